@@ -1,0 +1,137 @@
+// renop: decimal floating-point numbers with a binary mantissa of 16-bit words.
+//
+// A number (MpNumber) is addressed by its first word and stored as a header of one word
+// (short form) or two words (long form) followed by its mantissa words, most significant
+// first. It denotes (-1)^s * M * 10^(8e): the exponent e counts units of eight decimal
+// places.
+//
+//   short: word0 = 0 | e:7 (bits 14..8) | s (bit 7) | L:7 (bits 6..0)
+//   long:  word0 = 1 | e:15;  word1 = s (bit 15) | L:15
+//
+// A first word of 0 marks an unset place. Operations work in place on their first operand
+// and never allocate; the caller gives each result the room its operation may use (stated
+// above each operation). Every call returns a status code; only the length guard leaves by
+// an exception (MpLengthGuard), so that a runaway length abandons the command that caused
+// it instead of the whole session.
+#pragma once
+
+#include <cstdint>
+
+using Word = std::uint16_t;
+using MpNumber = Word; // an MpNumber is addressed by its first header word
+
+enum MpExpMode { EXP_GIVEN = 0, EXP_FIRST = 1, EXP_SECOND = 2, EXP_NATURAL = 3 };
+enum MpRoundMode { ROUND_DOWN = 0, ROUND_UP = 1, ROUND_HALF_UP = 2 };
+
+enum MpStatus {
+    MP_OK = 0,
+    MP_ZERO_DIVISOR = 1, // also: too long for the work area; power missing; table built already
+    MP_TOO_LONG = 6,     // text conversion needs more words than its capacity
+    MP_NOT_NUMBER = 7,   // text is not a number; exponent out of range; group count of unset
+    MP_MISALIGNED = 8,   // kept for the interface; typed word storage is always aligned
+    MP_BAD_ARGUMENT = 9,
+    MP_UNSET = -8, // mp_sign of an unset place
+};
+
+constexpr int MP_EXP_MAX = 16383;
+constexpr int MP_POWER_TABLE_UNITS = 63; // powers 10^(8k) kept in the table, k = 1..63
+constexpr int MP_POWER_TABLE_WORDS = 3379;
+constexpr int MP_CACHE_SLOTS = 20;
+constexpr int MP_TEXT_REFUSED = -1; // text output: does not fit its buffer / bad digits
+
+// Thrown by the length guard after it has written its dump to the console.
+struct MpLengthGuard {
+    int length; // the mantissa length that tripped the guard (or the failure code)
+};
+
+// --- header ------------------------------------------------------------------------------
+struct MpHeader {
+    int exp;       // e, sign-extended
+    int negative;  // sign bit
+    int length;    // L, mantissa words (0 for an unset place)
+    int hdr_words; // 1 (short form) or 2 (long form)
+};
+
+MpHeader mp_read_header(const MpNumber* x);
+inline Word* mp_mantissa(MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
+inline const Word* mp_mantissa(const MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
+// Writes the header of a result that replaces x, whose old header had old_hdr_words words and
+// whose mantissa of `length` words stands right after that old header. Moves the mantissa one
+// word on when a short form must become long (a long form never goes back to short).
+void mp_write_result_header(MpNumber* x, int old_hdr_words, int exp, int negative, int length);
+// Writes a fresh header (short when it fits) for a mantissa not yet in place; returns words.
+int mp_header_words_for(int exp, int length);
+void mp_write_header(MpNumber* x, int exp, int negative, int length);
+
+// --- accessors and set-up ----------------------------------------------------------------
+int mp_length(const MpNumber* x);   // header + mantissa words; 1 for an unset place
+int mp_exponent(const MpNumber* x); // e
+int mp_sign(const MpNumber* x);     // -1, 0, +1; MP_UNSET for an unset place
+std::uint32_t mp_to_long(const MpNumber* x); // last two mantissa words; sign, exponent ignored
+int mp_int_units(const MpNumber* x);         // 8-digit groups of M as an integer, capped at 63
+std::uint32_t mp_magnitude(const MpNumber* x); // about log2|x| + 26.5724*16383; 0 for zero
+int mp_set_long(MpNumber* dst, Word low, Word high, int negative); // +-(high*65536+low), e=0
+int mp_copy(MpNumber* dst, const MpNumber* src);
+int mp_make_unit(MpNumber* x, int e); // 1 * 10^(8e)
+int mp_set_limit(int n);              // 0: no guard; n >= 4: limit n - 3 words
+int mp_set_work_area(Word* area, int capacity);
+int mp_load_work(const MpNumber* x);
+int mp_set_remainder_target(MpNumber* x);
+int mp_wait_key(); // one key from the console, discarded
+
+// --- powers of 10^8 ----------------------------------------------------------------------
+int mp_init(); // builds the power table; 1 when it was built already
+int mp_words_for_units(int n); // words of 10^(8n), 1 <= n <= 2000; else 0
+int mp_set_power_cache(Word* area, int capacity);
+int mp_make_power(Word* dst, int n); // mantissa of 10^(8n) at dst; its length
+
+// --- arithmetic --------------------------------------------------------------------------
+// x = x + y or x - y at y's exponent. Room: x may grow by the words of 10^(8k) when it is
+// brought up k units, up to y's length, one word of carry, one word for the long header; the
+// word after x's mantissa is used while x is brought down.
+int mp_add(MpNumber* x, const MpNumber* y, int round_mode);
+int mp_sub(MpNumber* x, const MpNumber* y, int round_mode);
+int mp_double(MpNumber* x); // room: one word (two when the header turns long)
+// x = x / 2 on the magnitude; 0 exact, 1 extended by a unit, 2 bit dropped, 3 dropped+rounded.
+int mp_halve(MpNumber* x, int exact, int round, int min_exp);
+// x = x * y. Room: x's length plus y's, plus any upward rescaling, plus one header word.
+int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
+int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
+// x = x / y. Room: upward rescaling of x, one word after x; 1 when y is zero (x unchanged).
+int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
+int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
+
+// --- decimal text ------------------------------------------------------------------------
+// Returns the words written (>= 3) or -9, -8, -7, -6.
+int mp_from_text(MpNumber* dst, int capacity, const char* text, int length);
+// Both consume the work area. The result is the offset in buf of the sign character, or
+// MP_TEXT_REFUSED when the text would not fit (nothing is written before buf).
+// Fixed text: the NUL goes at buf[size], so buf has size + 1 bytes.
+int mp_work_to_text(char* buf, int size);
+// Exponential text with `digits` significant digits (1..480), wholly within buf[0..size).
+int mp_work_to_sci_text(char* buf, int size, int digits);
+
+// --- storage plan ------------------------------------------------------------------------
+// Named areas of the storage block, laid out by mp_setup and expr_setup.
+struct MpAreas {
+    MpNumber* pai;
+    MpNumber* log2;
+    MpNumber* sqrt21;
+    MpNumber* tan16;
+    Word* work_area;
+    Word* power_cache; // only when w >= 256
+    MpNumber* cwrk;
+    MpNumber* cwrk2;
+    MpNumber* cwrk3;
+    MpNumber* cwrk4;
+    MpNumber* cwrk5;
+    MpNumber* cwrk6;
+    Word* base; // start of the storage block
+};
+extern MpAreas mp_areas;
+
+// Lays out pai .. cwrk6 from base for word length w (10..1820), initialises the library and
+// returns the first word after them, or nullptr when w is out of range.
+Word* mp_setup(Word* base, int w);
+// Offset in bytes of an address from the start of the storage block (0 for null).
+std::uint32_t mp_address_offset(const void* p);

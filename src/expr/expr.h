@@ -1,0 +1,45 @@
+// The expression compiler (infix text to postfix token code with its literals) and the
+// evaluator (token code to the accumulator).
+#pragma once
+
+#include "arith/renop.h"
+
+// Areas laid out by expr_setup after the library's areas.
+struct ExprAreas {
+    MpNumber* cfuncwrk;    // right operand when it is an intermediate result
+    MpNumber* cfuncwrk2;   // scratch of add_sub_aligned and the power/exp/fact appliers
+    Word* cfuncstarea;     // stack of intermediate numbers; starts with the number one
+    int cstacksize;        // words of cfuncstarea
+    unsigned char* cfhwrk; // byte stack of the compiler and the evaluator
+    int stacksize;         // pending operands allowed
+};
+extern ExprAreas expr_areas;
+
+constexpr int EXPR_CODE_BYTES = 256;
+constexpr int EXPR_LITERAL_BYTES = 1000;
+constexpr int EXPR_BYTE_STACK = 256;
+constexpr int EXPR_WORD_LIMIT = 100;
+constexpr int LITERAL_CAPACITY = 107; // words of a converted numeral
+
+// a >= 10 words per work number, b > a words of stack area, c stack depth; returns the place
+// after the stack area (the accumulator's), or nullptr for bad sizes.
+Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c);
+
+// 0 compiled, 8 bad name list, 9 bad expression.
+int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
+                 const char* memory_names);
+// 0 with the value in acc, else non-zero.
+int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
+                  MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
+                  const MpNumber* arg3, int work_exp, int word_limit);
+
+// text helpers, shared with the command interpreter
+int char_position(const char* text, char c);       // 1-based, 0 when absent
+int name_match(const char* pos, const char* name);  // 1 when pos begins with name + non-letter
+const char* skip_blanks(const char* pos, const char* stops); // nullptr at NUL or a stop char
+int token_length(const char* pos);
+int letter_ordinal(const char* list, char c);
+int function_code(const char* pos); // 8..21, 0 when no function name stands there
+int operator_priority(unsigned char token);
+int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack);
+inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -1,0 +1,48 @@
+// Elementary functions at a working exponent p (units of eight decimal places). Results are
+// left at exponent p unless stated otherwise. They share the scratch numbers cwrk .. cwrk6
+// of the storage plan (mp_areas) and the evaluator's cfuncwrk2 (expr_areas), so no two of
+// them may run at once and an argument must not live in a scratch number the function uses.
+// A function that needs a stored constant that is unset returns 9.
+#pragma once
+
+#include <cstdio>
+
+#include "arith/renop.h"
+
+// square root
+int square_root(MpNumber* dst, const MpNumber* x, int p); // 0, or 9 for x < 0
+void newton_root(MpNumber* y, const MpNumber* a, int q);   // 1 <= a <= 100
+int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
+
+// exponential, logarithm and powers (W: word limit)
+int natural_log(MpNumber* dst, const MpNumber* x, int p); // 0, or 1 for x <= 0
+void exp_series(MpNumber* dst, const MpNumber* x, int p);
+int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W);
+int power_integer(MpNumber* dst, int n, int p, int W);
+int power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
+int exponential(MpNumber* dst, const MpNumber* y, int p, int W);
+void power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p);
+
+// trigonometric functions
+int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p); // octant 0..7
+void sin_cos_series(const MpNumber* r, int p);                 // cwrk4 = cos r, cwrk5 = sin r
+int sine(MpNumber* dst, const MpNumber* x, int p);
+int cosine(MpNumber* dst, const MpNumber* x, int p);
+int tangent(MpNumber* dst, const MpNumber* x, int p); // 0, or 1 at an odd multiple of pi/2
+
+// inverse trigonometric functions
+int arc_tangent(MpNumber* dst, const MpNumber* x, int p);
+int arc_sine(MpNumber* dst, const MpNumber* x, int p);   // 0, or 9 for |x| > 1
+int arc_cosine(MpNumber* dst, const MpNumber* x, int p); // 0, or 9 for |x| > 1
+
+// factorial, absolute value and integer parts
+int factorial_operator(MpNumber* dst, const MpNumber* y, int W);
+int factorial(MpNumber* dst, int n, int W);
+int factorial_small(MpNumber* dst, int n);
+void absolute_value(MpNumber* dst, const MpNumber* y);
+void integer_part(MpNumber* dst, const MpNumber* y, int round_mode);
+
+// stored constants pai, log2, sqrt21, tan16 (keys 101..104 of the constants file)
+constexpr const char* CONSTANTS_FILE_NAME = "renopnum.cn2";
+int read_keyed_number(int key, MpNumber* dst, std::FILE* file);
+int load_constants(int a); // 0, 8 (file or constant missing), 9 (a out of -1000..-1)

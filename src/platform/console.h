@@ -1,0 +1,66 @@
+// Our console layer: the run's text encoding, output of the program's texts, bounded line
+// input and single keys.
+//
+// The program's own texts are UTF-8 in the source. A run uses one encoding (UTF-8, or
+// Shift-JIS code page 932) for the console and for every text file; what the user types and
+// what the function store keeps are bytes of that encoding and are never converted.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+enum class TextEncoding { Utf8, ShiftJis };
+
+// Chooses the encoding: --encoding= wins, else the locale's codeset (Shift-JIS/CP932 gives
+// ShiftJis), else UTF-8. Call once at start-up, before any output.
+void console_set_encoding(TextEncoding encoding);
+TextEncoding console_encoding();
+TextEncoding encoding_from_locale();
+
+// Converts a program text (UTF-8) into the run's encoding, whole, into out (NUL-terminated,
+// cut at a character boundary when out is too small). Returns the bytes written.
+int encode_program_text(const char* utf8, char* out, int size);
+
+// --- output (standard output) ------------------------------------------------------------
+void con_print(const char* text);      // a program text
+void con_printf(const char* fmt, ...)  // a program format; %s arguments are run-encoding bytes
+    __attribute__((format(printf, 1, 2)));
+void con_write_bytes(const char* bytes, std::size_t n); // run-encoding bytes, as they are
+void con_putc(char c);
+void con_flush();
+
+// The same for a text file written by the program (result file, log file, definitions file).
+// Each returns false when the write failed.
+bool file_print(std::FILE* f, const char* text);
+bool file_printf(std::FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n);
+
+// --- input (standard input) --------------------------------------------------------------
+enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2 };
+// Reads one line into buf (at most size - 1 bytes and a NUL; the line break is not stored).
+// LINE_TOO_LONG: the line did not fit; the rest of it has been read and dropped, buf holds
+// nothing of use. LINE_EOF: end of input before any byte of a line.
+int con_read_line(char* buf, int size);
+
+// Key codes returned by con_read_key: a plain byte (1..255), or 256 + the second byte of the
+// MS-DOS two-byte sequence the terminal key stands for. Enter is 13 (CR and LF alike),
+// Backspace (0x7F) is 8.
+enum KeyCode {
+    KEY_ENTER = 13,
+    KEY_BACKSPACE = 8,
+    KEY_CTRL_D = 4,
+    KEY_CTRL_I = 9,
+    KEY_CTRL_L = 12,
+    KEY_LEFT = 256 + 'J',   // Left arrow, F7
+    KEY_INSERT = 256 + 'P', // Insert, F8
+    KEY_RIGHT = 256 + 'Q',  // Right arrow, F9
+    KEY_DELETE = 256 + 'D', // Delete
+    KEY_F10 = 256 + 'Z',    // F10
+    KEY_IGNORED = 256,      // an escape sequence we do not use, read whole
+    KEY_END_OF_INPUT = -1,
+};
+// One key without echo: on a terminal in raw mode (restored before returning), otherwise the
+// next byte of standard input.
+int con_read_key();
+// One key, discarded; returns at once at end of input.
+void con_wait_key();

@@ -1,0 +1,60 @@
+// The state of one calculator run: working parameters, the accumulator and memory table,
+// the status block, the command line being worked on, the command queue and the files.
+// Everything has a fixed place for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "arith/renop.h"
+
+constexpr int LINE_BYTES = 128;         // 127 characters and a NUL
+constexpr int SCRATCH_LINE_BYTES = 64;  // a rewritten command
+constexpr int NAME_FIELD_BYTES = 32;    // 31 characters and a NUL
+constexpr int MEMORY_REGION_WORDS = 26000;
+constexpr int MEMORY_NAMES_COUNT = 52;
+constexpr int QUEUE_PAIRS = 100;
+constexpr int ACCUMULATOR_WORDS = 200;
+constexpr const char* MEMORY_NAME_LIST = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
+
+// A text file the user opened; a failed write is reported once.
+struct UserFile {
+    std::FILE* handle;
+    char flag; // '1' while in use
+    char name[NAME_FIELD_BYTES];
+    bool write_failed;
+};
+
+struct Session {
+    // working parameters
+    int precision;      // groups of eight decimal places, 0..50
+    int display_digits; // multiple of 8
+    int memory_size;    // words per memory
+    int memory_count;   // slots, hidden slot 0 included
+
+    MpNumber* acc;
+    Word* memory_region;
+    MpNumber* name_table[MEMORY_NAMES_COUNT];
+
+    char line[LINE_BYTES];
+    char scratch[SCRATCH_LINE_BYTES];
+    char* rest;         // next command of the current line, or nullptr
+    char single_command; // '1' for a console line without "|"
+    bool end_flag;
+    int values_displayed; // since the current line began
+    int acc_displays;     // accumulator displays since the last console line
+
+    UserFile result;
+    UserFile log;
+    UserFile functions; // handle never kept open
+
+    // command queue: a header pair (-1 or 0, rounds), (function, times) pairs, an end pair
+    std::int16_t queue[2 * (QUEUE_PAIRS + 1)];
+    int queue_pos;               // index of the pair read next
+    std::uint16_t rounds_started;
+    int replays;                 // of the current pair
+};
+extern Session session;
+
+inline int work_exponent() { return -session.precision - 1; }
+inline MpNumber* memory_slot(int k) { return session.memory_region + k * session.memory_size; }
