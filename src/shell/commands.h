@@ -1,0 +1,45 @@
+// Handlers of the memory, display, settings and file commands. Each receives the text that
+// follows its command name (up to the end of the line; a handler stops at "|" itself) and
+// returns 0, 8 or 9 where the dispatcher turns results into messages.
+#pragma once
+
+#include <cstdio>
+
+#include "arith/renop.h"
+#include "shell/session.h"
+
+// memory table
+int layout_memory_table(int size, int count); // 0, or 9 (nothing changed)
+int memory_count_for_size(int size);
+int put_command(const char* arg);
+int get_command(const char* arg);
+int memory_family_command(int code, const char* arg); // codes 9..13, 21..25, 26..30
+int round_command(int round_mode, const char* arg);
+
+// display
+void display_number(const MpNumber* x, int digits, UserFile* log); // console, and log when given
+int disp_command(const char* arg, const char* label); // label: nullptr, or "数 値 ＝ "
+int dispn_command(const char* arg);
+void cr_command();
+void quoted_text_command(const char* text); // text begins with the quote
+
+// settings and status
+void scale_command();
+int memsize_command(); // the new memory count
+void dispsize_command();
+void clear_command();
+void inf_command();
+void memoryaddress_command();
+
+// result file and log file
+bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
+void openr_command(const char* arg);
+void openl_command(const char* arg);
+void closer_command();
+void closel_command();
+void log_line(const char* line); // one log record when the log file is open
+void flush_user_files();         // after each command line
+void close_user_files();         // at the end of the run
+// Writes into a user file; the first failure of each file is reported on the console.
+void user_file_print(UserFile* file, const char* text);           // a program text
+void user_file_bytes(UserFile* file, const char* bytes, int n);   // run-encoding bytes
