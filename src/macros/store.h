@@ -13,6 +13,7 @@ int store_count();
 const char* store_fetch(int n);
 int store_define(const char* text);   // 0, or 8 when refused (store unchanged)
 int store_move_newest(int p);         // 9 when p < 1, else 0
-int store_delete(const char* selector); // 0 when the store is empty, else not 0
+// The number of functions deleted: 0 when the store is empty or the selector names none.
+int store_delete(const char* selector);
 int store_list(const char* selector);   // 0 when nothing can be shown, else not 0
 const unsigned char* store_area();      // for tests and diagnostics

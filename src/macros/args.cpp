@@ -1,0 +1,20 @@
+#include "macros/args.h"
+
+const char* skip_arg_blanks(const char* p)
+{
+    while (*p == ' ') ++p;
+    return p;
+}
+
+int read_bounded_number(const char** p, int bound, int* digits)
+{
+    int value = 0;
+    int count = 0;
+    while (value < bound && is_digit(**p)) {
+        value = value * 10 + (**p - '0');
+        ++*p;
+        ++count;
+    }
+    if (digits) *digits = count;
+    return value;
+}

@@ -1,0 +1,282 @@
+// The function-definition file: savex writes stored functions into a text file, one a line;
+// openx and closex name the file, dispx lists it and loadx stores chosen lines as functions.
+// No stream stays open between commands.
+#include <cstdio>
+#include <cstring>
+
+#include "expr/expr.h"
+#include "macros/args.h"
+#include "macros/macros.h"
+#include "macros/store.h"
+#include "platform/console.h"
+#include "shell/commands.h"
+#include "shell/session.h"
+
+constexpr int WORK_BYTES = 512;
+constexpr int NUMBER_BOUND = 999;
+constexpr int ALL_LINES = 9999;
+constexpr int DISPX_LINES_PER_PAGE = 20;
+
+static char work[WORK_BYTES];
+
+static const char* const NOT_DEFINED = "ｅｒｒｏｒ　定義されてません";
+
+// --- savex -------------------------------------------------------------------------------
+
+// The functions to write: first..last, or for n and - the count from the newest in first.
+struct SaveChoice {
+    char selector; // 'A' for all, or a, o, n, +, -
+    int first;
+    int last;
+};
+
+static char read_save_selector(const char** p)
+{
+    if (name_match(*p, "all")) {
+        *p += 3;
+        return 'A';
+    }
+    char c = **p;
+    if (c == 'a' || c == 'o' || c == 'n' || c == '+' || c == '-') {
+        ++*p;
+        return c;
+    }
+    return '+';
+}
+
+// 0, or 1 when nothing is to be saved.
+static int read_save_choice(const char** p, SaveChoice* choice)
+{
+    int count = store_count();
+    choice->selector = read_save_selector(p);
+    if (count == 0) return 1;
+    if (choice->selector == 'A' || choice->selector == 'a') {
+        choice->first = 1;
+        choice->last = count;
+        return 0;
+    }
+    *p = skip_arg_blanks(*p);
+    int k = read_bounded_number(p, NUMBER_BOUND, nullptr);
+    if (k == 0 || k > count) return 1;
+    choice->first = k;
+    choice->last = k;
+    if (choice->selector == '+') {
+        *p = skip_arg_blanks(*p);
+        int m = read_bounded_number(p, NUMBER_BOUND, nullptr);
+        if (m > k) choice->last = m < count ? m : count;
+    }
+    return 0;
+}
+
+// 0 with the fopen mode, or 2 for a bad mode letter.
+static int read_save_mode(const char** p, const char** mode)
+{
+    *mode = "a";
+    *p = skip_arg_blanks(*p);
+    if (**p != '/') return 0;
+    char c = (*p)[1];
+    if (c != 'a' && c != 'w') return 2;
+    *mode = c == 'a' ? "a" : "w";
+    *p = skip_arg_blanks(*p + 2);
+    return 0;
+}
+
+static bool save_function(std::FILE* f, int shown, int n)
+{
+    const char* text = store_fetch(n);
+    con_printf("\n (%d) %s", shown, text);
+    return file_write_bytes(f, text, std::strlen(text)) && file_write_bytes(f, "\n", 1);
+}
+
+static bool save_choice(std::FILE* f, const SaveChoice* choice)
+{
+    int count = store_count();
+    bool ok = true;
+    switch (choice->selector) {
+    case 'n':
+        for (int i = 1; i <= choice->first; ++i) ok = save_function(f, i, count + 1 - i) && ok;
+        break;
+    case '-': ok = save_function(f, choice->first, count + 1 - choice->first); break;
+    case 'o':
+        for (int i = 1; i <= choice->first; ++i) ok = save_function(f, i, i) && ok;
+        break;
+    default:
+        for (int i = choice->first; i <= choice->last; ++i) ok = save_function(f, i, i) && ok;
+        break;
+    }
+    return ok;
+}
+
+static int save_functions(const char* arg)
+{
+    const char* p = skip_arg_blanks(arg);
+    SaveChoice choice;
+    int result = read_save_choice(&p, &choice);
+    const char* mode = "a";
+    if (result == 0) result = read_save_mode(&p, &mode);
+    if (result != 0) return result;
+    char name[LINE_BYTES];
+    int length = 0;
+    while (p[length] != 0 && p[length] != ' ' && length < LINE_BYTES - 1) ++length;
+    std::memcpy(name, p, length);
+    name[length] = 0;
+    std::FILE* f = length > 0 ? std::fopen(name, mode) : nullptr;
+    if (f == nullptr) return 3;
+    bool written = save_choice(f, &choice);
+    // A failed write is not a save: say so rather than report success.
+    if (std::fclose(f) != 0 || !written) return 3;
+    return 0;
+}
+
+int savex_command(const char* arg)
+{
+    int result = save_functions(arg);
+    switch (result) {
+    case 1: con_print("\nｅｒｒｏｒ　セ－ブ対象の関数がない"); break;
+    case 2: con_print("\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り"); break;
+    case 3: con_print("\nｅｒｒｏｒ　指定のファイルがオ－プンできない"); break;
+    default: break;
+    }
+    return result;
+}
+
+// --- openx, closex -------------------------------------------------------------------------
+
+// Records the name and checks that the file can be opened for appending; the stream is not
+// kept. false when it cannot be opened.
+static bool name_function_file(const char* name)
+{
+    if (!open_user_file(&session.functions, name, "a")) return false;
+    std::fclose(session.functions.handle);
+    session.functions.handle = nullptr;
+    return true;
+}
+
+void open_function_file(const char* name) { name_function_file(name); }
+
+int openx_command(const char* arg)
+{
+    if (session.functions.flag == '1') {
+        con_print("ｅｒｒｏｒ　既に定義されています");
+        return 8;
+    }
+    if (!name_function_file(arg)) {
+        con_print("ｅｒｒｏｒ　定義できません");
+        return 9;
+    }
+    return 0;
+}
+
+int closex_command()
+{
+    if (session.functions.flag != '1') {
+        con_print(NOT_DEFINED);
+        return 9;
+    }
+    session.functions.flag = '0';
+    return 0;
+}
+
+// --- reading the file ----------------------------------------------------------------------
+
+// One line of f into work, without its line break (LF, or CR LF); a line longer than the
+// buffer keeps its first 511 bytes and the rest is passed over. false at the end of the file.
+static bool read_file_line(std::FILE* f)
+{
+    int length = 0;
+    int c = std::fgetc(f);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        if (length < WORK_BYTES - 1) work[length++] = static_cast<char>(c);
+        c = std::fgetc(f);
+    }
+    if (length > 0 && work[length - 1] == '\r') --length;
+    work[length] = 0;
+    return true;
+}
+
+static std::FILE* open_for_reading() { return std::fopen(session.functions.name, "r"); }
+
+// After the 20th, 40th, ... line: a blank goes on, any other key ends the listing.
+static bool listing_goes_on(int line)
+{
+    if (line % DISPX_LINES_PER_PAGE != 0) return true;
+    con_print("\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください");
+    con_flush();
+    return con_read_key() == ' ';
+}
+
+int dispx_command()
+{
+    std::FILE* f = open_for_reading();
+    if (f == nullptr) {
+        con_print(NOT_DEFINED);
+        return 9;
+    }
+    int line = 0;
+    while (read_file_line(f)) {
+        con_printf("\n%s(%d):%s", session.functions.name, ++line, work);
+        if (!listing_goes_on(line)) break;
+    }
+    std::fclose(f);
+    return 0;
+}
+
+// --- loadx -------------------------------------------------------------------------------
+
+struct LoadChoice {
+    int position; // 0: append
+    int first;
+    int last;
+};
+
+// A number of the loadx argument: digits or nothing at all, then blanks.
+static bool read_load_number(const char** p, int* value)
+{
+    if (**p != 0 && !is_digit(**p)) return false;
+    *value = read_bounded_number(p, NUMBER_BOUND, nullptr);
+    *p = skip_arg_blanks(*p);
+    return true;
+}
+
+// "/p first last", each part optional. false for a bad argument.
+static bool read_load_choice(const char* arg, LoadChoice* choice)
+{
+    const char* p = skip_arg_blanks(arg);
+    choice->position = 0;
+    if (*p == '/') {
+        ++p;
+        if (!read_load_number(&p, &choice->position)) return false;
+    }
+    if (!read_load_number(&p, &choice->first) || !read_load_number(&p, &choice->last)) return false;
+    if (choice->last == 0) choice->last = choice->first == 0 ? ALL_LINES : choice->first;
+    return true;
+}
+
+static void load_lines(std::FILE* f, LoadChoice* choice)
+{
+    for (int line = 1; line <= choice->last && read_file_line(f); ++line) {
+        if (line < choice->first) continue;
+        if (store_define(work) != 0) return; // a full store ends the load
+        con_printf("\n(%d):%s", line, work);
+        if (choice->position != 0) store_move_newest(choice->position++);
+    }
+}
+
+int loadx_command(const char* arg)
+{
+    LoadChoice choice;
+    if (!read_load_choice(arg, &choice)) {
+        con_print("ｅｒｒｏｒ　指定番号の誤り");
+        return 9;
+    }
+    if (choice.last < choice.first) return 0;
+    std::FILE* f = open_for_reading();
+    if (f == nullptr) {
+        con_print(NOT_DEFINED);
+        return 9;
+    }
+    load_lines(f, &choice);
+    std::fclose(f);
+    return 0;
+}

@@ -1,0 +1,222 @@
+// exe: the items of its argument are expanded into the work buffer, read back as
+// (function, times) pairs into the command queue, shown as a plan, and the user is asked
+// whether to run them.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "macros/args.h"
+#include "macros/macros.h"
+#include "macros/paging.h"
+#include "macros/store.h"
+#include "platform/console.h"
+#include "shell/session.h"
+
+constexpr int WORK_BYTES = 512;
+constexpr int KEEP_FREE = 13;     // bytes that must stay free after each expanded number
+constexpr int TAIL_LIMIT = 510;   // expanded items and the "|" tail together
+constexpr int ITEM_DIGITS_MAX = 4; // longer numbers are refused
+constexpr int FUNCTION_BOUND = 999;
+constexpr int TIMES_BOUND = 999;
+constexpr int ROUNDS_BOUND = 3275;
+
+static char work[WORK_BYTES];
+
+struct Item {
+    int first; // n
+    int last;  // m, equal to n for a single function
+    int times; // k
+};
+
+// Expanded text built in work; used counts its bytes.
+struct Expansion {
+    int used;
+};
+
+static int free_bytes(const Expansion* e) { return WORK_BYTES - e->used; }
+
+// An item number: 1 to 4 digits.
+static bool read_item_number(const char** p, int* value)
+{
+    int digits = 0;
+    int v = 0;
+    while (is_digit(**p)) {
+        if (++digits > ITEM_DIGITS_MAX) return false;
+        v = v * 10 + (**p - '0');
+        ++*p;
+    }
+    *value = v;
+    return digits > 0;
+}
+
+static bool ends_item(char c) { return c == 0 || c == ' ' || c == '|'; }
+
+// n, n:k, n-m or n-m:k, followed by the end, a blank or "|".
+static bool parse_item(const char** p, Item* item)
+{
+    item->times = 1;
+    if (!read_item_number(p, &item->first) || item->first == 0) return false;
+    item->last = item->first;
+    if (**p == '-') {
+        ++*p;
+        if (!read_item_number(p, &item->last) || item->last < item->first) return false;
+    }
+    if (**p == ':') {
+        ++*p;
+        if (!read_item_number(p, &item->times) || item->times == 0) return false;
+    }
+    return ends_item(**p);
+}
+
+// At most 9 bytes ("nnnn:kkkk"); at least 12 are free whenever this is called.
+static void append_text(Expansion* e, const char* text)
+{
+    int n = static_cast<int>(std::strlen(text));
+    std::memcpy(work + e->used, text, n);
+    e->used += n;
+}
+
+static bool append_number(Expansion* e, int value)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    append_text(e, digits);
+    return free_bytes(e) >= KEEP_FREE;
+}
+
+static bool expand_item(Expansion* e, const Item* item)
+{
+    if (item->first == item->last) {
+        char text[16];
+        if (item->times == 1) std::snprintf(text, sizeof text, "%d", item->first);
+        else std::snprintf(text, sizeof text, "%d:%d", item->first, item->times);
+        append_text(e, text);
+        if (free_bytes(e) < KEEP_FREE) return false;
+        append_text(e, " ");
+        return true;
+    }
+    int group_start = e->used;
+    for (int n = item->first; n <= item->last; ++n) {
+        if (!append_number(e, n)) return false;
+        append_text(e, " ");
+    }
+    int group_bytes = e->used - group_start;
+    for (int copy = 1; copy < item->times; ++copy) {
+        if (free_bytes(e) < group_bytes + KEEP_FREE) return false;
+        std::memcpy(work + e->used, work + group_start, group_bytes);
+        e->used += group_bytes;
+    }
+    return true;
+}
+
+// Step 1: the items of arg into work, with the "|" tail behind them. false: cannot expand.
+static bool expand_argument(const char* arg)
+{
+    Expansion e{0};
+    const char* p = skip_arg_blanks(arg);
+    while (*p != 0 && *p != '|') {
+        Item item;
+        if (!parse_item(&p, &item) || !expand_item(&e, &item)) return false;
+        p = skip_arg_blanks(p);
+    }
+    if (e.used == 0) return false; // no item at all
+    if (*p == '|') {
+        int tail = static_cast<int>(std::strlen(p));
+        if (e.used + tail > TAIL_LIMIT) return false;
+        std::memcpy(work + e.used, p, tail + 1);
+    } else {
+        work[e.used - 1] = 0; // the blank after the last item
+    }
+    return true;
+}
+
+static std::int16_t* queue_pair(int pair) { return session.queue + 2 * pair; }
+
+// A pair number read to its last digit; a digit left behind makes it unreadable.
+static bool read_pair_number(const char** p, int bound, int* value)
+{
+    int digits = 0;
+    *value = read_bounded_number(p, bound, &digits);
+    return digits > 0 && !is_digit(**p);
+}
+
+static int read_rounds(const char* p, int* rounds)
+{
+    p = skip_arg_blanks(p + 1);
+    if (!is_digit(*p)) return 9;
+    const char* digits = p;
+    while (is_digit(*digits)) ++digits;
+    if (digits - p > ITEM_DIGITS_MAX) return 8;
+    *rounds = read_bounded_number(&p, ROUNDS_BOUND, nullptr);
+    return 0;
+}
+
+// Step 2: the pairs of the expanded text from the pair after the queue position on, then
+// the header. 0, 8 (does not fit or unreadable) or 9 (no such function, bad rounds).
+static int write_queue(const char* text, int* rounds)
+{
+    int pos = session.queue_pos;
+    queue_pair(pos)[0] = 0;
+    int written = 0;
+    const char* p = text;
+    for (;;) {
+        p = skip_arg_blanks(p);
+        if (written + 1 >= QUEUE_PAIRS - pos) return 8;
+        int function = 0;
+        int times = 1;
+        if (!read_pair_number(&p, FUNCTION_BOUND, &function)) return 8;
+        if (*p == ':') {
+            ++p;
+            if (!read_pair_number(&p, TIMES_BOUND, &times)) return 8;
+        } else if (*p != 0 && *p != ' ') {
+            return 8;
+        }
+        if (function > store_count()) return 9;
+        std::int16_t* pair = queue_pair(pos + 1 + written);
+        pair[0] = static_cast<std::int16_t>(function);
+        pair[1] = static_cast<std::int16_t>(times);
+        ++written;
+        p = skip_arg_blanks(p);
+        if (*p == 0 || *p == '|') break;
+    }
+    std::int16_t* end = queue_pair(pos + 1 + written); // at most the always-zero pair
+    end[0] = 0;
+    end[1] = 0;
+    *rounds = 1;
+    if (*p == '|') {
+        int result = read_rounds(p, rounds);
+        if (result != 0) return result;
+    }
+    queue_pair(pos)[0] = -1;
+    queue_pair(pos)[1] = static_cast<std::int16_t>(*rounds);
+    return 0;
+}
+
+static void show_plan(int rounds)
+{
+    con_print("\n --------------------------------------------------------");
+    int line = 0;
+    for (int pair = session.queue_pos + 1; pair < QUEUE_PAIRS && queue_pair(pair)[0] != 0; ++pair) {
+        int function = queue_pair(pair)[0];
+        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1], store_fetch(function));
+        page_after_line(++line);
+    }
+    con_printf("\n -------------------- 繰返回数(%d) --------------------", rounds);
+}
+
+int exe_command(const char* arg)
+{
+    session.rest = nullptr; // the text after "|" is the round count, not a command
+    int rounds = 1;
+    int result = expand_argument(arg) ? write_queue(work, &rounds) : 8;
+    if (result != 0) {
+        stop_replay();
+        con_print(result == 8 ? "ｅｒｒｏｒ　関数を展開できません" : "ｅｒｒｏｒ　該当の関数はありません");
+        return result;
+    }
+    session.rounds_started = 0;
+    session.single_command = '0';
+    show_plan(rounds);
+    pause_command();
+    return 0;
+}

@@ -1,0 +1,77 @@
+// Stopping a replay: pause asks the user, the conditional commands test a value.
+#include "arith/renop.h"
+#include "expr/expr.h"
+#include "macros/args.h"
+#include "macros/macros.h"
+#include "platform/console.h"
+#include "shell/classify.h"
+#include "shell/session.h"
+
+constexpr int KEY_CTRL_C = 3;
+constexpr int CONDITION_NUMBER_BOUND = 1000;
+
+void stop_replay() { session.queue[2 * session.queue_pos] = 0; }
+
+void pause_command()
+{
+    con_print("\n 処理を中断するときは'x',続けるときは'c'を入力してください");
+    for (;;) {
+        con_flush();
+        int key = con_read_key();
+        if (key == 'c') {
+            con_print("・・続けます");
+            return;
+        }
+        // Ctrl-C and the end of input stop as "x" does: no answer can come any more.
+        if (key == 'x' || key == KEY_CTRL_C || key == KEY_END_OF_INPUT) {
+            stop_replay();
+            con_print("・・中断します");
+            return;
+        }
+    }
+}
+
+// The memory number of the subject (0: the accumulator), or -1 for a bad number.
+static int subject_number(const char* arg)
+{
+    const char* p = skip_arg_blanks(arg);
+    if (*p == 0 || *p == '|' || *p == ';') return 0;
+    int number;
+    if (is_ascii_letter(*p)) {
+        number = letter_ordinal(MEMORY_NAME_LIST, *p) - 1;
+    } else {
+        number = read_bounded_number(&p, CONDITION_NUMBER_BOUND, nullptr);
+        if (number == 0) return -1;
+    }
+    return number < session.memory_count ? number : -1;
+}
+
+static bool goes_on(int code, int sign)
+{
+    switch (code) {
+    case CMD_GTZ: return sign > 0;
+    case CMD_GEZ: return sign >= 0;
+    case CMD_EQZ: return sign == 0;
+    case CMD_LEZ: return sign <= 0;
+    case CMD_LTZ: return sign < 0;
+    default: return sign != 0; // nqz
+    }
+}
+
+int condition_command(const char* arg, int code)
+{
+    int number = subject_number(arg);
+    if (number < 0) {
+        con_print("ｅｒｒｏｒ　指定番号の誤り");
+        return 9;
+    }
+    const MpNumber* subject = number == 0 ? session.acc : memory_slot(number);
+    int sign = mp_sign(subject);
+    if (sign == MP_UNSET) {
+        con_print("ｅｒｒｏｒ　値が設定されてません");
+        return 8;
+    }
+    if (goes_on(code, sign)) return 0;
+    stop_replay();
+    return 1;
+}
