@@ -9,12 +9,33 @@
 #include "shell/session.h"
 
 // memory table
+constexpr int MEMORY_SIZE_MIN = 10;
+constexpr int MEMORY_SIZE_MAX = 515;
 int layout_memory_table(int size, int count); // 0, or 9 (nothing changed)
 int memory_count_for_size(int size);
 int put_command(const char* arg);
 int get_command(const char* arg);
 int memory_family_command(int code, const char* arg); // codes 9..13, 21..25, 26..30
 int round_command(int round_mode, const char* arg);
+
+// arguments naming memories
+constexpr int MEMORY_NUMBER_BOUND = 3200; // digits are read while the value is below it
+struct MemoryRange {
+    int first;
+    int last;
+};
+bool memory_is_set(int k);
+inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+const char* skip_spaces(const char* p);
+int memory_letter_number(char c); // place in the memory name list, -1 for no letter
+int read_decimal(const char** pos, int bound); // digits while the value is below bound
+// Two letters or two numbers as typed (unclamped); letters tells which. 9 when neither.
+int read_memory_range(const char* arg, MemoryRange* range, bool* letters);
+int clamp_memory_range(MemoryRange* range); // to 1..count-1; 9 when then empty
+int read_clamped_range(const char* arg, MemoryRange* range);
+// An integer numeral (no fraction, at most two mantissa words) as its signed value; false
+// when the text is anything else.
+bool integer_from_text(const char* text, int length, long long* value);
 
 // display
 void display_number(const MpNumber* x, int digits, UserFile* log); // console, and log when given

@@ -1,0 +1,122 @@
+// The result file and the log file: opening and closing them, the log writer, and every
+// write into a user file, with a failed write reported once instead of lost silently.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "shell/commands.h"
+
+constexpr int STAMP_CHARS = 24;
+
+static bool file_in_use(const UserFile* file)
+{
+    return file->handle != nullptr && file->flag == '1';
+}
+
+static void report_write_failure(UserFile* file)
+{
+    if (file->write_failed) return;
+    file->write_failed = true;
+    con_printf("\nｅｒｒｏｒ　ファイルに書き込めません  %s", file->name);
+}
+
+void user_file_print(UserFile* file, const char* text)
+{
+    if (!file_in_use(file)) return;
+    if (!file_print(file->handle, text)) report_write_failure(file);
+}
+
+void user_file_bytes(UserFile* file, const char* bytes, int n)
+{
+    if (!file_in_use(file) || n <= 0) return;
+    if (!file_write_bytes(file->handle, bytes, static_cast<std::size_t>(n)))
+        report_write_failure(file);
+}
+
+bool open_user_file(UserFile* file, const char* text, const char* mode)
+{
+    const char* p = skip_spaces(text);
+    int n = 0;
+    while (n < NAME_FIELD_BYTES - 1 && p[n] != '\0' && p[n] != ' ') {
+        file->name[n] = p[n];
+        ++n;
+    }
+    file->name[n] = '\0';
+    std::FILE* f = n > 0 ? std::fopen(file->name, mode) : nullptr;
+    if (f == nullptr) return false;
+    file->handle = f;
+    file->flag = '1';
+    file->write_failed = false;
+    return true;
+}
+
+static void open_command(UserFile* file, const char* arg)
+{
+    if (file->handle != nullptr) {
+        con_print("ｅｒｒｏｒ　既にオープンされています");
+        return;
+    }
+    if (!open_user_file(file, arg, "a")) con_print("ｅｒｒｏｒ　オープンできません");
+}
+
+void openr_command(const char* arg) { open_command(&session.result, arg); }
+void openl_command(const char* arg) { open_command(&session.log, arg); }
+
+// Closing flushes what is still buffered, so a failure there is a lost write too.
+static void close_file(UserFile* file)
+{
+    if (std::fclose(file->handle) != 0) report_write_failure(file);
+    file->handle = nullptr;
+    file->flag = '0';
+}
+
+static void close_command(UserFile* file)
+{
+    if (file->handle == nullptr) {
+        con_print("ｅｒｒｏｒ　オープンされていません");
+        return;
+    }
+    close_file(file);
+}
+
+void closer_command() { close_command(&session.result); }
+void closel_command() { close_command(&session.log); }
+
+void log_line(const char* line)
+{
+    if (!file_in_use(&session.log)) return;
+    char stamp[STAMP_CHARS + 1];
+    clock_stamp(stamp);
+    std::snprintf(chwrk, PRSIZE, "\n%.24s-", stamp);
+    user_file_print(&session.log, chwrk);
+    user_file_bytes(&session.log, line, static_cast<int>(std::strlen(line)));
+}
+
+// A file removed while it is open takes every later write with it: that counts as a
+// failure too.
+static bool file_still_named(std::FILE* f)
+{
+    struct stat st;
+    return fstat(fileno(f), &st) != 0 || st.st_nlink > 0;
+}
+
+static void flush_file(UserFile* file)
+{
+    if (file->handle == nullptr) return;
+    if (std::fflush(file->handle) != 0 || !file_still_named(file->handle))
+        report_write_failure(file);
+}
+
+void flush_user_files()
+{
+    flush_file(&session.result);
+    flush_file(&session.log);
+}
+
+void close_user_files()
+{
+    if (session.result.handle != nullptr) close_file(&session.result);
+    if (session.log.handle != nullptr) close_file(&session.log);
+}

@@ -1,0 +1,162 @@
+// put, get, the three families of memory arithmetic and the rounding of the accumulator.
+#include "expr/expr.h"
+#include "funcs/funcs.h"
+#include "platform/console.h"
+#include "shell/classify.h"
+#include "shell/commands.h"
+
+enum Operation { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POWER };
+
+int put_command(const char* arg)
+{
+    MemoryRange range;
+    if (read_clamped_range(arg, &range) != 0) return 9;
+    if (mp_length(session.acc) > session.memory_size) return 8;
+    for (int k = range.first; k <= range.last; ++k) mp_copy(memory_slot(k), session.acc);
+    return 0;
+}
+
+int get_command(const char* arg)
+{
+    const char* p = skip_spaces(arg);
+    int k = memory_letter_number(*p);
+    if (k < 0) {
+        if (!is_decimal_digit(*p)) return 9;
+        k = read_decimal(&p, MEMORY_NUMBER_BOUND);
+        if (k == 999) k = session.memory_count - 1;
+    }
+    if (k == 0 || k >= session.memory_count) return 9;
+    if (!memory_is_set(k)) return 8;
+    // A memory larger than 200 words would run past the accumulator's room.
+    if (mp_length(memory_slot(k)) > ACCUMULATOR_WORDS) {
+        con_print(" **** overflow ****");
+        return 0;
+    }
+    mp_copy(session.acc, memory_slot(k));
+    return 0;
+}
+
+// work = work ^ y: through the logarithm when y has a fraction (or is scaled by 10^8), else
+// as an integer power of at most 32767. False when the power cannot be formed.
+static bool raise_to_number(MpNumber* work, const MpNumber* y)
+{
+    MpNumber* t = expr_areas.cfuncwrk2;
+    int p = -session.precision;
+    if (mp_exponent(y) != 0) {
+        if (natural_log(t, work, p) != 0) return false;
+        if (mp_mul(t, y, EXP_GIVEN, ROUND_DOWN, p) != 0) return false;
+        exp_series(work, t, p);
+        return true;
+    }
+    mp_set_long(t, 1, 0, 0);
+    if (mp_mul(t, y, EXP_NATURAL, ROUND_DOWN, 0) != 0) return false;
+    if (mp_length(t) > 3 || mp_to_long(t) > 32767) return false;
+    int n = static_cast<int>(mp_to_long(t)) * mp_sign(t);
+    mp_copy(t, work);
+    power_integer_fixed(work, t, n, p);
+    return true;
+}
+
+// work = work op operand; false when the operation failed.
+static bool apply_operation(int op, MpNumber* work, const MpNumber* operand)
+{
+    int p = -session.precision;
+    switch (op) {
+    case OP_ADD: mp_add(work, operand, ROUND_DOWN); return true;
+    case OP_SUB: mp_sub(work, operand, ROUND_DOWN); return true;
+    case OP_MUL: return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    case OP_DIV: return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    default: return raise_to_number(work, operand);
+    }
+}
+
+// work = memory k op k. The sum starts from the integer so that it takes the memory's
+// exponent and keeps all its places.
+static bool apply_memory_number(int op, MpNumber* work, int k)
+{
+    const MpNumber* memory = memory_slot(k);
+    int p = -session.precision;
+    if (op == OP_ADD || op == OP_SUB) {
+        mp_set_long(work, static_cast<Word>(k), 0, op == OP_SUB);
+        mp_add(work, memory, ROUND_DOWN);
+        return true;
+    }
+    mp_copy(work, memory);
+    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    power_integer_fixed(work, memory, k, p);
+    return true;
+}
+
+static void report_memory_failure(int k) { con_printf("\n 演算エラー ﾒﾓﾘ(%d)", k); }
+
+// The work number of the families lies in the evaluator's stack area, after its number one.
+static MpNumber* family_work() { return expr_areas.cfuncstarea + 2; }
+
+static void store_into_memory(int k, bool ok)
+{
+    MpNumber* work = family_work();
+    if (!ok || mp_length(work) >= session.memory_size) {
+        report_memory_failure(k);
+        return;
+    }
+    mp_copy(memory_slot(k), work);
+}
+
+// The accumulator's operation runs on a copy so that a result longer than the accumulator's
+// room never runs into the memory region; it keeps what the operation left when that fits.
+static void accumulate_memory(int op, int k)
+{
+    MpNumber* work = family_work();
+    mp_copy(work, session.acc);
+    bool ok = apply_operation(op, work, memory_slot(k));
+    if (mp_length(work) > ACCUMULATOR_WORDS) {
+        ok = false;
+    } else {
+        mp_copy(session.acc, work);
+    }
+    if (!ok) report_memory_failure(k);
+}
+
+static void run_family_member(int code, int k)
+{
+    if (code >= CMD_ADDACM) {
+        accumulate_memory(code - CMD_ADDACM, k);
+    } else if (code >= CMD_ADDM) {
+        store_into_memory(k, apply_memory_number(code - CMD_ADDM, family_work(), k));
+    } else {
+        mp_copy(family_work(), memory_slot(k));
+        store_into_memory(k, apply_operation(code - CMD_ADD, family_work(), session.acc));
+    }
+}
+
+int memory_family_command(int code, const char* arg)
+{
+    MemoryRange range;
+    if (read_clamped_range(arg, &range) != 0) return 9;
+    for (int k = range.first; k <= range.last; ++k) {
+        if (!memory_is_set(k)) {
+            report_memory_failure(k);
+            continue;
+        }
+        run_family_member(code, k);
+    }
+    return 0;
+}
+
+// The unit counts groups of eight places: -2 keeps 16 places, 0 makes an integer.
+int round_command(int round_mode, const char* arg)
+{
+    const char* p = skip_spaces(arg);
+    long long unit = 0;
+    if (*p != '\0' && *p != '|') {
+        const char* start = p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!is_decimal_digit(*p)) return 9;
+        while (is_decimal_digit(*p)) ++p;
+        if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return 9;
+        if (unit < -100 || unit > 100) return 9;
+    }
+    mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit));
+    return 0;
+}

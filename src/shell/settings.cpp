@@ -1,0 +1,195 @@
+// The settings dialogues (scale, memsize, dispsize, clear) and the status displays (inf,
+// memoryaddress). The answers are read into a buffer of their own, so the rest of the
+// command line runs as typed; at the end of input a dialogue ends without a change.
+#include <cstdint>
+#include <cstring>
+
+#include "expr/expr.h"
+#include "platform/console.h"
+#include "shell/commands.h"
+
+constexpr int PRECISION_MAX = 50;
+constexpr int DISPLAY_DIGITS_MIN = 10;
+constexpr int DISPLAY_DIGITS_MAX = 464;
+constexpr int MEMORY_SIZE_BOUND = 1000; // digits of the size answer are read up to it
+constexpr int SEPARATOR = 57;
+constexpr int STATUS_SEPARATOR = 67;
+
+static Word answer_number[LITERAL_CAPACITY];
+
+bool integer_from_text(const char* text, int length, long long* value)
+{
+    if (length < 1 || length > PRSIZE) return false;
+    if (mp_from_text(answer_number, LITERAL_CAPACITY, text, length) < 0) return false;
+    if (mp_exponent(answer_number) != 0 || mp_length(answer_number) > 3) return false;
+    long long v = mp_to_long(answer_number);
+    *value = mp_sign(answer_number) < 0 ? -v : v;
+    return true;
+}
+
+static void print_separator(int hyphens)
+{
+    static const char line[] = "-------------------------------------------------------------------";
+    static_assert(sizeof line - 1 == STATUS_SEPARATOR);
+    con_print("\n");
+    con_write_bytes(line, hyphens);
+}
+
+// Prompts and reads one answer: LINE_OK, LINE_TOO_LONG, or the end of the dialogue.
+static int ask(const char* prompt, char* answer)
+{
+    con_print(prompt);
+    con_flush();
+    return con_read_line(answer, LINE_BYTES);
+}
+
+// Asks until an integer from low to high or an empty answer comes; false for no change.
+static bool ask_integer(const char* prompt, long long low, long long high, long long* value)
+{
+    char answer[LINE_BYTES];
+    for (;;) {
+        int r = ask(prompt, answer);
+        if (r == LINE_TOO_LONG) continue;
+        if (r != LINE_OK || answer[0] == '\0') return false;
+        int n = static_cast<int>(std::strlen(answer));
+        if (integer_from_text(answer, n, value) && *value >= low && *value <= high) return true;
+    }
+}
+
+void scale_command()
+{
+    print_separator(SEPARATOR);
+    long long n;
+    if (ask_integer("\n 計算精度を100000000**(-n)単位で指定してください－＞ -", 0, PRECISION_MAX, &n))
+        session.precision = static_cast<int>(n);
+    con_printf(" 計算精度 = %d", session.precision * 8);
+    print_separator(SEPARATOR);
+}
+
+void dispsize_command()
+{
+    print_separator(SEPARATOR);
+    long long v;
+    if (ask_integer("\n 最大表示桁数を８の倍数で指定してください－＞ ", DISPLAY_DIGITS_MIN,
+                    DISPLAY_DIGITS_MAX, &v))
+        session.display_digits = static_cast<int>((v - 1) / 8 + 1) * 8;
+    con_printf(" 表示桁数 = %d", session.display_digits);
+    print_separator(SEPARATOR);
+}
+
+// Asks for a size until the table can be laid out for it. Sizes 510 to 515 leave fewer
+// slots than the lettered memories need, so they are asked again too. False at the end of
+// input, with the table as it was.
+static bool ask_memory_size()
+{
+    char answer[LINE_BYTES];
+    for (;;) {
+        int r = ask("\n 内部メモリの１変数あたりのワード長を指定してください－＞", answer);
+        if (r == LINE_TOO_LONG) continue;
+        if (r != LINE_OK) return false;
+        const char* p = answer;
+        int size = read_decimal(&p, MEMORY_SIZE_BOUND);
+        if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
+        if (layout_memory_table(size, memory_count_for_size(size)) == 0) return true;
+    }
+}
+
+int memsize_command()
+{
+    char answer[LINE_BYTES];
+    print_separator(SEPARATOR);
+    con_print("\n 内部メモリの１変数あたりのワード長を変更します");
+    con_print("\n 変更のため内部のメモリテーブルをすべてクリアします");
+    con_print("\n クリアしてよい場合は'go'をキーインして下さい");
+    if (ask("\n －＞", answer) != LINE_OK || !name_match(answer, "go")) {
+        con_write_bytes("--------------------------------------------------------", 56);
+        return session.memory_count;
+    }
+    con_print("........................................................");
+    if (ask_memory_size()) con_print("\n 内部のメモリテーブルを初期化しました");
+    return session.memory_count;
+}
+
+void clear_command()
+{
+    char answer[LINE_BYTES];
+    print_separator(SEPARATOR);
+    con_print("\n 内部のメモリテーブルをすべてクリアします");
+    con_print("\n クリアしてよい場合は再度'clear'をキーインして下さい");
+    if (ask("\n －＞", answer) == LINE_OK && name_match(answer, "clear")) {
+        layout_memory_table(session.memory_size, session.memory_count);
+        con_print("\n 内部のメモリテーブルをすべてクリアしました");
+    }
+    print_separator(SEPARATOR);
+}
+
+static void show_file_use(const UserFile* file)
+{
+    if (file->flag != '1') {
+        con_print("しない");
+        return;
+    }
+    con_print("する");
+    if (file->handle != nullptr) con_printf("  %s", file->name);
+}
+
+void inf_command()
+{
+    print_separator(STATUS_SEPARATOR);
+    con_printf("\n 計算精度 = %d 表示桁数 = %d", session.precision * 8, session.display_digits);
+    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size, session.memory_count - 1);
+    con_print("\n 結果ファイルへの出力を");
+    show_file_use(&session.result);
+    con_print("\n ログファイルへの出力を");
+    show_file_use(&session.log);
+    con_print("\n 関数定義ファイル");
+    if (session.functions.flag == '1') {
+        con_printf("            %s", session.functions.name);
+    } else {
+        con_print("は設定されてません");
+    }
+    con_print("\n 現数値 = ");
+    display_number(session.acc, session.display_digits, nullptr);
+    print_separator(STATUS_SEPARATOR);
+}
+
+// linear(segment:offset) of a byte offset, in paragraphs of 16 bytes.
+static void print_area(const char* name, std::uint32_t offset)
+{
+    con_printf("\n%-20s - %8lu(%5u:%5u)", name, static_cast<unsigned long>(offset),
+               static_cast<unsigned>(offset / 16), static_cast<unsigned>(offset % 16));
+}
+
+// chwrk and cfhwrk are static data beside the storage block: their offsets count from the
+// start of that second area, the lower of their two addresses.
+static std::uint32_t static_data_offset(const void* p)
+{
+    auto a = reinterpret_cast<std::uintptr_t>(chwrk);
+    auto b = reinterpret_cast<std::uintptr_t>(cfhwrk);
+    std::uintptr_t start = a < b ? a : b;
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p) - start);
+}
+
+void memoryaddress_command()
+{
+    const struct { const char* name; const void* place; } block_areas[] = {
+        {"pai", mp_areas.pai},     {"log2", mp_areas.log2},   {"sqrt21", mp_areas.sqrt21},
+        {"tan16", mp_areas.tan16}, {"cwrk", mp_areas.cwrk},   {"cwrk2", mp_areas.cwrk2},
+        {"cwrk3", mp_areas.cwrk3}, {"cwrk4", mp_areas.cwrk4}, {"cwrk5", mp_areas.cwrk5},
+        {"cwrk6", mp_areas.cwrk6}, {"cplx", nullptr},         {"cplx2", nullptr},
+        {"cplx3", nullptr},        {"cplx4", nullptr},
+    };
+    for (const auto& area : block_areas) print_area(area.name, mp_address_offset(area.place));
+    print_area("chwrk", static_data_offset(chwrk));
+    print_area("cfhwrk", static_data_offset(cfhwrk));
+    print_area("cfuncwrk", mp_address_offset(expr_areas.cfuncwrk));
+    print_area("cfuncwrk2", mp_address_offset(expr_areas.cfuncwrk2));
+    print_area("cfuncstarea", mp_address_offset(expr_areas.cfuncstarea));
+    con_flush();
+    con_wait_key();
+    con_printf("\n prsize    = %4d", PRSIZE);
+    con_printf("\n stacksize = %4d", expr_areas.stacksize);
+    con_printf("\n cstacksize= %4d", expr_areas.cstacksize);
+    con_flush();
+    con_wait_key();
+}
