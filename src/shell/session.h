@@ -56,5 +56,13 @@ struct Session {
 };
 extern Session session;
 
+// The storage block: the library's areas, the evaluator's, the accumulator and the memory
+// region, laid out once at start-up (29100 words of it are used).
+constexpr int STORAGE_WORDS = 32768;
+extern Word storage[STORAGE_WORDS];
+constexpr int PRSIZE = 512;         // text forms of a number are built in chwrk
+extern char chwrk[PRSIZE];
+extern unsigned char cfhwrk[256];   // byte stack of the compiler and the evaluator
+
 inline int work_exponent() { return -session.precision - 1; }
 inline MpNumber* memory_slot(int k) { return session.memory_region + k * session.memory_size; }

@@ -1,0 +1,86 @@
+// The expression path of the dispatcher: the function shorthand, the assignment target, the
+// compile and evaluate steps, the cut to the precision, the display and the store.
+#include <cstdio>
+#include <cstring>
+
+#include "expr/expr.h"
+#include "platform/console.h"
+#include "shell/commands.h"
+#include "shell/session.h"
+#include "shell/shell.h"
+
+static unsigned char expr_code[EXPR_CODE_BYTES];
+static Word expr_literals[EXPR_LITERAL_BYTES / 2];
+
+static const char VALUE_LABEL[] = "数 値 ＝ ";
+
+void pass_accumulator_to_slot0()
+{
+    MpNumber* z = memory_slot(0);
+    if (mp_length(session.acc) <= session.memory_size)
+        mp_copy(z, session.acc);
+    else
+        z[0] = 0;
+}
+
+// A function name standing alone ("sqrt", "SIN |") applies to the accumulator: the command
+// becomes name(Z) in the scratch buffer.
+static const char* expand_function_shorthand(const char* text)
+{
+    if (function_code(text) == 0) return text;
+    int name_length = token_length(text);
+    if (skip_blanks(text + name_length, "|;") != nullptr) return text;
+    std::snprintf(session.scratch, SCRATCH_LINE_BYTES, "%.*s(Z)", name_length, text);
+    pass_accumulator_to_slot0();
+    return session.scratch;
+}
+
+// The memory number of "x =" or "x equal" at the start of text, with *expression moved past
+// the "=" or "equal"; -1 when there is no target.
+static int assignment_target(const char* text, const char** expression)
+{
+    text = skip_spaces(text);
+    if (!is_ascii_letter(text[0])) return -1;
+    const char* after = skip_spaces(text + 1);
+    if (*after == '=') {
+        *expression = after + 1;
+    } else if (name_match(after, "equal")) {
+        *expression = after + 5;
+    } else {
+        return -1;
+    }
+    return letter_ordinal(MEMORY_NAME_LIST, text[0]) - 1;
+}
+
+static void store_into_memory(int target)
+{
+    int length = mp_length(session.acc);
+    if (length > EXPR_WORD_LIMIT || length > session.memory_size) {
+        con_print(" **** overflow ****");
+    } else if (target >= session.memory_count) {
+        con_print("ｅｒｒｏｒ　メモリ番号の誤り");
+    } else {
+        mp_copy(memory_slot(target), session.acc);
+    }
+}
+
+void expression_command(const char* text)
+{
+    text = expand_function_shorthand(text);
+    const char* expression = text;
+    int target = assignment_target(text, &expression);
+
+    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0) {
+        if (text[0] != '\0') con_print(" **** command error ***** ");
+        return;
+    }
+    if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr,
+                      nullptr, nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0) {
+        con_print(" **** data error ***** ");
+        return;
+    }
+    if (mp_exponent(session.acc) == work_exponent())
+        mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);
+    if (session.single_command == '1') disp_command("", VALUE_LABEL);
+    if (target >= 0) store_into_memory(target);
+}

@@ -1,0 +1,6 @@
+#include "shell/session.h"
+
+Session session;
+Word storage[STORAGE_WORDS];
+char chwrk[PRSIZE];
+unsigned char cfhwrk[256];

@@ -1,0 +1,16 @@
+// The command interpreter's own steps: start-up, the main loop and the dispatcher.
+#pragma once
+
+// Lays out the storage, loads the constants, opens the files named on the command line (at
+// most three: result, log, function-definition file) and shows the status display.
+void start_session(int file_count, char* const* file_names);
+// Reads, cuts and dispatches command lines until end or the end of input; closes the files.
+void run_main_loop();
+// One command: text begins at it (blanks skipped) and runs to the end of the line.
+void dispatch(const char* text);
+// An expression, optionally assigned to a memory by "=" or "equal"; its value goes into the
+// accumulator and is shown when the line was a single typed command.
+void expression_command(const char* text);
+// Copies the accumulator into the hidden memory "Z" (slot 0); a value too long for a memory
+// leaves "Z" unset so that its use fails rather than spilling into memory 1.
+void pass_accumulator_to_slot0();

@@ -1,0 +1,102 @@
+// Start-up: banner, defaults, the storage block, the constants, the accumulator, the files
+// named on the command line, the empty store and queue, the memory table, the status display.
+#include <cstring>
+
+#include "expr/expr.h"
+#include "funcs/funcs.h"
+#include "macros/macros.h"
+#include "macros/store.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/commands.h"
+#include "shell/session.h"
+#include "shell/shell.h"
+
+static const char BANNER_TITLE[] = "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
+static const char BANNER_CREDIT[] = "\n・・・関数計算をおこないます  ｔａｖｉｘ　高精度十進計算・・・・";
+
+constexpr int START_PRECISION = 8;
+constexpr int START_DISPLAY_DIGITS = 72;
+constexpr int START_MEMORY_SIZE = 100;
+constexpr int LIBRARY_WORDS = 100;
+constexpr int EXPR_WORK_WORDS = 100;
+constexpr int EXPR_STACK_WORDS = 800;
+constexpr int EXPR_STACK_DEPTH = 128;
+
+static const char MSG_NO_CONSTANTS[] =
+    "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）";
+
+// Said once: without the file the functions that need a constant report a data error.
+static void load_start_constants()
+{
+    char path[4096];
+    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) con_print(MSG_NO_CONSTANTS);
+    load_constants(work_exponent());
+}
+
+static void set_default_parameters()
+{
+    session.precision = START_PRECISION;
+    session.display_digits = START_DISPLAY_DIGITS;
+    session.memory_size = START_MEMORY_SIZE;
+    session.memory_count = MEMORY_REGION_WORDS / START_MEMORY_SIZE;
+}
+
+static void lay_out_storage()
+{
+    Word* after_library = mp_setup(storage, LIBRARY_WORDS);
+    session.acc = expr_setup(after_library, EXPR_WORK_WORDS, EXPR_STACK_WORDS, cfhwrk,
+                             EXPR_STACK_DEPTH);
+    session.memory_region = session.acc + ACCUMULATOR_WORDS;
+}
+
+static void clear_user_file(UserFile* file)
+{
+    file->handle = nullptr;
+    file->flag = '0';
+    file->name[0] = '\0';
+    file->write_failed = false;
+}
+
+static void reset_status_block()
+{
+    clear_user_file(&session.result);
+    clear_user_file(&session.log);
+    clear_user_file(&session.functions);
+    session.single_command = '1';
+}
+
+// One name: the result file; two: result and log file; three: also the definitions file.
+static void open_named_files(int file_count, char* const* file_names)
+{
+    if (file_count < 1 || file_count > 3) return;
+    open_user_file(&session.result, file_names[0], "a");
+    if (file_count >= 2) open_user_file(&session.log, file_names[1], "a");
+    if (file_count == 3) open_function_file(file_names[2]);
+}
+
+static void empty_store_and_queue()
+{
+    store_clear();
+    std::memset(session.queue, 0, sizeof session.queue);
+    session.queue_pos = 0;
+    session.rounds_started = 0;
+    session.replays = 0;
+}
+
+void start_session(int file_count, char* const* file_names)
+{
+    con_print(BANNER_TITLE);
+    con_print(BANNER_CREDIT);
+    set_default_parameters();
+    lay_out_storage();
+    load_start_constants();
+    mp_set_limit(200);
+    mp_from_text(session.acc, LITERAL_CAPACITY, "0", 1);
+    reset_status_block();
+    open_named_files(file_count, file_names);
+    empty_store_and_queue();
+    layout_memory_table(session.memory_size, session.memory_count);
+    session.rest = nullptr;
+    inf_command();
+}
