@@ -86,11 +86,6 @@ static void insert_typed_lines(const char* arg)
     }
 }
 
-static bool is_console_only(int code)
-{
-    return code == CMD_DEF || code == CMD_INS || code == CMD_RTV || code == CMD_EDC;
-}
-
 // def, ins, rtv and edc as the first command of a typed line; true when the line in the
 // buffer is to be executed.
 static bool handle_console_only(const char* text)
