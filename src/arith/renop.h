@@ -130,8 +130,15 @@ struct MpAreas {
 };
 extern MpAreas mp_areas;
 
+// Words of the work area: enough for the longest number a memory can hold (515 words).
+constexpr int MP_WORK_AREA_WORDS = 516;
+
 // Lays out pai .. cwrk6 from base for word length w (10..1820), initialises the library and
 // returns the first word after them, or nullptr when w is out of range.
 Word* mp_setup(Word* base, int w);
-// Offset in bytes of an address from the start of the storage block (0 for null).
-std::uint32_t mp_address_offset(const void* p);
+// An address in the storage block as a segment and an offset, linear = segment * 16 + offset,
+// linear being the byte offset from the block's start; both 0 for an address outside the
+// block's 64 KB.
+constexpr unsigned MP_STORAGE_BLOCK_BYTES = 65536;
+unsigned mp_address_segment(const void* p);
+unsigned mp_address_offset(const void* p);

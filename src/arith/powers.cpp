@@ -1,0 +1,175 @@
+// Powers 10^(8k): a table for k = 1..63 built once, and an optional cache for larger k.
+#include "arith/library.h"
+#include "arith/words.h"
+
+MpLibrary mp_library = {{}, {0xFF}, {}, nullptr, nullptr, {}, nullptr, 0};
+
+static const Word TEN_TO_8[2] = {0x05F5, 0xE100};
+
+int mp_init()
+{
+    MpLibrary& lib = mp_library;
+    if (lib.power_length[0] == 0) return 1;
+    lib.power_length[0] = 0;
+    lib.power_start[1] = 0;
+    lib.power_words[0] = TEN_TO_8[0];
+    lib.power_words[1] = TEN_TO_8[1];
+    lib.power_length[1] = 2;
+    for (int k = 2; k <= MP_POWER_TABLE_UNITS; k++) {
+        int start = lib.power_start[k - 1] + lib.power_length[k - 1];
+        Word* entry = lib.power_words + start;
+        words_copy(TEN_TO_8, entry, 2);
+        int length = words_multiply(entry, 2, lib.power_words + lib.power_start[k - 1],
+                                    lib.power_length[k - 1]);
+        lib.power_start[k] = start;
+        lib.power_length[k] = std::uint8_t(length);
+    }
+    return 0;
+}
+
+// floor(log2(10) * 2^64) - 3 * 2^64: exact enough that floor(k * log2 10) is right for every
+// k up to 16000 (checked against GMP by the tests).
+static const Wide LOG2_10_FRACTION = 5938525176524057593ULL;
+
+int mp_words_for_units(int n)
+{
+    if (n <= 0 || n > 2000) return 0;
+    Wide digits = 8 * Wide(n);
+    Limb bits = Limb(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
+    return int((bits + 15) / 16);
+}
+
+int mp_make_power(Word* dst, int n)
+{
+    int length = 1;
+    dst[0] = 1;
+    while (n > 0) {
+        int k = n < MP_POWER_TABLE_UNITS ? n : MP_POWER_TABLE_UNITS;
+        const Word* p;
+        int plen = mp_power(k, &p);
+        length = words_multiply(dst, length, p, plen);
+        n -= k;
+    }
+    return length;
+}
+
+int mp_set_power_cache(Word* area, int capacity)
+{
+    area[0] = Word(capacity);
+    mp_library.cache_area = area;
+    for (PowerCacheSlot& s : mp_library.cache_slots) s = {0, 0, 0};
+    return MP_OK;
+}
+
+// Cache slots in use form a prefix of the directory, their data one block in slot order.
+static int used_slots()
+{
+    int u = 0;
+    while (u < MP_CACHE_SLOTS && mp_library.cache_slots[u].index != 0) u++;
+    return u;
+}
+
+static Word* slot_data(int slot)
+{
+    Word* p = mp_library.cache_area + 1;
+    for (int i = 0; i < slot; i++) p += mp_library.cache_slots[i].length;
+    return p;
+}
+
+static int find_cached(int n)
+{
+    for (int i = 0; i < used_slots(); i++) {
+        if (mp_library.cache_slots[i].index == n) return i;
+    }
+    return -1;
+}
+
+static int use_cached(int slot, const Word** p)
+{
+    PowerCacheSlot& s = mp_library.cache_slots[slot];
+    if (s.uses < 0xFFFF) s.uses++;
+    *p = slot_data(slot);
+    return s.length;
+}
+
+static int used_words(int u)
+{
+    int total = 0;
+    for (int i = 0; i < u; i++) total += mp_library.cache_slots[i].length;
+    return total;
+}
+
+// Frees the least used slot (the earliest on ties), closing the gap in data and directory.
+static void evict_least_used(int u)
+{
+    PowerCacheSlot* slots = mp_library.cache_slots;
+    int victim = 0;
+    for (int i = 1; i < u; i++) {
+        if (slots[i].uses < slots[victim].uses) victim = i;
+    }
+    if (victim < u - 1) {
+        Word* gap = slot_data(victim);
+        Word* rest = gap + slots[victim].length;
+        int rest_words = used_words(u) - int(rest - (mp_library.cache_area + 1));
+        words_move_down(rest, rest_words, slots[victim].length);
+        for (int i = victim; i < u - 1; i++) slots[i] = slots[i + 1];
+    }
+    slots[u - 1] = {0, 0, 0};
+}
+
+// Largest cached index below n, or -1.
+static int largest_cached_below(int n, int u)
+{
+    int best = -1;
+    for (int i = 0; i < u; i++) {
+        int k = mp_library.cache_slots[i].index;
+        if (k < n && (best < 0 || k > mp_library.cache_slots[best].index)) best = i;
+    }
+    return best;
+}
+
+static void age_slots(int u)
+{
+    PowerCacheSlot* slots = mp_library.cache_slots;
+    std::uint16_t least = slots[0].uses;
+    for (int i = 1; i < u; i++) {
+        if (slots[i].uses < least) least = slots[i].uses;
+    }
+    for (int i = 0; i < u; i++) slots[i].uses = std::uint16_t(slots[i].uses - (least - 1));
+}
+
+static int cached_power(int n, const Word** p)
+{
+    if (!mp_library.cache_area) return -MP_ZERO_DIVISOR;
+    int hit = find_cached(n);
+    if (hit >= 0) return use_cached(hit, p);
+    int capacity = mp_library.cache_area[0];
+    int u = used_slots();
+    while (!(u < MP_CACHE_SLOTS && (capacity - used_words(u)) / 2 >= n)) {
+        if (u == 0) return -MP_ZERO_DIVISOR;
+        evict_least_used(u);
+        u--;
+    }
+    Word* entry = slot_data(u);
+    int below = largest_cached_below(n, u);
+    int length;
+    if (below < 0) {
+        length = mp_make_power(entry, n);
+    } else {
+        length = mp_make_power(entry, n - mp_library.cache_slots[below].index);
+        length = words_multiply(entry, length, slot_data(below), mp_library.cache_slots[below].length);
+    }
+    mp_library.cache_slots[u] = {n, length, 0};
+    if (u > 0) age_slots(u);
+    return use_cached(u, p);
+}
+
+int mp_power(int n, const Word** p)
+{
+    if (n < 1 || n >= 32768) return -MP_BAD_ARGUMENT;
+    if (n >= 1 && n <= MP_POWER_TABLE_UNITS) {
+        *p = mp_library.power_words + mp_library.power_start[n];
+        return mp_library.power_length[n];
+    }
+    return cached_power(n, p);
+}

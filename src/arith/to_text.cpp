@@ -1,0 +1,171 @@
+// Numbers in the work area to decimal text, built backwards from the end of the buffer.
+#include <cstdint>
+
+#include "arith/limbs.h"
+#include "arith/library.h"
+
+static const Limb GROUP = 100000000;
+static constexpr int GROUPS_MAX = 320; // a 513-word mantissa has 310 groups of eight digits
+
+struct WorkNumber {
+    int exp;
+    int negative;
+    std::uint32_t groups[GROUPS_MAX]; // eight-digit groups, least significant first
+    int count;                        // at least 1
+};
+
+// v = v / 10^8 in place, in 32-bit halves so that the divisions are by a constant.
+static Limb divide_by_group(Limb* v, int* nl)
+{
+    Limb rem = 0;
+    for (int i = *nl - 1; i >= 0; i--) {
+        Limb hi = (rem << 32) | (v[i] >> 32);
+        Limb qh = hi / GROUP;
+        rem = hi % GROUP;
+        Limb lo = (rem << 32) | (v[i] & 0xFFFFFFFFu);
+        Limb ql = lo / GROUP;
+        rem = lo % GROUP;
+        v[i] = (qh << 32) | ql;
+    }
+    *nl = limbs_trim(v, *nl);
+    return rem;
+}
+
+// Reads the work area into decimal groups and divides its mantissa down to zero.
+static void take_work_number(WorkNumber* n)
+{
+    Word* w = mp_library.work_area;
+    n->exp = std::int16_t(w[1]);
+    n->negative = w[2] >> 15;
+    int length = w[2] & 0x7FFF;
+    Limb v[LIMBS_MAX];
+    int nl = limbs_from_words(v, w + 3, length);
+    for (int i = 0; i < length; i++) w[3 + i] = 0;
+    n->count = 0;
+    do {
+        n->groups[n->count++] = std::uint32_t(divide_by_group(v, &nl));
+    } while (nl > 1 || v[0] != 0);
+}
+
+struct BackWriter {
+    char* buf;
+    int pos; // next character goes before it
+    bool overflow;
+};
+
+static void put_char(BackWriter* b, char c)
+{
+    if (b->pos == 0) {
+        b->overflow = true;
+        return;
+    }
+    b->buf[--b->pos] = c;
+}
+
+static void put_group(BackWriter* b, std::uint32_t g)
+{
+    for (int i = 0; i < 8; i++, g /= 10) put_char(b, char('0' + g % 10));
+}
+
+int mp_work_to_text(char* buf, int size)
+{
+    static WorkNumber n;
+    take_work_number(&n);
+    BackWriter b = {buf, size, false};
+    buf[size] = '\0';
+    int e = n.exp;
+    for (; e > 0 && !b.overflow; e--) put_group(&b, 0);
+    for (int i = 0; i < n.count; i++) {
+        put_group(&b, n.groups[i]);
+        if (++e == 0) put_char(&b, '.');
+    }
+    if (e == 0) {
+        put_char(&b, '0');
+    } else if (e < 0) {
+        for (; e < 0 && !b.overflow; e++) put_group(&b, 0);
+        put_char(&b, '.');
+        put_char(&b, '0');
+    } else {
+        for (int skip = 0; skip < 7 && !b.overflow && buf[b.pos] == '0'; skip++) b.pos++;
+    }
+    put_char(&b, n.negative ? '-' : '+');
+    return b.overflow ? MP_TEXT_REFUSED : b.pos;
+}
+
+static int group_digits(std::uint32_t g)
+{
+    int d = 1;
+    while (g >= 10) {
+        g /= 10;
+        d++;
+    }
+    return d;
+}
+
+// The decimal digits of the groups without leading zeros ("0" for zero); their count.
+static int digits_of(const WorkNumber* n, int first, char* out)
+{
+    int top = n->count - 1;
+    while (top > first && n->groups[top] == 0) top--;
+    int d = group_digits(n->groups[top]);
+    int len = 0;
+    for (int i = d - 1; i >= 0; i--) {
+        std::uint32_t g = n->groups[top];
+        for (int k = 0; k < i; k++) g /= 10;
+        out[len++] = char('0' + g % 10);
+    }
+    for (int gi = top - 1; gi >= first; gi--) {
+        std::uint32_t g = n->groups[gi];
+        for (int k = 7; k >= 0; k--, g /= 10) out[len + k] = char('0' + g % 10);
+        len += 8;
+    }
+    return len;
+}
+
+static int write_exponent(char* p, long value)
+{
+    char digits[12];
+    int n = 0;
+    *p++ = value < 0 ? '-' : '+';
+    unsigned long v = value < 0 ? -value : value;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int i = 0; i < n; i++) p[i] = digits[n - 1 - i];
+    p[n] = '\0';
+    return n + 1;
+}
+
+int mp_work_to_sci_text(char* buf, int size, int digits)
+{
+    if (digits < 1 || digits > 480) return MP_TEXT_REFUSED;
+    static WorkNumber n;
+    take_work_number(&n);
+    // Whole groups are dropped, without rounding, until at most 8G digits are left.
+    int g_max = (digits - 1) / 8 + 2;
+    int top = n.count - 1;
+    while (top > 0 && n.groups[top] == 0) top--;
+    int first = 0, e = n.exp;
+    while (8 * (top - first) + group_digits(n.groups[top]) > 8 * g_max) {
+        first++;
+        e++;
+    }
+    static char all[8 * GROUPS_MAX];
+    int d = digits_of(&n, first, all);
+    int p_end = size - 9; // the digits end here, the exponent part starts here
+    int field = d < digits ? p_end - digits : p_end - d;
+    if (field < 2) return MP_TEXT_REFUSED;
+    bool all_zero = true;
+    for (int i = 0; i < digits; i++) {
+        char c = i < d ? all[i] : '0';
+        buf[field + i] = c;
+        all_zero = all_zero && c == '0';
+    }
+    buf[field - 1] = '.';
+    buf[field - 2] = n.negative ? '-' : '+';
+    char* tail = buf + field + digits;
+    *tail++ = 'e';
+    write_exponent(tail, all_zero ? 0 : 8L * e + d);
+    return field - 2;
+}
