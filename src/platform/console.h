@@ -21,6 +21,17 @@ TextEncoding encoding_from_locale();
 // cut at a character boundary when out is too small). Returns the bytes written.
 int encode_program_text(const char* utf8, char* out, int size);
 
+// Characters of the run's encoding, for the line editor. A byte that does not begin a
+// well-formed character counts as a character of one byte.
+// The length in bytes of the character at text (at most avail bytes are looked at; 0 when
+// avail is 0).
+int char_byte_length(const char* text, int avail);
+// Where the character before byte position pos of text begins (0 when pos is 0).
+int char_start_before(const char* text, int pos);
+// The columns the character at text takes on a terminal: 2 for wide East Asian
+// characters, 1 otherwise (half-width katakana included).
+int char_display_width(const char* text, int avail);
+
 // --- output (standard output) ------------------------------------------------------------
 void con_print(const char* text);      // a program text
 void con_printf(const char* fmt, ...)  // a program format; %s arguments are run-encoding bytes
@@ -36,10 +47,11 @@ bool file_printf(std::FILE* f, const char* fmt, ...) __attribute__((format(print
 bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n);
 
 // --- input (standard input) --------------------------------------------------------------
-enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2 };
+enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2, LINE_INTERRUPTED = 3 };
 // Reads one line into buf (at most size - 1 bytes and a NUL; the line break is not stored).
 // LINE_TOO_LONG: the line did not fit; the rest of it has been read and dropped, buf holds
-// nothing of use. LINE_EOF: end of input before any byte of a line.
+// nothing of use. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
+// Ctrl-C (SIGINT) came while waiting; buf is empty, the caller prompts again.
 int con_read_line(char* buf, int size);
 
 // Key codes returned by con_read_key: a plain byte (1..255), or 256 + the second byte of the
@@ -60,7 +72,9 @@ enum KeyCode {
     KEY_END_OF_INPUT = -1,
 };
 // One key without echo: on a terminal in raw mode (restored before returning), otherwise the
-// next byte of standard input.
+// next byte of standard input. Terminal sequences of the cursor and function keys are
+// decoded in both cases. Ctrl-C while waiting gives KEY_IGNORED and leaves
+// interrupt_pending() (platform/terminal.h) set for the caller.
 int con_read_key();
 // One key, discarded; returns at once at end of input.
 void con_wait_key();

@@ -1,0 +1,91 @@
+// Parsing the command line.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/options.h"
+
+#ifndef TAVIX_VERSION
+#error "TAVIX_VERSION must give the program's version"
+#endif
+
+static const char ENCODING_PREFIX[] = "--encoding=";
+
+static bool fail(ProgramOptions* options, const char* what, const char* arg)
+{
+    std::snprintf(options->error, sizeof options->error, "tavix: %s: %s (try tavix --help)",
+                  what, arg);
+    return false;
+}
+
+static bool take_encoding(ProgramOptions* options, const char* value)
+{
+    if (std::strcmp(value, "utf8") == 0) options->encoding = TextEncoding::Utf8;
+    else if (std::strcmp(value, "sjis") == 0) options->encoding = TextEncoding::ShiftJis;
+    else return false;
+    options->encoding_given = true;
+    return true;
+}
+
+// One argument that begins with "-" (a lone "-" is a file name and does not come here).
+static bool take_option(ProgramOptions* options, const char* arg)
+{
+    if (std::strcmp(arg, "--help") == 0) options->help = true;
+    else if (std::strcmp(arg, "--version") == 0) options->version = true;
+    else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
+        if (!take_encoding(options, arg + sizeof ENCODING_PREFIX - 1)) {
+            return fail(options, "unknown encoding (utf8 or sjis)", arg);
+        }
+    } else {
+        return fail(options, "unknown option", arg);
+    }
+    return true;
+}
+
+static bool take_file(ProgramOptions* options, const char* arg)
+{
+    if (options->file_count == OPTION_FILES_MAX) {
+        return fail(options, "at most three file names may be given", arg);
+    }
+    options->files[options->file_count++] = arg;
+    return true;
+}
+
+bool parse_options(int argc, const char* const* argv, ProgramOptions* options)
+{
+    *options = ProgramOptions{};
+    options->encoding = TextEncoding::Utf8;
+    bool options_ended = false;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        bool ok;
+        if (!options_ended && std::strcmp(arg, "--") == 0) {
+            options_ended = true;
+            ok = true;
+        } else if (!options_ended && arg[0] == '-' && arg[1] != '\0') {
+            ok = take_option(options, arg);
+        } else {
+            ok = take_file(options, arg);
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+const char* usage_text()
+{
+    return "usage: tavix [--encoding=utf8|sjis] [--help] [--version] [--]\n"
+           "             [result-file [log-file [function-file]]]\n"
+           "\n"
+           "A calculator for decimal arithmetic with up to 400 places.\n"
+           "\n"
+           "  --encoding=utf8|sjis  the encoding of the console and of the files\n"
+           "                        (default: Shift-JIS when the locale uses it, else UTF-8)\n"
+           "  --help                show this text and end\n"
+           "  --version             show the version and end\n"
+           "  --                    the arguments after it are file names\n"
+           "\n"
+           "The result file, the log file and the function-definition file are opened\n"
+           "for appending.\n";
+}
+
+const char* version_text() { return "tavix " TAVIX_VERSION "\n"; }

@@ -1,0 +1,29 @@
+// The command line: tavix [--encoding=utf8|sjis] [--help] [--version] [--]
+// [result-file [log-file [function-file]]]. Options may stand anywhere before "--" and are
+// not counted among the file names.
+#pragma once
+
+#include "platform/console.h"
+
+constexpr int OPTION_FILES_MAX = 3;
+constexpr int OPTION_ERROR_BYTES = 160;
+constexpr int OPTION_ERROR_STATUS = 2; // exit status for a bad command line
+
+struct ProgramOptions {
+    bool encoding_given;
+    TextEncoding encoding;
+    bool help;
+    bool version;
+    int file_count;
+    const char* files[OPTION_FILES_MAX]; // result, log and function-definition file
+    char error[OPTION_ERROR_BYTES];       // "" when the command line is sound
+};
+
+// Fills options from argv; false (with options->error set) for an unknown option, a bad
+// encoding or a fourth file name. The caller prints the error and ends with
+// OPTION_ERROR_STATUS.
+bool parse_options(int argc, const char* const* argv, ProgramOptions* options);
+
+// The text --help prints, and the version --version prints.
+const char* usage_text();
+const char* version_text();

@@ -1,0 +1,71 @@
+// Writing program texts and run-encoding bytes to standard output and to the text files.
+#include <cstdarg>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/convert.h"
+
+// Formats are short program texts; one that does not fit is cut at a character boundary.
+static constexpr int FORMAT_BYTES = 4096;
+static constexpr int CHUNK_BYTES = 1024;
+
+static bool write_bytes(std::FILE* f, const char* bytes, std::size_t n)
+{
+    return n == 0 || std::fwrite(bytes, 1, n, f) == n;
+}
+
+// Converts the text piece by piece, so a text of any length is written whole.
+static bool print_text(std::FILE* f, const char* text)
+{
+    if (console_encoding() == TextEncoding::Utf8) return std::fputs(text, f) >= 0;
+    char chunk[CHUNK_BYTES];
+    while (*text != '\0') {
+        int n = convert_program_text(&text, chunk, CHUNK_BYTES);
+        if (n == 0) return false; // nothing convertible left: cannot happen with a sound room
+        if (!write_bytes(f, chunk, static_cast<std::size_t>(n))) return false;
+    }
+    return true;
+}
+
+// The format is converted once; the arguments (%s: run-encoding bytes) go in unchanged.
+static bool print_format(std::FILE* f, const char* fmt, std::va_list args)
+{
+    char converted[FORMAT_BYTES];
+    encode_program_text(fmt, converted, FORMAT_BYTES);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return std::vfprintf(f, converted, args) >= 0;
+#pragma GCC diagnostic pop
+}
+
+void con_print(const char* text) { print_text(stdout, text); }
+
+void con_printf(const char* fmt, ...)
+{
+    std::va_list args;
+    va_start(args, fmt);
+    print_format(stdout, fmt, args);
+    va_end(args);
+}
+
+void con_write_bytes(const char* bytes, std::size_t n) { write_bytes(stdout, bytes, n); }
+
+void con_putc(char c) { std::fputc(static_cast<unsigned char>(c), stdout); }
+
+void con_flush() { std::fflush(stdout); }
+
+bool file_print(std::FILE* f, const char* text) { return print_text(f, text); }
+
+bool file_printf(std::FILE* f, const char* fmt, ...)
+{
+    std::va_list args;
+    va_start(args, fmt);
+    bool ok = print_format(f, fmt, args);
+    va_end(args);
+    return ok;
+}
+
+bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n)
+{
+    return write_bytes(f, bytes, n);
+}

@@ -1,0 +1,137 @@
+// Terminal settings and signals. The handler does little: it sets flags, and ends the run
+// itself only when the program is not waiting for input (a long computation); during a
+// wait the signals are delivered only inside ppoll, so the waiting code ends the run in
+// ordinary context.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal.h"
+
+static bool initialised = false;
+static struct termios saved_settings;
+static volatile std::sig_atomic_t raw_active = 0;
+static volatile std::sig_atomic_t interrupt_flag = 0;
+static volatile std::sig_atomic_t waiting = 0;
+static volatile std::sig_atomic_t ending_signal = 0;
+static void (*volatile termination_hook)() = nullptr;
+
+static void restore_terminal()
+{
+    if (raw_active) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+        raw_active = 0;
+    }
+}
+
+static void end_run(int sig)
+{
+    restore_terminal();
+    void (*hook)() = termination_hook;
+    termination_hook = nullptr;
+    if (hook != nullptr) hook();
+    // Die of the signal itself, so the parent sees why.
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+static void on_signal(int sig)
+{
+    if (sig == SIGINT && !interrupt_flag) {
+        interrupt_flag = 1;
+        return;
+    }
+    ending_signal = sig;
+    if (!waiting) end_run(sig);
+}
+
+static void install_handler(int sig)
+{
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a blocked read must return
+    sigaction(sig, &action, nullptr);
+}
+
+void terminal_init()
+{
+    if (initialised) return;
+    initialised = true;
+    install_handler(SIGINT);
+    install_handler(SIGTERM);
+    install_handler(SIGHUP);
+    std::atexit(restore_terminal);
+}
+
+void set_termination_hook(void (*hook)())
+{
+    terminal_init();
+    termination_hook = hook;
+}
+
+bool interrupt_pending() { return interrupt_flag != 0; }
+
+void interrupt_clear() { interrupt_flag = 0; }
+
+bool terminal_enter_raw()
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    struct termios raw = saved_settings;
+    raw.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
+    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw_active = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        raw_active = 0;
+        return false;
+    }
+    return true;
+}
+
+void terminal_leave_raw() { restore_terminal(); }
+
+bool terminal_raw_active() { return raw_active != 0; }
+
+static struct timespec milliseconds(int ms)
+{
+    struct timespec t;
+    t.tv_sec = ms / 1000;
+    t.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    return t;
+}
+
+int terminal_wait_input(int timeout_ms)
+{
+    terminal_init();
+    sigset_t ours, before;
+    sigemptyset(&ours);
+    sigaddset(&ours, SIGINT);
+    sigaddset(&ours, SIGTERM);
+    sigaddset(&ours, SIGHUP);
+    for (;;) {
+        sigprocmask(SIG_BLOCK, &ours, &before);
+        waiting = 1;
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        struct timespec limit = milliseconds(timeout_ms);
+        int ready = ppoll(&input, 1, timeout_ms >= 0 ? &limit : nullptr, &before);
+        int poll_errno = errno;
+        waiting = 0;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (ending_signal) end_run(ending_signal);
+        if (ready > 0) return WAIT_READY;
+        if (ready == 0) return WAIT_TIMEOUT;
+        if (poll_errno != EINTR) return WAIT_READY; // let the read report the fault
+        if (interrupt_flag) return WAIT_INTERRUPTED;
+    }
+}
