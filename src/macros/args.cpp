@@ -1,11 +1,5 @@
 #include "macros/args.h"
 
-const char* skip_arg_blanks(const char* p)
-{
-    while (*p == ' ') ++p;
-    return p;
-}
-
 int read_bounded_number(const char** p, int bound, int* digits)
 {
     int value = 0;

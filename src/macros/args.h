@@ -1,7 +1,6 @@
-// Reading the arguments of the function commands: blanks and bounded decimal numbers.
+// Reading the numbers in the arguments of the function commands.
 #pragma once
 
-const char* skip_arg_blanks(const char* p);
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Reads decimal digits at *p while the value so far is below bound; *p moves past them.
 // digits (may be nullptr) receives how many digits were read.

@@ -55,13 +55,13 @@ static int read_save_choice(const char** p, SaveChoice* choice)
         choice->last = count;
         return 0;
     }
-    *p = skip_arg_blanks(*p);
+    *p = skip_spaces(*p);
     int k = read_bounded_number(p, NUMBER_BOUND, nullptr);
     if (k == 0 || k > count) return 1;
     choice->first = k;
     choice->last = k;
     if (choice->selector == '+') {
-        *p = skip_arg_blanks(*p);
+        *p = skip_spaces(*p);
         int m = read_bounded_number(p, NUMBER_BOUND, nullptr);
         if (m > k) choice->last = m < count ? m : count;
     }
@@ -72,12 +72,12 @@ static int read_save_choice(const char** p, SaveChoice* choice)
 static int read_save_mode(const char** p, const char** mode)
 {
     *mode = "a";
-    *p = skip_arg_blanks(*p);
+    *p = skip_spaces(*p);
     if (**p != '/') return 0;
     char c = (*p)[1];
     if (c != 'a' && c != 'w') return 2;
     *mode = c == 'a' ? "a" : "w";
-    *p = skip_arg_blanks(*p + 2);
+    *p = skip_spaces(*p + 2);
     return 0;
 }
 
@@ -109,7 +109,7 @@ static bool save_choice(std::FILE* f, const SaveChoice* choice)
 
 static int save_functions(const char* arg)
 {
-    const char* p = skip_arg_blanks(arg);
+    const char* p = skip_spaces(arg);
     SaveChoice choice;
     int result = read_save_choice(&p, &choice);
     const char* mode = "a";
@@ -235,14 +235,14 @@ static bool read_load_number(const char** p, int* value)
 {
     if (**p != 0 && !is_digit(**p)) return false;
     *value = read_bounded_number(p, NUMBER_BOUND, nullptr);
-    *p = skip_arg_blanks(*p);
+    *p = skip_spaces(*p);
     return true;
 }
 
 // "/p first last", each part optional. false for a bad argument.
 static bool read_load_choice(const char* arg, LoadChoice* choice)
 {
-    const char* p = skip_arg_blanks(arg);
+    const char* p = skip_spaces(arg);
     choice->position = 0;
     if (*p == '/') {
         ++p;

@@ -10,6 +10,7 @@
 #include "macros/paging.h"
 #include "macros/store.h"
 #include "platform/console.h"
+#include "shell/commands.h"
 #include "shell/session.h"
 
 constexpr int WORK_BYTES = 512;
@@ -113,11 +114,11 @@ static bool expand_item(Expansion* e, const Item* item)
 static bool expand_argument(const char* arg)
 {
     Expansion e{0};
-    const char* p = skip_arg_blanks(arg);
+    const char* p = skip_spaces(arg);
     while (*p != 0 && *p != '|') {
         Item item;
         if (!parse_item(&p, &item) || !expand_item(&e, &item)) return false;
-        p = skip_arg_blanks(p);
+        p = skip_spaces(p);
     }
     if (e.used == 0) return false; // no item at all
     if (*p == '|') {
@@ -142,7 +143,7 @@ static bool read_pair_number(const char** p, int bound, int* value)
 
 static int read_rounds(const char* p, int* rounds)
 {
-    p = skip_arg_blanks(p + 1);
+    p = skip_spaces(p + 1);
     if (!is_digit(*p)) return 9;
     const char* digits = p;
     while (is_digit(*digits)) ++digits;
@@ -160,7 +161,7 @@ static int write_queue(const char* text, int* rounds)
     int written = 0;
     const char* p = text;
     for (;;) {
-        p = skip_arg_blanks(p);
+        p = skip_spaces(p);
         if (written + 1 >= QUEUE_PAIRS - pos) return 8;
         int function = 0;
         int times = 1;
@@ -176,7 +177,7 @@ static int write_queue(const char* text, int* rounds)
         pair[0] = static_cast<std::int16_t>(function);
         pair[1] = static_cast<std::int16_t>(times);
         ++written;
-        p = skip_arg_blanks(p);
+        p = skip_spaces(p);
         if (*p == 0 || *p == '|') break;
     }
     std::int16_t* end = queue_pair(pos + 1 + written); // at most the always-zero pair

@@ -4,6 +4,7 @@
 #include "macros/args.h"
 #include "macros/macros.h"
 #include "platform/console.h"
+#include "shell/commands.h"
 #include "shell/classify.h"
 #include "shell/session.h"
 
@@ -34,7 +35,7 @@ void pause_command()
 // The memory number of the subject (0: the accumulator), or -1 for a bad number.
 static int subject_number(const char* arg)
 {
-    const char* p = skip_arg_blanks(arg);
+    const char* p = skip_spaces(arg);
     if (*p == 0 || *p == '|' || *p == ';') return 0;
     int number;
     if (is_ascii_letter(*p)) {

@@ -7,6 +7,7 @@
 #include "macros/args.h"
 #include "macros/paging.h"
 #include "platform/console.h"
+#include "shell/commands.h"
 
 constexpr unsigned char LIST_END = 0xFE;
 constexpr unsigned char AREA_END = 0xFF;
@@ -61,9 +62,9 @@ const char* store_fetch(int n)
 {
     int count = store_count();
     if (count == 0) return nullptr;
+    if (n == 0) return reinterpret_cast<const char*>(area + list_end_offset());
     if (n < 0) n = count + 1 + n;
-    else if (n == 0) n = count + 1;
-    if (n < 1 || n > count + 1) return nullptr;
+    if (n < 1 || n > count) return nullptr;
     return reinterpret_cast<const char*>(area + function_offset(n));
 }
 
@@ -125,10 +126,10 @@ int store_delete(const char* selector)
 {
     int count = store_count();
     if (count == 0) return 0;
-    const char* p = skip_arg_blanks(selector);
+    const char* p = skip_spaces(selector);
     char c = '+';
     if (is_selector(*p)) c = *p++;
-    int k = read_selector_number(skip_arg_blanks(p));
+    int k = read_selector_number(skip_spaces(p));
     // A number beyond the count: o and n take all functions, + and - name none.
     if (k > count) {
         if (c == '+' || c == '-') return 0;
@@ -151,10 +152,10 @@ int store_list(const char* selector)
 {
     int count = store_count();
     if (count == 0) return 0;
-    const char* p = skip_arg_blanks(selector);
+    const char* p = skip_spaces(selector);
     char c = (*p == 0 || *p == '|') ? 'a' : *p; // the argument ends at "|"
     int k = 0;
-    if (is_selector(c)) k = read_selector_number(skip_arg_blanks(p + 1));
+    if (is_selector(c)) k = read_selector_number(skip_spaces(p + 1));
     else if (c == 'a') k = NUMBER_CAP;
     if (k > count) {
         if (c == '+' || c == '-') return 0;
