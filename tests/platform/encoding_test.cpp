@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+
+// Shift-JIS bytes as the iconv tool gives them for code page 932.
+struct ShiftJisCase {
+    const char* utf8;
+    std::string bytes;
+};
+
+static const ShiftJisCase shift_jis_cases[] = {
+    {"ｅｒｒｏｒ　", "\x82\x85\x82\x92\x82\x92\x82\x8f\x82\x92\x81\x40"},
+    {"ﾒﾓﾘ", "\xd2\xd3\xd8"},
+    {"\n[コマンド]", "\n[\x83\x52\x83\x7d\x83\x93\x83\x68]"},
+    {"数 値 ＝ ", "\x90\x94 \x92\x6c \x81\x81 "},
+    {"\n＝＝ｒｅｎｏｐプログラムライブラリ",
+     "\n\x81\x81\x81\x81\x82\x92\x82\x85\x82\x8e\x82\x8f\x82\x90\x83\x76\x83\x8d\x83\x4f\x83"
+     "\x89\x83\x80\x83\x89\x83\x43\x83\x75\x83\x89\x83\x8a"},
+    {" **** data error ***** ", " **** data error ***** "},
+    {"", ""},
+    {"😀x", "?x"}, // no such character in code page 932
+};
+
+class EncodingTest : public ::testing::Test {
+protected:
+    void TearDown() override { console_set_encoding(TextEncoding::Utf8); }
+};
+
+TEST_F(EncodingTest, ConvertsProgramTextsToShiftJis)
+{
+    console_set_encoding(TextEncoding::ShiftJis);
+    for (const ShiftJisCase& c : shift_jis_cases) {
+        char out[128];
+        int n = encode_program_text(c.utf8, out, sizeof out);
+        EXPECT_EQ(std::string(out, n), c.bytes) << c.utf8;
+        EXPECT_EQ(out[n], '\0') << c.utf8;
+    }
+}
+
+TEST_F(EncodingTest, Utf8KeepsTheText)
+{
+    char out[64];
+    int n = encode_program_text("ｅｒｒｏｒ　数値", out, sizeof out);
+    EXPECT_STREQ(out, "ｅｒｒｏｒ　数値");
+    EXPECT_EQ(n, static_cast<int>(std::strlen("ｅｒｒｏｒ　数値")));
+}
+
+struct CutCase {
+    TextEncoding encoding;
+    const char* utf8;
+    int size;
+    std::string bytes;
+};
+
+static const CutCase cut_cases[] = {
+    {TextEncoding::Utf8, "数値", 7, "数値"},
+    {TextEncoding::Utf8, "数値", 6, "数"},
+    {TextEncoding::Utf8, "数値", 4, "数"},
+    {TextEncoding::Utf8, "数値", 3, ""},
+    {TextEncoding::Utf8, "ab", 1, ""},
+    {TextEncoding::ShiftJis, "ｅｒ", 5, "\x82\x85\x82\x92"},
+    {TextEncoding::ShiftJis, "ｅｒ", 4, "\x82\x85"},
+    {TextEncoding::ShiftJis, "ｅｒ", 3, "\x82\x85"},
+    {TextEncoding::ShiftJis, "ｅｒ", 2, ""},
+    {TextEncoding::ShiftJis, "aﾒb", 3, "a\xd2"},
+};
+
+TEST_F(EncodingTest, CutsAtACharacterBoundary)
+{
+    for (const CutCase& c : cut_cases) {
+        console_set_encoding(c.encoding);
+        char out[16];
+        std::memset(out, 'X', sizeof out);
+        int n = encode_program_text(c.utf8, out, c.size);
+        EXPECT_EQ(std::string(out, n), c.bytes) << c.utf8 << " in " << c.size;
+        EXPECT_EQ(out[n], '\0');
+        for (int i = c.size; i < static_cast<int>(sizeof out); i++) {
+            ASSERT_EQ(out[i], 'X') << "written past the buffer: " << c.utf8 << " in " << c.size;
+        }
+    }
+}
+
+TEST_F(EncodingTest, NoRoomWritesNothing)
+{
+    char out = 'X';
+    EXPECT_EQ(encode_program_text("abc", &out, 0), 0);
+    EXPECT_EQ(out, 'X');
+}
+
+struct CharCase {
+    TextEncoding encoding;
+    std::string text;
+    int avail;
+    int length;
+    int width;
+};
+
+static const CharCase char_cases[] = {
+    {TextEncoding::Utf8, "a", 1, 1, 1},
+    {TextEncoding::Utf8, "\xc3\xa9", 2, 2, 1},      // é
+    {TextEncoding::Utf8, "数", 3, 3, 2},
+    {TextEncoding::Utf8, "ｅ", 3, 3, 2},            // full-width letter
+    {TextEncoding::Utf8, "ﾒ", 3, 3, 1},             // half-width katakana
+    {TextEncoding::Utf8, "　", 3, 3, 2},            // ideographic space
+    {TextEncoding::Utf8, "한", 3, 3, 2},
+    {TextEncoding::Utf8, "😀", 4, 4, 2},
+    {TextEncoding::Utf8, "数", 2, 1, 1},            // cut: one byte at a time
+    {TextEncoding::Utf8, "\xe6\x95" "a", 3, 1, 1},  // broken sequence
+    {TextEncoding::Utf8, "\x80", 1, 1, 1},          // stray continuation byte
+    {TextEncoding::Utf8, "\xc0\x80", 2, 1, 1},      // overlong form
+    {TextEncoding::Utf8, "a", 0, 0, 1},
+    {TextEncoding::ShiftJis, "\x82\x85", 2, 2, 2},
+    {TextEncoding::ShiftJis, "\xe0\x40", 2, 2, 2},
+    {TextEncoding::ShiftJis, "\xfc\x40", 2, 2, 2},
+    {TextEncoding::ShiftJis, "\xd2", 1, 1, 1},      // half-width katakana
+    {TextEncoding::ShiftJis, "\xa1", 1, 1, 1},
+    {TextEncoding::ShiftJis, "\x81", 1, 1, 1},      // lead byte at the end
+    {TextEncoding::ShiftJis, "a", 1, 1, 1},
+};
+
+TEST_F(EncodingTest, MeasuresCharacters)
+{
+    for (const CharCase& c : char_cases) {
+        console_set_encoding(c.encoding);
+        EXPECT_EQ(char_byte_length(c.text.data(), c.avail), c.length) << c.text;
+        if (c.avail > 0) {
+            EXPECT_EQ(char_display_width(c.text.data(), c.avail), c.width) << c.text;
+        }
+    }
+}
+
+struct BeforeCase {
+    TextEncoding encoding;
+    std::string text;
+    int pos;
+    int start;
+};
+
+static const BeforeCase before_cases[] = {
+    {TextEncoding::Utf8, "a数b", 0, 0},
+    {TextEncoding::Utf8, "a数b", 1, 0},
+    {TextEncoding::Utf8, "a数b", 4, 1},
+    {TextEncoding::Utf8, "a数b", 5, 4},
+    {TextEncoding::Utf8, "😀", 4, 0},
+    {TextEncoding::Utf8, "\x80\x80", 2, 1},
+    {TextEncoding::ShiftJis, "a\x82\x85" "b", 3, 1},
+    {TextEncoding::ShiftJis, "a\x82\x85" "b", 4, 3},
+    {TextEncoding::ShiftJis, "\x82\x5c\x82", 3, 2}, // a trail byte that looks like "\"
+    {TextEncoding::ShiftJis, "\xd2\xd3", 2, 1},
+};
+
+TEST_F(EncodingTest, FindsTheCharacterBefore)
+{
+    for (const BeforeCase& c : before_cases) {
+        console_set_encoding(c.encoding);
+        EXPECT_EQ(char_start_before(c.text.data(), c.pos), c.start) << c.text << " @" << c.pos;
+    }
+}
+
+TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone)
+{
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::string before = std::setlocale(LC_CTYPE, nullptr);
+    EXPECT_EQ(encoding_from_locale(), TextEncoding::Utf8);
+    EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), before);
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(encoding_from_locale(), TextEncoding::Utf8);
+    unsetenv("LC_ALL");
+}
+
+TEST_F(EncodingTest, KeepsTheChosenEncoding)
+{
+    console_set_encoding(TextEncoding::ShiftJis);
+    EXPECT_EQ(console_encoding(), TextEncoding::ShiftJis);
+    console_set_encoding(TextEncoding::Utf8);
+    EXPECT_EQ(console_encoding(), TextEncoding::Utf8);
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+static void write_file(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs("x", f);
+    std::fclose(f);
+}
+
+// A fresh directory with a and b below it, removed afterwards.
+class LocateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tavix-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        a_ = root_ + "/a";
+        b_ = root_ + "/b";
+        mkdir(a_.c_str(), 0700);
+        mkdir(b_.c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + root_ + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string root_, a_, b_;
+};
+
+TEST_F(LocateTest, TakesTheFirstDirectoryThatHoldsIt)
+{
+    write_file(b_ + "/data.bin");
+    const char* dirs[] = {a_.c_str(), b_.c_str()};
+    char path[256];
+    EXPECT_TRUE(locate_data_file_in("data.bin", dirs, 2, path, sizeof path));
+    EXPECT_EQ(std::string(path), b_ + "/data.bin");
+    write_file(a_ + "/data.bin");
+    EXPECT_TRUE(locate_data_file_in("data.bin", dirs, 2, path, sizeof path));
+    EXPECT_EQ(std::string(path), a_ + "/data.bin");
+}
+
+TEST_F(LocateTest, MissingFileOrDirectoryIsNotFound)
+{
+    mkdir((a_ + "/data.bin").c_str(), 0700); // a directory of that name does not count
+    const char* dirs[] = {a_.c_str(), b_.c_str()};
+    char path[256] = "junk";
+    EXPECT_FALSE(locate_data_file_in("data.bin", dirs, 2, path, sizeof path));
+    EXPECT_STREQ(path, "");
+}
+
+TEST_F(LocateTest, APathThatDoesNotFitIsPassedOver)
+{
+    write_file(a_ + "/data.bin");
+    write_file(root_ + "/data.bin");
+    const char* dirs[] = {a_.c_str(), root_.c_str()};
+    char path[64];
+    int fits_root_only = static_cast<int>(root_.size() + 10); // root + "/data.bin" + NUL
+    EXPECT_TRUE(locate_data_file_in("data.bin", dirs, 2, path, fits_root_only));
+    EXPECT_EQ(std::string(path), root_ + "/data.bin");
+    EXPECT_FALSE(locate_data_file_in("data.bin", dirs, 1, path, fits_root_only));
+}
+
+TEST_F(LocateTest, LooksInTheCurrentDirectoryFirst)
+{
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(a_.c_str()), 0);
+    write_file(a_ + "/tavix-test-data.bin");
+    char path[PATH_MAX];
+    bool found = locate_data_file("tavix-test-data.bin", path, sizeof path);
+    EXPECT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(found);
+    EXPECT_STREQ(path, "tavix-test-data.bin");
+}
+
+TEST_F(LocateTest, LooksBesideTheExecutable)
+{
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    std::string dir(exe, std::string(exe).rfind('/'));
+    std::string name = "tavix-test-" + std::to_string(getpid()) + ".bin";
+    write_file(dir + "/" + name);
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(a_.c_str()), 0); // not found here
+    char path[PATH_MAX];
+    bool found = locate_data_file(name.c_str(), path, sizeof path);
+    EXPECT_EQ(chdir(cwd), 0);
+    std::remove((dir + "/" + name).c_str());
+    EXPECT_TRUE(found);
+    EXPECT_EQ(std::string(path), dir + "/" + name);
+}
+
+TEST(Locate, NothingFoundAnywhere)
+{
+    char path[PATH_MAX];
+    EXPECT_FALSE(locate_data_file("tavix-no-such-file.bin", path, sizeof path));
+    EXPECT_STREQ(path, "");
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+struct OptionsCase {
+    std::vector<const char*> args; // after the program name
+    bool ok;
+    bool encoding_given;
+    TextEncoding encoding;
+    bool help;
+    bool version;
+    std::vector<std::string> files;
+};
+
+static const TextEncoding U = TextEncoding::Utf8;
+static const TextEncoding S = TextEncoding::ShiftJis;
+
+static const OptionsCase cases[] = {
+    {{}, true, false, U, false, false, {}},
+    {{"res.txt"}, true, false, U, false, false, {"res.txt"}},
+    {{"r", "l"}, true, false, U, false, false, {"r", "l"}},
+    {{"r", "l", "f"}, true, false, U, false, false, {"r", "l", "f"}},
+    {{"r", "l", "f", "x"}, false, false, U, false, false, {"r", "l", "f"}},
+    {{"--encoding=sjis"}, true, true, S, false, false, {}},
+    {{"--encoding=utf8", "r"}, true, true, U, false, false, {"r"}},
+    {{"r", "--encoding=sjis", "l"}, true, true, S, false, false, {"r", "l"}},
+    {{"--encoding=sjis", "--encoding=utf8"}, true, true, U, false, false, {}},
+    {{"--encoding=latin1"}, false, false, U, false, false, {}},
+    {{"--encoding="}, false, false, U, false, false, {}},
+    {{"--help"}, true, false, U, true, false, {}},
+    {{"--version"}, true, false, U, false, true, {}},
+    {{"--help", "--version", "r"}, true, false, U, true, true, {"r"}},
+    {{"--bogus"}, false, false, U, false, false, {}},
+    {{"-h"}, false, false, U, false, false, {}},
+    {{"--"}, true, false, U, false, false, {}},
+    {{"--", "--help", "-x", "--"}, true, false, U, false, false, {"--help", "-x", "--"}},
+    {{"r", "--", "l"}, true, false, U, false, false, {"r", "l"}},
+    {{"-"}, true, false, U, false, false, {"-"}},
+    {{"--encoding=sjis", "r", "l", "f", "--help"}, true, true, S, true, false, {"r", "l", "f"}},
+    {{"--", "a", "b", "c", "d"}, false, false, U, false, false, {"a", "b", "c"}},
+};
+
+TEST(Options, ParsesTable)
+{
+    for (const OptionsCase& c : cases) {
+        std::vector<const char*> argv = {"tavix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string label = std::to_string(c.args.size()) + " args";
+        for (const char* a : c.args) label += std::string(" ") + a;
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        EXPECT_EQ(o.error[0] == '\0', c.ok) << label;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.encoding_given, c.encoding_given) << label;
+        EXPECT_EQ(o.encoding, c.encoding) << label;
+        EXPECT_EQ(o.help, c.help) << label;
+        EXPECT_EQ(o.version, c.version) << label;
+        ASSERT_EQ(o.file_count, static_cast<int>(c.files.size())) << label;
+        for (int i = 0; i < o.file_count; i++) EXPECT_EQ(o.files[i], c.files[i]) << label;
+    }
+}
+
+TEST(Options, ErrorsNameTheArgument)
+{
+    const char* bad_option[] = {"tavix", "--colour"};
+    ProgramOptions o;
+    EXPECT_FALSE(parse_options(2, bad_option, &o));
+    EXPECT_NE(std::string(o.error).find("--colour"), std::string::npos) << o.error;
+    const char* four[] = {"tavix", "a", "b", "c", "d"};
+    EXPECT_FALSE(parse_options(5, four, &o));
+    EXPECT_NE(std::string(o.error).find("d"), std::string::npos) << o.error;
+    EXPECT_EQ(OPTION_ERROR_STATUS, 2);
+}
+
+TEST(Options, UsageNamesEveryOption)
+{
+    std::string usage = usage_text();
+    for (const char* word : {"--encoding=utf8|sjis", "--help", "--version", "--", "result-file",
+                             "log-file", "function-file"}) {
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(std::string(version_text()).rfind("tavix ", 0), 0u);
+}
