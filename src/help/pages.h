@@ -1,0 +1,29 @@
+// The help pages as data, shared by the page printer and the tests.
+#pragma once
+
+enum HelpLineKind {
+    HELP_TITLE, // title line of one code; the titles of a page come first
+    HELP_HEAD,  // function or format line; code 0 for every title of the page
+    HELP_CLOSE, // the line that closes the head
+    HELP_BODY,  // rules, examples and explanations
+    HELP_END,   // end of the page
+};
+
+struct HelpLine {
+    HelpLineKind kind;
+    int code;
+    const char* text;
+};
+
+// All command pages, one after the other, each ended by a HELP_END line.
+extern const HelpLine help_lines[];
+extern const int help_line_count;
+
+// The first line of the page that has a title for code, or nullptr.
+const HelpLine* find_command_page(int code);
+// Prints the page that starts at page, with the title and head lines of code.
+void print_command_page(const HelpLine* page, int code);
+
+void print_index_pages();
+// mark: the row to mark with ">" (0 for "^" ... 21 for tan), or -1 for none.
+void print_math_page(int mark);
