@@ -67,10 +67,9 @@ static void reset_status_block()
 }
 
 // One name: the result file; two: result and log file; three: also the definitions file.
-static void open_named_files(int file_count, char* const* file_names)
+static void open_named_files(int file_count, const char* const* file_names)
 {
-    if (file_count < 1 || file_count > 3) return;
-    open_user_file(&session.result, file_names[0], "a");
+    if (file_count >= 1) open_user_file(&session.result, file_names[0], "a");
     if (file_count >= 2) open_user_file(&session.log, file_names[1], "a");
     if (file_count == 3) open_function_file(file_names[2]);
 }
@@ -84,7 +83,7 @@ static void empty_store_and_queue()
     session.replays = 0;
 }
 
-void start_session(int file_count, char* const* file_names)
+void start_session(int file_count, const char* const* file_names)
 {
     con_print(BANNER_TITLE);
     con_print(BANNER_CREDIT);
