@@ -20,6 +20,7 @@ constexpr int EXPR_LITERAL_BYTES = 1000;
 constexpr int EXPR_BYTE_STACK = 256;
 constexpr int EXPR_WORD_LIMIT = 100;
 constexpr int LITERAL_CAPACITY = 107; // words of a converted numeral
+constexpr int EXPR_ACCUMULATOR_WORDS = 2 * EXPR_WORD_LIMIT; // room the caller's accumulator has
 
 // a >= 10 words per work number, b > a words of stack area, c stack depth; returns the place
 // after the stack area (the accumulator's), or nullptr for bad sizes.
@@ -42,4 +43,19 @@ int letter_ordinal(const char* list, char c);
 int function_code(const char* pos); // 8..21, 0 when no function name stands there
 int operator_priority(unsigned char token);
 int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack);
+
+// evaluator parts: destination = destination (token) right, at the working exponent, results
+// kept within the word limit; 0 or a non-zero status.
+int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
+int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
+int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
+int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
+// Words the destination may occupy while apply_operator works on it.
+int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                   int word_limit);
+// Words that bringing a number up by `units` exponent units adds: 0 for none or a move down,
+// more than any limit when the library cannot build that power.
+int rise_words(int units);
+MpNumber* stack_area_entry(int n);                 // start of stack-area entry n >= 1
+int stack_area_used(int n, int newest_length);     // words in use with entry n that long
 inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

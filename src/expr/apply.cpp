@@ -1,0 +1,175 @@
+// The appliers of the evaluator: the four arithmetic operators kept within the word limit,
+// and the table that hands "^" and the functions to the elementary functions.
+#include <algorithm>
+
+#include "expr/expr.h"
+#include "expr/tokens.h"
+#include "funcs/funcs.h"
+
+constexpr int MAX_RISE_UNITS = 2000; // the largest power of 10^8 the library can build
+constexpr int NO_ROOM = 1 << 20;     // more words than any limit
+
+int rise_words(int units)
+{
+    if (units <= 0) return 0;
+    if (units > MAX_RISE_UNITS) return NO_ROOM;
+    return mp_words_for_units(units);
+}
+
+// A number can be brought to the working exponent within the word limit.
+static bool fits_working_exponent(const MpNumber* x, int work_exp, int word_limit)
+{
+    const int h = mp_exponent(x) - work_exp;
+    return h <= 0 || rise_words(h) + mp_length(x) <= word_limit;
+}
+
+static int work_number_words() { return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk); }
+
+static int cut_to_exponent(MpNumber* x, int exp) { return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp); }
+
+static int add_or_sub(MpNumber* dest, const MpNumber* right, int token)
+{
+    return token == TOKEN_PLUS ? mp_add(dest, right, ROUND_DOWN) : mp_sub(dest, right, ROUND_DOWN);
+}
+
+// cfuncwrk2 = right at exponent exp (cut or extended).
+static int aligned_copy(const MpNumber* right, int exp)
+{
+    if (mp_length(right) + 2 > work_number_words()) return 9;
+    mp_copy(expr_areas.cfuncwrk2, right);
+    return cut_to_exponent(expr_areas.cfuncwrk2, exp);
+}
+
+// The result takes the finer exponent unless the coarser operand, extended to it, would pass
+// the word limit; then the finer operand loses its extra fraction units.
+int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
+{
+    (void)work_exp;
+    const int e1 = mp_exponent(dest);
+    const int e2 = mp_exponent(right);
+    if (e1 == e2) return add_or_sub(dest, right, token);
+    if (e1 > e2) {
+        if (mp_length(dest) + rise_words(e1 - e2) <= word_limit) return add_or_sub(dest, right, token);
+        const int status = aligned_copy(right, e1);
+        return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+    }
+    if (mp_length(right) + rise_words(e2 - e1) > word_limit) {
+        const int status = cut_to_exponent(dest, e2);
+        return status != 0 ? status : add_or_sub(dest, right, token);
+    }
+    const int status = aligned_copy(right, e1);
+    return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+}
+
+// A sum is brought to the working exponent when that keeps it within the word limit.
+static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                           int word_limit)
+{
+    const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
+    if (status != 0) return status;
+    if (mp_exponent(dest) != work_exp && fits_working_exponent(dest, work_exp, word_limit))
+        cut_to_exponent(dest, work_exp);
+    return 0;
+}
+
+int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit)
+{
+    const int g = work_exp - mp_exponent(dest) - mp_exponent(right); // units to drop
+    const int m = mp_length(dest) + mp_length(right) - 1;           // the exact product's length
+    if (m > word_limit) {
+        if (g < 1 || g > MAX_RISE_UNITS) return 9;
+        if (m + 1 - mp_words_for_units(g) > word_limit) return 9;
+    } else if (g < 0 && rise_words(-g) + m > word_limit) {
+        return 9;
+    }
+    return mp_mul(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
+}
+
+// Length of the dividend once it is brought to give the quotient at the working exponent.
+static int dividend_length(const MpNumber* dest, int g)
+{
+    if (g == 0) return mp_length(dest);
+    if (g > 0) return mp_words_for_units(g) + mp_length(dest);
+    return mp_length(dest) + 1 - mp_words_for_units(-g);
+}
+
+int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit)
+{
+    const int g = mp_exponent(dest) - mp_exponent(right) - work_exp;
+    if (g > MAX_RISE_UNITS || g < -MAX_RISE_UNITS) return 9;
+    const int h = dividend_length(dest, g);
+    if (g > 0 && h > 2 * word_limit) return 9;
+    if (h + 2 - mp_length(right) > word_limit) return 9;
+    return mp_div(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
+}
+
+using Applier = int (*)(MpNumber* dest, const MpNumber* right, int p, int word_limit);
+
+struct OperatorApplier {
+    unsigned char code;
+    Applier apply; // nullptr: not an operation (the parentheses)
+};
+
+// One row per code of TOKEN_SPELLINGS, in the same order.
+constexpr OperatorApplier APPLIERS[] = {
+    {TOKEN_PLUS, [](MpNumber* d, const MpNumber* r, int p, int w) { return add_sub_and_cut(d, r, TOKEN_PLUS, p, w); }},
+    {TOKEN_MINUS, [](MpNumber* d, const MpNumber* r, int p, int w) { return add_sub_and_cut(d, r, TOKEN_MINUS, p, w); }},
+    {TOKEN_TIMES, mul_within_limit},
+    {TOKEN_POWER, power_operator},
+    {TOKEN_DIVIDE, div_within_limit},
+    {TOKEN_OPEN, nullptr},
+    {TOKEN_CLOSE, nullptr},
+    {8, [](MpNumber* d, const MpNumber* r, int p, int) { return sine(d, r, p); }},
+    {9, [](MpNumber* d, const MpNumber* r, int p, int) { return cosine(d, r, p); }},
+    {10, [](MpNumber* d, const MpNumber* r, int p, int) { return tangent(d, r, p); }},
+    {11, [](MpNumber* d, const MpNumber* r, int p, int) { return natural_log(d, r, p); }},
+    {12, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_tangent(d, r, p); }},
+    {13, [](MpNumber* d, const MpNumber* r, int p, int) { return square_root(d, r, p); }},
+    {14, exponential},
+    {15, [](MpNumber* d, const MpNumber* r, int, int w) { return factorial_operator(d, r, w); }},
+    {16, [](MpNumber* d, const MpNumber* r, int, int) { absolute_value(d, r); return 0; }},
+    {17, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_HALF_UP); return 0; }},
+    {18, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_UP); return 0; }},
+    {19, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_DOWN); return 0; }},
+    {20, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_sine(d, r, p); }},
+    {21, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_cosine(d, r, p); }},
+};
+
+constexpr bool appliers_in_step()
+{
+    if (sizeof(APPLIERS) / sizeof(APPLIERS[0]) != TOKEN_CODES) return false;
+    for (int i = 0; i < TOKEN_CODES; ++i)
+        if (APPLIERS[i].code != TOKEN_SPELLINGS[i].code) return false;
+    return true;
+}
+static_assert(appliers_in_step());
+
+int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
+{
+    if (!fits_working_exponent(dest, work_exp, word_limit)) return 9;
+    if (!fits_working_exponent(right, work_exp, word_limit)) return 9;
+    if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 9;
+    const Applier apply = APPLIERS[token - 1].apply;
+    return apply != nullptr ? apply(dest, right, work_exp, word_limit) : 9;
+}
+
+// Bounds of the room each operation may use in its destination: a carry word, a header that
+// turns long and the word the library uses past a mantissa. "^" and the functions keep their
+// destination within twice the word limit, as the accumulator's room does.
+int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                   int word_limit)
+{
+    const int ld = mp_length(dest);
+    const int lr = mp_length(right);
+    switch (token) {
+    case TOKEN_PLUS:
+    case TOKEN_MINUS: return std::max({ld, lr, word_limit}) + 3;
+    case TOKEN_TIMES: return std::max(ld + lr, word_limit) + 3;
+    case TOKEN_DIVIDE: {
+        // a dividend brought above twice the limit is refused before anything is written
+        const int rise = rise_words(mp_exponent(dest) - mp_exponent(right) - work_exp);
+        return (ld + rise > 2 * word_limit ? ld : ld + rise) + 3;
+    }
+    default: return 2 * word_limit;
+    }
+}

@@ -1,0 +1,127 @@
+// Expression text to postfix token code, with its numeric literals converted into the
+// literal area.
+#include "expr/expr.h"
+#include "expr/tokens.h"
+
+constexpr int MAX_LIST_LETTERS = 63;
+constexpr int LITERAL_AREA_WORDS = EXPR_LITERAL_BYTES / 2;
+constexpr const char* EXPRESSION_STOPS = "|;";
+constexpr const char* OPERATOR_CHARS = "+-*^/()";
+
+// A name list is valid when it has at most 63 letters, none repeated, and none of them in
+// `other` (the argument list, checked against the memory list).
+static bool name_list_valid(const char* list, const char* other)
+{
+    if (list == nullptr) return true;
+    int letters = 0;
+    for (const char* p = list; *p != '\0'; ++p) {
+        if (!is_ascii_letter(*p)) continue;
+        if (++letters > MAX_LIST_LETTERS) return false;
+        if (char_position(p + 1, *p) != 0) return false;
+        if (letter_ordinal(other, *p) != 0) return false;
+    }
+    return true;
+}
+
+struct CompileState {
+    unsigned char* code;
+    int written;      // next byte of code
+    Word* literals;
+    int literal_pos;  // words used in the literal area
+    int literal_count;
+};
+
+// Leaves room for the terminator; false when the code buffer is full.
+static bool put_token(CompileState& s, unsigned char token)
+{
+    if (s.written >= EXPR_CODE_BYTES - 1) return false;
+    s.code[s.written++] = token;
+    return true;
+}
+
+// Converts the numeral of `length` characters at pos into the next literal place, never
+// past the end of the literal area.
+static int compile_literal(CompileState& s, const char* pos, int length)
+{
+    if (s.literal_count >= MAX_LITERALS) return 9;
+    int capacity = LITERAL_AREA_WORDS - s.literal_pos;
+    if (capacity > LITERAL_CAPACITY) capacity = LITERAL_CAPACITY;
+    if (capacity < 3) return 9;
+    MpNumber* literal = s.literals + s.literal_pos;
+    if (mp_from_text(literal, capacity, pos, length) <= 2) return 9;
+    if (mp_mul_small(literal, 1, EXP_NATURAL, ROUND_DOWN, 0) != 0) return 9;
+    s.literal_pos += mp_length(literal);
+    ++s.literal_count;
+    return put_token(s, TOKEN_ONE + s.literal_count) ? 0 : 9;
+}
+
+// A single letter: an argument variable first, then a memory.
+static int compile_letter(CompileState& s, char c, const char* arg_names, const char* memory_names)
+{
+    const int arg = letter_ordinal(arg_names, c);
+    if (arg != 0) return put_token(s, TOKEN_VARIABLE + arg) ? 0 : 9;
+    const int memory = letter_ordinal(memory_names, c);
+    if (memory != 0) return put_token(s, TOKEN_CONSTANT + memory) ? 0 : 9;
+    return 9;
+}
+
+// Compiles the token at pos; sets `next` past it and `previous` to the character that
+// decides whether a following sign is an operator.
+static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous,
+                         const char* arg_names, const char* memory_names)
+{
+    const char c = *pos;
+    const bool sign_starts_literal =
+        (c == '+' || c == '-') && char_position("+-*^/( ", previous) != 0;
+    if (char_position(OPERATOR_CHARS, c) != 0 && !sign_starts_literal) {
+        next = pos + 1;
+        previous = c;
+        return put_token(s, static_cast<unsigned char>(char_position(OPERATOR_CHARS, c))) ? 0 : 9;
+    }
+    previous = '\0';
+    if (name_match(pos, "pai")) {
+        next = pos + token_length(pos);
+        return put_token(s, TOKEN_PAI) ? 0 : 9;
+    }
+    if (sign_starts_literal || (c >= '0' && c <= '9')) {
+        const int length = token_length(pos);
+        next = pos + length;
+        return compile_literal(s, pos, length);
+    }
+    const int function = function_code(pos);
+    if (function != 0) {
+        next = pos + token_length(pos);
+        return put_token(s, TOKEN_ONE) && put_token(s, static_cast<unsigned char>(function)) ? 0 : 9;
+    }
+    if (token_length(pos) > 1) return 9;
+    next = pos + 1;
+    return compile_letter(s, c, arg_names, memory_names);
+}
+
+// Exactly one value must be left by the postfix code.
+static bool leaves_one_value(const unsigned char* postfix)
+{
+    int depth = 0;
+    for (; *postfix != TOKEN_END; ++postfix) depth += is_operand_token(*postfix) ? 1 : -1;
+    return depth == 1;
+}
+
+int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
+                 const char* memory_names)
+{
+    if (!name_list_valid(arg_names, nullptr) || !name_list_valid(memory_names, arg_names))
+        return 8;
+    CompileState s{code, 1, literals, 0, 0};
+    code[0] = TOKEN_END;
+    char previous = ' ';
+    for (const char* pos = skip_blanks(text, EXPRESSION_STOPS); pos != nullptr;) {
+        const char* next = pos;
+        const int status = compile_token(s, pos, next, previous, arg_names, memory_names);
+        if (status != 0) return status;
+        pos = skip_blanks(next, EXPRESSION_STOPS);
+    }
+    code[s.written] = TOKEN_END;
+    if (char_position("+-*^/(", previous) != 0) return 9;
+    if (expr_to_postfix(code + 1, code + 1, expr_areas.cfhwrk) != 0) return 9;
+    return leaves_one_value(code + 1) ? 0 : 9;
+}

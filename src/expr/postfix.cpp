@@ -1,0 +1,58 @@
+// Infix token string to postfix, with an operator stack over a marker 0.
+#include "expr/expr.h"
+#include "expr/tokens.h"
+
+int operator_priority(unsigned char token)
+{
+    if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 0;
+    return TOKEN_SPELLINGS[token - 1].priority;
+}
+
+static bool ends_operand(unsigned char token)
+{
+    return is_operand_token(token) || token == TOKEN_CLOSE;
+}
+
+// Pops to the output while the top's priority is at least `floor`.
+static void pop_while_priority(unsigned char* out, int& o, const unsigned char* stack, int& top,
+                               int floor)
+{
+    while (operator_priority(stack[top]) >= floor) out[o++] = stack[top--];
+}
+
+int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack)
+{
+    int o = 0;
+    int top = 0;
+    stack[0] = TOKEN_END;
+    unsigned char before = TOKEN_END;
+    for (int i = 0; in[i] != TOKEN_END; ++i) {
+        const unsigned char t = in[i];
+        if (is_operand_token(t)) {
+            if (ends_operand(before)) return 9;
+            out[o++] = t;
+        } else if (t == TOKEN_CLOSE) {
+            if (!ends_operand(before)) return 9;
+            while (stack[top] != TOKEN_OPEN && stack[top] != TOKEN_END) out[o++] = stack[top--];
+            if (stack[top] == TOKEN_END) return 9;
+            --top;
+        } else if (t == TOKEN_OPEN) {
+            if (ends_operand(before)) return 9;
+            if (top + 1 >= EXPR_BYTE_STACK) return 9;
+            stack[++top] = t;
+        } else if (t <= TOKEN_LAST_FUNCTION) {
+            pop_while_priority(out, o, stack, top, operator_priority(t));
+            if (top + 1 >= EXPR_BYTE_STACK) return 9;
+            stack[++top] = t;
+        } else {
+            return 9;
+        }
+        before = t;
+    }
+    for (; stack[top] != TOKEN_END; --top) {
+        if (stack[top] == TOKEN_OPEN) return 9;
+        out[o++] = stack[top];
+    }
+    out[o] = TOKEN_END;
+    return 0;
+}
