@@ -122,19 +122,11 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     int qlen = words_divide(xm, length, ym, ylen, &rlen);
     Word* r = xm + qlen;
     store_remainder(r, rlen, hx.exp);
-    // D4: round.
+    // D4: round; a quotient brought down afterwards is rounded by that step alone.
     if (shift < 0) {
         qlen = mp_scale_down(xm, qlen, -shift, round_mode);
-    } else if (round_mode == ROUND_UP) {
-        for (int i = 0; i < rlen; i++) {
-            if (r[i]) {
-                qlen = mp_round_up_quotient(xm, qlen);
-                break;
-            }
-        }
-    } else if (round_mode == ROUND_HALF_UP) {
-        int out = words_shift_left_bit(r, rlen);
-        if (out || words_compare(r, rlen, ym, ylen) >= 0) qlen = mp_round_up_quotient(xm, qlen);
+    } else if (mp_rounds_up(r, rlen, ym, ylen, round_mode)) {
+        qlen = mp_round_up_quotient(xm, qlen);
     }
     mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ hy.negative, qlen);
     return MP_OK;

@@ -1,5 +1,6 @@
 // Powers 10^(8k): a table for k = 1..63 built once, and an optional cache for larger k.
 #include "arith/library.h"
+#include "arith/limbs.h"
 #include "arith/words.h"
 
 MpLibrary mp_library = {{}, {0xFF}, {}, nullptr, nullptr, {}, nullptr, 0};

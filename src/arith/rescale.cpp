@@ -32,14 +32,23 @@ static bool any_nonzero(const Word* w, int n)
     return false;
 }
 
-// Whether the dropped part calls for one more unit in the last place.
-static bool rounds_up(Word* remainder, int rlen, const Word* divisor, int dlen, int round_mode)
+bool mp_doubled_reaches(Word* remainder, int rlen, const Word* divisor, int dlen)
+{
+    int out = words_shift_left_bit(remainder, rlen);
+    if (!out) return words_compare(remainder, rlen, divisor, dlen) >= 0;
+    // A bit left the remainder: it decides alone only when the remainder is as long as the
+    // divisor (a remainder shorter than its divisor can double past its own words).
+    if (rlen >= dlen) return true;
+    Word doubled[WORDS_MAX + 1];
+    doubled[0] = 1;
+    words_copy(remainder, doubled + 1, rlen);
+    return words_compare(doubled, rlen + 1, divisor, dlen) >= 0;
+}
+
+bool mp_rounds_up(Word* remainder, int rlen, const Word* divisor, int dlen, int round_mode)
 {
     if (round_mode == ROUND_UP) return any_nonzero(remainder, rlen);
-    if (round_mode == ROUND_HALF_UP) {
-        int out = words_shift_left_bit(remainder, rlen);
-        return out || words_compare(remainder, rlen, divisor, dlen) >= 0;
-    }
+    if (round_mode == ROUND_HALF_UP) return mp_doubled_reaches(remainder, rlen, divisor, dlen);
     return false;
 }
 
@@ -50,7 +59,7 @@ int mp_scale_down(Word* mantissa, int length, int k, int round_mode)
     if (plen < 0) return power_failure(plen);
     int rlen;
     int qlen = words_divide(mantissa, length, p, plen, &rlen);
-    if (rounds_up(mantissa + qlen, rlen, p, plen, round_mode))
+    if (mp_rounds_up(mantissa + qlen, rlen, p, plen, round_mode))
         qlen = mp_round_up_quotient(mantissa, qlen);
     return qlen;
 }

@@ -30,7 +30,10 @@ Word* mp_setup(Word* base, int w)
     for (MpNumber** s : scratch) *s = take(&next, 2 * w);
     mp_init();
     mp_set_work_area(mp_areas.work_area, work_words);
-    if (mp_areas.power_cache) mp_set_power_cache(mp_areas.power_cache, w);
+    if (mp_areas.power_cache)
+        mp_set_power_cache(mp_areas.power_cache, w);
+    else
+        mp_library.cache_area = nullptr;
     return next;
 }
 

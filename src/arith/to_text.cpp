@@ -86,7 +86,8 @@ int mp_work_to_text(char* buf, int size)
         put_char(&b, '.');
         put_char(&b, '0');
     } else {
-        for (int skip = 0; skip < 7 && !b.overflow && buf[b.pos] == '0'; skip++) b.pos++;
+        // the integer part starts with a nonzero digit or is the single digit 0
+        while (!b.overflow && buf[b.pos] == '0' && buf[b.pos + 1] != '\0') b.pos++;
     }
     put_char(&b, n.negative ? '-' : '+');
     return b.overflow ? MP_TEXT_REFUSED : b.pos;

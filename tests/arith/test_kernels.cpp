@@ -1,0 +1,183 @@
+// Word kernels: the listed edge cases, then random operands against GMP's integers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "arith/words.h"
+#include "reference.h"
+
+using W = std::vector<Word>;
+
+TEST(Kernels, AddCarryGrowsTheArray)
+{
+    Word a[4] = {0xFFFF, 0xFFFF, 0xAAAA, 0xAAAA};
+    Word b[1] = {1};
+    EXPECT_EQ(words_add(a, 2, b, 1), 1);
+    EXPECT_EQ(W(a, a + 3), (W{1, 0, 0}));
+}
+
+TEST(Kernels, SubBorrowAndNoBorrow)
+{
+    Word a[2] = {1, 0};
+    Word one[1] = {1};
+    EXPECT_EQ(words_sub(a, 2, one, 1), 0);
+    EXPECT_EQ(W(a, a + 2), (W{0, 0xFFFF}));
+    Word z[1] = {0};
+    EXPECT_EQ(words_sub(z, 1, one, 1), 1);
+    EXPECT_EQ(z[0], 0xFFFF);
+}
+
+TEST(Kernels, RangeErrorsChangeNothing)
+{
+    Word a[2] = {5, 6};
+    Word b[3] = {1, 2, 3};
+    EXPECT_EQ(words_add(a, 2, b, 3), -MP_BAD_ARGUMENT);
+    EXPECT_EQ(words_sub(a, 0, b, 1), -MP_BAD_ARGUMENT);
+    EXPECT_EQ(words_multiply(a, 0, b, 1), -MP_BAD_ARGUMENT);
+    int r;
+    EXPECT_EQ(words_divide(a, 2, b, 0, &r), -MP_BAD_ARGUMENT);
+    Word zero_top[2] = {0, 7};
+    EXPECT_EQ(words_divide(a, 2, zero_top, 2, &r), -MP_ZERO_DIVISOR);
+    EXPECT_EQ(W(a, a + 2), (W{5, 6}));
+}
+
+TEST(Kernels, CompareIgnoresLeadingZeroWords)
+{
+    Word a[2] = {0, 5}, b[1] = {5}, c[1] = {6};
+    EXPECT_EQ(words_compare(a, 2, b, 1), 0);
+    EXPECT_EQ(words_compare(a, 2, c, 1), -1);
+    EXPECT_EQ(words_compare(c, 1, a, 2), 1);
+    Word big[2] = {1, 0};
+    EXPECT_EQ(words_compare(big, 2, c, 1), 1);
+}
+
+TEST(Kernels, Normalize)
+{
+    Word z[2] = {0, 0};
+    EXPECT_EQ(words_normalize(z, 2), 1);
+    Word a[3] = {0, 0x1234, 0};
+    EXPECT_EQ(words_normalize(a, 3), 2);
+    EXPECT_EQ(W(a, a + 2), (W{0x1234, 0}));
+}
+
+TEST(Kernels, Shifts)
+{
+    Word a[2] = {0x8001, 0x8000};
+    EXPECT_EQ(words_shift_left_bit(a, 2), 1);
+    EXPECT_EQ(W(a, a + 2), (W{0x0003, 0x0000}));
+    EXPECT_EQ(words_shift_right_bit(a, 2), 0);
+    EXPECT_EQ(W(a, a + 2), (W{0x0001, 0x8000}));
+    EXPECT_EQ(words_shift_right_bit(a, 2), 0);
+    EXPECT_EQ(words_shift_right_bit(a, 2), 0);
+    Word odd[1] = {3};
+    EXPECT_EQ(words_shift_right_bit(odd, 1), 1);
+}
+
+TEST(Kernels, MultiplyEdge)
+{
+    Word a[2] = {0xFFFF, 0};
+    Word b[1] = {0xFFFF};
+    EXPECT_EQ(words_multiply(a, 1, b, 1), 2);
+    EXPECT_EQ(W(a, a + 2), (W{0xFFFE, 0x0001}));
+}
+
+TEST(Kernels, MultiplyOperandMayBeTheMultiplicand)
+{
+    Word a[4] = {0x1234, 0x5678, 0, 0};
+    EXPECT_EQ(words_multiply(a, 2, a, 2), 4); // 0x12345678^2 = 0x14B66DC1DF4D840
+    EXPECT_EQ(W(a, a + 4), (W{0x014B, 0x66DC, 0x1DF4, 0xD840}));
+}
+
+TEST(Kernels, DivideEdgeCases)
+{
+    Word a[4] = {1, 0, 0, 0xEEEE};
+    Word three[1] = {3};
+    int r;
+    EXPECT_EQ(words_divide(a, 3, three, 1, &r), 2);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(W(a, a + 3), (W{0x5555, 0x5555, 0x0001}));
+    EXPECT_EQ(a[3], 0xEEEE); // three words used: the dropped zero word made room
+
+    Word s[3] = {5, 0xEEEE, 0xEEEE};
+    Word big[2] = {1, 0};
+    EXPECT_EQ(words_divide(s, 1, big, 2, &r), 1);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(W(s, s + 2), (W{0, 5}));
+    EXPECT_EQ(s[2], 0xEEEE);
+}
+
+// Random operands: every kernel against GMP.
+TEST(Kernels, RandomAgainstGmp)
+{
+    Rng rng(12345);
+    for (int round = 0; round < 4000; round++) {
+        int n = rng.range(1, round < 3000 ? 40 : 600);
+        int m = rng.range(1, n);
+        W a = rng.mantissa(n), b = rng.mantissa(m);
+        Z za, zb, expect, got;
+        words_to_z(za, a.data(), n);
+        words_to_z(zb, b.data(), m);
+
+        W s = a;
+        s.resize(n + 1, 0xBEEF);
+        int carry = words_add(s.data(), n, b.data(), m);
+        words_to_z(got, s.data(), n + carry);
+        mpz_add(expect.v, za.v, zb.v);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0);
+        if (!carry) {
+            ASSERT_EQ(s[n], 0xBEEF);
+        }
+
+        W d = a;
+        int borrow = words_sub(d.data(), n, b.data(), m);
+        words_to_z(got, d.data(), n);
+        mpz_sub(expect.v, za.v, zb.v);
+        if (borrow) {
+            Z mod;
+            mpz_ui_pow_ui(mod.v, 65536, unsigned(n));
+            mpz_add(expect.v, expect.v, mod.v);
+        }
+        ASSERT_EQ(borrow, mpz_cmp(za.v, zb.v) < 0);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0);
+
+        int cmp = words_compare(a.data(), n, b.data(), m);
+        int ref = mpz_cmp(za.v, zb.v);
+        ASSERT_EQ(cmp, (ref > 0) - (ref < 0));
+
+        W p = a;
+        p.resize(n + m + 1, 0xBEEF);
+        int plen = words_multiply(p.data(), n, b.data(), m);
+        words_to_z(got, p.data(), plen);
+        mpz_mul(expect.v, za.v, zb.v);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0);
+        ASSERT_EQ(plen, z_words(expect));
+        ASSERT_EQ(p[n + m], 0xBEEF);
+
+        // division: B's first word must be nonzero
+        W bd = b;
+        if (bd[0] == 0) bd[0] = Word(1 + rng.below(0xFFFF));
+        if (rng.below(8) == 0) bd[0] = 0xFFFF; // no estimate from the top word possible
+        Z zbd;
+        words_to_z(zbd, bd.data(), m);
+        int nn = rng.below(6) == 0 ? rng.range(1, m) : n; // sometimes shorter than B
+        W q(a.begin(), a.begin() + nn);
+        Z zq;
+        words_to_z(zq, q.data(), nn);
+        q.resize(nn + 1, 0xBEEF);
+        int rlen;
+        int qlen = words_divide(q.data(), nn, bd.data(), m, &rlen);
+        Z gq, gr, eq, er;
+        words_to_z(gq, q.data(), qlen);
+        words_to_z(gr, q.data() + qlen, rlen);
+        mpz_fdiv_qr(eq.v, er.v, zq.v, zbd.v);
+        ASSERT_EQ(mpz_cmp(gq.v, eq.v), 0) << "n=" << nn << " m=" << m;
+        ASSERT_EQ(mpz_cmp(gr.v, er.v), 0);
+        if (nn >= m) {
+            ASSERT_EQ(rlen, m);
+            ASSERT_EQ(qlen + rlen == nn, q[nn] == 0xBEEF);
+        } else {
+            ASSERT_EQ(qlen, 1);
+            ASSERT_EQ(rlen, nn);
+        }
+    }
+}

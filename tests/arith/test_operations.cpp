@@ -1,0 +1,332 @@
+// The four operations, doubling and halving: the listed cases, then random operands in every
+// exponent and round mode against exact GMP results, with guard words after the room each
+// operation may use.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arith/library.h"
+#include "reference.h"
+
+using W = std::vector<Word>;
+
+static void number(Word* x, const char* text)
+{
+    ASSERT_GT(mp_from_text(x, 108, text, int(std::strlen(text))), 0) << text;
+}
+
+static std::string text_of(const MpNumber* x)
+{
+    static Word work[600];
+    static char buf[4000];
+    mp_set_work_area(work, 600);
+    mp_load_work(x);
+    int at = mp_work_to_text(buf, 3999);
+    return at < 0 ? "refused" : std::string(buf + at);
+}
+
+class Operations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mp_init();
+        mp_set_limit(0);
+    }
+};
+
+struct BinaryCase {
+    const char* x;
+    const char* y;
+    int op; // 0 add, 1 sub, 2 mul, 3 div
+    int exp_mode, round_mode, exp;
+    const char* expect;
+};
+
+TEST_F(Operations, ListedCases)
+{
+    const BinaryCase cases[] = {
+        {"1", "3", 3, EXP_GIVEN, ROUND_DOWN, -1, "+0.33333333"},
+        {"1", "3", 3, EXP_GIVEN, ROUND_HALF_UP, -1, "+0.33333333"},
+        {"1", "3", 3, EXP_GIVEN, ROUND_UP, -1, "+0.33333334"},
+        {"2", "3", 3, EXP_GIVEN, ROUND_DOWN, -1, "+0.66666666"},
+        {"2", "3", 3, EXP_GIVEN, ROUND_HALF_UP, -1, "+0.66666667"},
+        {"2", "3", 3, EXP_GIVEN, ROUND_UP, -1, "+0.66666667"},
+        {"1.5", "1.5", 2, EXP_GIVEN, ROUND_DOWN, -1, "+2.25000000"},
+        {"1.5", "1.5", 2, EXP_NATURAL, ROUND_DOWN, 0, "+2.2500000000000000"},
+        {"-1", "3", 3, EXP_GIVEN, ROUND_UP, -1, "-0.33333334"},
+        {"1.5", "2", 0, 0, ROUND_DOWN, 0, "+3"},
+        {"1.5", "2", 0, 0, ROUND_HALF_UP, 0, "+4"},
+        {"2", "1.5", 0, 0, ROUND_DOWN, 0, "+3.50000000"},
+        {"1.5", "1", 1, 0, ROUND_DOWN, 0, "+0"},
+        {"1.5", "1", 1, 0, ROUND_UP, 0, "+1"},
+        {"3", "5", 1, 0, ROUND_DOWN, 0, "-2"},
+        {"-3", "-5", 1, 0, ROUND_DOWN, 0, "+2"},
+        {"-5", "-5", 1, 0, ROUND_DOWN, 0, "-0"},
+    };
+    for (const BinaryCase& c : cases) {
+        Word x[300] = {}, y[120] = {};
+        number(x, c.x);
+        number(y, c.y);
+        int s = c.op == 0   ? mp_add(x, y, c.round_mode)
+                : c.op == 1 ? mp_sub(x, y, c.round_mode)
+                : c.op == 2 ? mp_mul(x, y, c.exp_mode, c.round_mode, c.exp)
+                            : mp_div(x, y, c.exp_mode, c.round_mode, c.exp);
+        EXPECT_EQ(s, MP_OK);
+        EXPECT_EQ(text_of(x), c.expect) << c.x << " op" << c.op << " " << c.y;
+    }
+    Word x[10];
+    number(x, "1.5");
+    mp_mul(x, x, EXP_NATURAL, ROUND_DOWN, 0);
+    EXPECT_EQ(mp_exponent(x), -2);
+    Z m;
+    mpz_set_str(m.v, "22500000000000000", 10);
+    Value v = value_of(x);
+    EXPECT_EQ(mpz_cmp(v.mantissa.v, m.v), 0);
+}
+
+TEST_F(Operations, SmallFormsAndCuts)
+{
+    Word x[40];
+    number(x, "-2.5");
+    EXPECT_EQ(mp_mul_small(x, 1, EXP_GIVEN, ROUND_HALF_UP, 0), MP_OK);
+    EXPECT_EQ(text_of(x), "-3");
+    number(x, "1.23456789012345678901234567890123456789012345678901234567890123456789012");
+    ASSERT_EQ(mp_exponent(x), -9);
+    mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, -8);
+    EXPECT_EQ(text_of(x),
+              "+1.2345678901234567890123456789012345678901234567890123456789012345");
+    number(x, "2.5");
+    mp_mul_small(x, -3, EXP_NATURAL, ROUND_DOWN, 0);
+    EXPECT_EQ(text_of(x), "-7.50000000");
+    number(x, "1");
+    EXPECT_EQ(mp_mul_small(x, 5, 4, ROUND_DOWN, 0), MP_BAD_ARGUMENT);
+    EXPECT_EQ(mp_mul_small(x, 5, EXP_GIVEN, 3, 0), MP_BAD_ARGUMENT);
+    EXPECT_EQ(mp_mul_small(x, 5, EXP_GIVEN, ROUND_DOWN, 16384), MP_NOT_NUMBER);
+    EXPECT_EQ(text_of(x), "+1");
+}
+
+TEST_F(Operations, RemainderTarget)
+{
+    Word x[10], r[10];
+    number(x, "7");
+    mp_set_remainder_target(r);
+    EXPECT_EQ(mp_div_small(x, 2, EXP_NATURAL, ROUND_DOWN, 0), MP_OK);
+    EXPECT_EQ(text_of(x), "+3");
+    EXPECT_EQ(text_of(r), "+1");
+    number(x, "7");
+    mp_set_remainder_target(r);
+    mp_div_small(x, -2, EXP_NATURAL, ROUND_DOWN, 0);
+    EXPECT_EQ(text_of(x), "-3");
+    EXPECT_EQ(text_of(r), "+1");
+    number(r, "55");
+    number(x, "9");
+    mp_div_small(x, 2, EXP_NATURAL, ROUND_DOWN, 0);
+    EXPECT_EQ(text_of(r), "+55"); // the target was used up
+    number(x, "8");
+    mp_set_remainder_target(r);
+    mp_div_small(x, 2, EXP_NATURAL, ROUND_DOWN, 0);
+    EXPECT_EQ(W(r, r + 2), (W{0x0001, 0x0000})); // canonical zero
+}
+
+TEST_F(Operations, DivisionByZeroLeavesXAlone)
+{
+    Word x[10], z[4] = {0x0003, 0, 0, 0};
+    number(x, "7.5");
+    W before(x, x + 4);
+    EXPECT_EQ(mp_div(x, z, EXP_GIVEN, ROUND_DOWN, -1), MP_ZERO_DIVISOR);
+    EXPECT_EQ(mp_div_small(x, 0, EXP_GIVEN, ROUND_DOWN, -1), MP_ZERO_DIVISOR);
+    EXPECT_EQ(W(x, x + 4), before);
+}
+
+TEST_F(Operations, RoundingUpCarriesIntoANewWord)
+{
+    Word x[10] = {0x0001, 0xFFFF}, y[2] = {0x0001, 1};
+    Word r3[2] = {0x0001, 3};
+    // 0xFFFF * 3 + 1 divided by 3: quotient 0xFFFF with a remainder, rounded up.
+    Word n[10] = {0x0002, 0x0002, 0xFFFE};
+    ASSERT_EQ(mp_div(n, r3, EXP_NATURAL, ROUND_UP, 0), MP_OK);
+    EXPECT_EQ(mp_read_header(n).length, 2);
+    EXPECT_EQ(W(n + 1, n + 3), (W{0x0001, 0x0000}));
+    mp_add(x, y, ROUND_DOWN);
+    EXPECT_EQ(W(x, x + 3), (W{0x0002, 0x0001, 0x0000}));
+}
+
+TEST_F(Operations, DoubleAndHalve)
+{
+    static Word x[300];
+    mp_write_header(x, 5, 1, 127);
+    for (int i = 1; i <= 127; i++) x[i] = 0x8000;
+    mp_double(x);
+    MpHeader h = mp_read_header(x);
+    EXPECT_EQ(h.hdr_words, 2);
+    EXPECT_EQ(h.length, 128);
+    EXPECT_EQ(h.exp, 5);
+    EXPECT_EQ(h.negative, 1);
+    EXPECT_EQ(x[2], 1);
+    EXPECT_EQ(x[3], 1);
+    EXPECT_EQ(x[129], 0);
+
+    struct Case { int exact, round, min_exp; int status; const char* expect; };
+    const Case cases[] = {{0, 0, 0, 2, "+3"}, {0, 1, 0, 3, "+4"}, {1, 0, -1, 1, "+3.50000000"},
+                          {1, 0, 0, 2, "+3"}};
+    for (const Case& c : cases) {
+        Word s[10];
+        number(s, "7");
+        EXPECT_EQ(mp_halve(s, c.exact, c.round, c.min_exp), c.status);
+        EXPECT_EQ(text_of(s), c.expect);
+    }
+    Word s[10];
+    number(s, "7");
+    EXPECT_EQ(mp_halve(s, 2, 0, 0), MP_BAD_ARGUMENT);
+    EXPECT_EQ(mp_halve(s, 0, 0, 16384), MP_BAD_ARGUMENT);
+}
+
+// --- random operands against GMP -------------------------------------------------------
+
+struct Operand {
+    W mantissa;
+    int exp;
+    int negative;
+};
+
+static Operand random_operand(Rng& rng, int max_words)
+{
+    Operand o;
+    o.mantissa = rng.mantissa(rng.range(1, max_words));
+    o.exp = rng.range(-20, 20);
+    o.negative = rng.below(2);
+    return o;
+}
+
+static constexpr Word GUARD = 0xDEAD;
+static constexpr int GUARDS = 8;
+
+// x laid out at buf[1] with a guard word before it and guard words after `room` words.
+struct Placed {
+    W buf;
+    MpNumber* x;
+    int room;
+};
+
+static void place(Placed* p, const Operand& o, int room)
+{
+    p->buf.assign(1 + room + GUARDS, GUARD);
+    p->x = p->buf.data() + 1;
+    p->room = room;
+    store_words(p->x, o.mantissa, o.exp, o.negative);
+}
+
+static bool guards_intact(const Placed& p)
+{
+    if (p.buf[0] != GUARD) return false;
+    for (int i = 0; i < GUARDS; i++) {
+        if (p.buf[1 + p.room + i] != GUARD) return false;
+    }
+    return true;
+}
+
+static int power_words(int units)
+{
+    return units > 0 ? mp_words_for_units(units) : 0;
+}
+
+static void expect_value(const MpNumber* x, const Z& mantissa, int exp, int negative,
+                         const char* what)
+{
+    Value v = value_of(x);
+    ASSERT_EQ(mpz_cmp(v.mantissa.v, mantissa.v), 0) << what;
+    ASSERT_EQ(v.exp, exp) << what;
+    ASSERT_EQ(v.negative, negative) << what;
+}
+
+TEST_F(Operations, RandomAddSubAgainstGmp)
+{
+    Rng rng(2024);
+    for (int i = 0; i < 6000; i++) {
+        Operand a = random_operand(rng, i < 5000 ? 12 : 130);
+        Operand b = random_operand(rng, i < 5000 ? 12 : 130);
+        int mode = rng.below(3), subtract = rng.below(2);
+        int up = a.exp > b.exp ? power_words(a.exp - b.exp) : 0;
+        int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
+        int room = 2 + std::max(la + up, lb) + 2;
+        Placed p;
+        place(&p, a, room);
+        Word y[200];
+        store_words(y, b.mantissa, b.exp, b.negative);
+        ASSERT_EQ(subtract ? mp_sub(p.x, y, mode) : mp_add(p.x, y, mode), MP_OK);
+        ASSERT_TRUE(guards_intact(p));
+
+        Z ma, mb;
+        words_to_z(ma, a.mantissa.data(), la);
+        words_to_z(mb, b.mantissa.data(), lb);
+        Z xa = rescaled(ma, a.exp, b.exp, mode), r;
+        int yneg = b.negative ^ subtract;
+        int negative = a.negative;
+        if (a.negative == yneg) {
+            mpz_add(r.v, xa.v, mb.v);
+        } else {
+            mpz_sub(r.v, xa.v, mb.v);
+            if (mpz_sgn(r.v) < 0) negative = !negative;
+            mpz_abs(r.v, r.v);
+        }
+        expect_value(p.x, r, b.exp, negative, "add/sub");
+    }
+}
+
+TEST_F(Operations, RandomMulDivAgainstGmp)
+{
+    Rng rng(7);
+    Word rem[300];
+    for (int i = 0; i < 8000; i++) {
+        Operand a = random_operand(rng, i < 6000 ? 12 : 100);
+        Operand b = random_operand(rng, i < 6000 ? 12 : 100);
+        int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
+        int emode = rng.below(4), rmode = rng.below(3), divide = rng.below(2);
+        int natural = divide ? a.exp - b.exp : a.exp + b.exp;
+        int given = natural + rng.range(-30, 30);
+        int er = emode == EXP_GIVEN ? given : emode == EXP_FIRST ? a.exp
+                 : emode == EXP_SECOND ? b.exp : natural;
+        int shift = natural - er;
+        Z ma, mb;
+        words_to_z(ma, a.mantissa.data(), la);
+        words_to_z(mb, b.mantissa.data(), lb);
+        Placed p;
+        if (!divide) {
+            place(&p, a, 2 + la + lb + power_words(shift) + 1);
+            Word y[200];
+            store_words(y, b.mantissa, b.exp, b.negative);
+            ASSERT_EQ(mp_mul(p.x, y, emode, rmode, given), MP_OK);
+            ASSERT_TRUE(guards_intact(p));
+            Z prod;
+            mpz_mul(prod.v, ma.v, mb.v);
+            expect_value(p.x, rescaled(prod, natural, er, rmode), er, a.negative ^ b.negative,
+                         "mul");
+            continue;
+        }
+        if (mpz_sgn(mb.v) == 0) continue;
+        place(&p, a, 2 + la + power_words(shift) + 3);
+        Word y[200];
+        store_words(y, b.mantissa, b.exp, b.negative);
+        bool with_remainder = rng.below(3) == 0;
+        if (with_remainder) mp_set_remainder_target(rem);
+        ASSERT_EQ(mp_div(p.x, y, emode, rmode, given), MP_OK);
+        ASSERT_TRUE(guards_intact(p));
+        Z expect;
+        Z dividend = shift > 0 ? rescaled(ma, shift, 0, ROUND_DOWN) : ma;
+        if (shift >= 0) {
+            expect = rounded_quotient(dividend, mb, rmode);
+        } else {
+            Z q0;
+            mpz_fdiv_q(q0.v, ma.v, mb.v);
+            expect = rescaled(q0, 0, -shift, rmode);
+        }
+        expect_value(p.x, expect, er, a.negative ^ b.negative, "div");
+        if (with_remainder) {
+            Z r;
+            mpz_fdiv_r(r.v, dividend.v, mb.v);
+            expect_value(rem, r, mpz_sgn(r.v) ? a.exp : 0, 0, "remainder");
+        }
+    }
+}
