@@ -121,6 +121,10 @@ int terminal_wait_input(int timeout_ms)
     sigaddset(&ours, SIGHUP);
     for (;;) {
         sigprocmask(SIG_BLOCK, &ours, &before);
+        if (interrupt_flag) { // came after the reader cleared it, before this wait
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            return WAIT_INTERRUPTED;
+        }
         waiting = 1;
         struct pollfd input = {STDIN_FILENO, POLLIN, 0};
         struct timespec limit = milliseconds(timeout_ms);

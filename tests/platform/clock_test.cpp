@@ -2,10 +2,33 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "platform/clock.h"
+
+// Each character of a stamp against its place in "Www Mmm dd hh:mm:ss yyyy".
+static bool has_ctime_shape(const std::string& stamp)
+{
+    static const std::string days = "Sun Mon Tue Wed Thu Fri Sat";
+    static const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
+    static const std::string shape = "www mmm Dd dd:dd:dd dddd";
+    if (stamp.size() != shape.size()) return false;
+    // A name stands at a multiple of 4 in its list; npos is not one.
+    if (days.find(stamp.substr(0, 3)) % 4 != 0 || months.find(stamp.substr(4, 3)) % 4 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); i++) {
+        bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        switch (shape[i]) {
+        case 'd': if (!digit) return false; break;
+        case 'D': if (!digit && stamp[i] != ' ') return false; break;
+        case ' ':
+        case ':': if (stamp[i] != shape[i]) return false; break;
+        default: break;
+        }
+    }
+    return true;
+}
 
 TEST(ClockStamp, HasTheShapeOfCtime)
 {
@@ -13,10 +36,9 @@ TEST(ClockStamp, HasTheShapeOfCtime)
     std::memset(out, 'X', sizeof out);
     clock_stamp(out);
     ASSERT_EQ(out[24], '\0');
-    std::regex shape("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
-                     "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                     "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
-    EXPECT_TRUE(std::regex_match(std::string(out), shape)) << out;
+    EXPECT_TRUE(has_ctime_shape(out)) << out;
+    EXPECT_FALSE(has_ctime_shape("Thu Jan  1 00:00:00 197"));
+    EXPECT_FALSE(has_ctime_shape("Xyz Jan  1 00:00:00 1970"));
 }
 
 struct StampCase {
