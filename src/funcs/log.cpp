@@ -1,0 +1,60 @@
+#include "funcs/common.h"
+#include "funcs/funcs.h"
+
+// Farthest the reduced argument may lie below exponent p: keeps the later sums within the
+// power table.
+static constexpr int FINEST_SHIFT = 62;
+
+// The exponent at which x keeps the places its logarithm needs: p for x >= 1, and one unit
+// finer for each leading zero group of a fraction, so that a tiny x keeps its digits.
+static int reduction_exponent(const MpNumber* x, int p)
+{
+    const int lead = mp_exponent(x) + mp_int_units(x) - 1;
+    if (lead >= 0) return p;
+    return p + (lead < -FINEST_SHIFT ? -FINEST_SHIFT : lead);
+}
+
+// ln x = k ln 2 + ln y with y = x / 2^k of the bit size of 1, and
+// ln y = -2 atanh z, z = (1 - y)/(1 + y), |z| < 1/3: the series of z^(2j+1)/(2j+1).
+int natural_log(MpNumber* dst, const MpNumber* x, int p)
+{
+    if (mp_sign(x) <= 0) return MP_ZERO_DIVISOR;
+    MpNumber* cwrk = mp_areas.cwrk;
+    MpNumber* y = mp_areas.cwrk2;
+    set_from_text(cwrk, "1");
+    mp_mul_small(cwrk, 1, EXP_GIVEN, ROUND_DOWN, p);
+    const std::uint32_t one = mp_magnitude(cwrk);
+    mp_copy(y, x);
+    bring_to_exponent(y, reduction_exponent(x, p), ROUND_DOWN);
+    if (mp_sign(y) == 0) return MP_BAD_ARGUMENT; // below every exponent we can reach
+    int k = 0;
+    for (; mp_magnitude(y) > one; ++k) mp_halve(y, 0, 0, p);
+    for (; mp_magnitude(y) < one; --k) mp_double(y);
+    if (k != 0 && constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
+
+    mp_add(cwrk, y, ROUND_DOWN);
+    set_from_text(dst, "1");
+    mp_sub(dst, y, ROUND_DOWN);
+    divide_at(dst, cwrk, p);
+
+    MpNumber* z2 = y;
+    MpNumber* term = cwrk;
+    mp_copy(z2, dst);
+    multiply_at(z2, dst, p);
+    mp_copy(term, dst);
+    const std::uint32_t last = unit_magnitude(p);
+    for (int j = 1;; ++j) {
+        mp_mul_small(term, 2 * j - 1, EXP_GIVEN, ROUND_DOWN, p);
+        mp_div_small(term, 2 * j + 1, EXP_GIVEN, ROUND_DOWN, p);
+        multiply_at(term, z2, p);
+        mp_add(dst, term, ROUND_DOWN);
+        if (mp_magnitude(term) <= last) break;
+    }
+    mp_mul_small(dst, -2, EXP_GIVEN, ROUND_DOWN, p);
+    if (k != 0) {
+        mp_copy(cwrk, mp_areas.log2);
+        mp_mul_small(cwrk, k, EXP_GIVEN, ROUND_DOWN, p);
+        mp_add(dst, cwrk, ROUND_DOWN);
+    }
+    return 0;
+}

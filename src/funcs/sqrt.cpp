@@ -1,0 +1,80 @@
+#include "funcs/common.h"
+#include "funcs/funcs.h"
+
+// Eight-digit groups of a huge argument kept before it is scaled into 1..100.
+static constexpr int KEPT_GROUPS = 62;
+
+// One Newton step y = (a/y + y)/2 at exponent e. Leaves the change (old y - new y) in cwrk
+// and returns its magnitude.
+static std::uint32_t newton_step(MpNumber* y, const MpNumber* a, int e)
+{
+    MpNumber* cwrk = mp_areas.cwrk;
+    mp_copy(cwrk, y);
+    mp_copy(y, a);
+    divide_at(y, cwrk, e);
+    mp_add(y, cwrk, ROUND_DOWN);
+    mp_div_small(y, 2, EXP_GIVEN, ROUND_DOWN, e);
+    mp_sub(cwrk, y, ROUND_DOWN);
+    return mp_magnitude(cwrk);
+}
+
+// Coarse phase at eight places first (only worth it for long results), then full-length
+// steps, which double the correct digits each time, until a step moves y by about one unit.
+void newton_root(MpNumber* y, const MpNumber* a, int q)
+{
+    mp_copy(y, a);
+    if (q < -10) {
+        const std::uint32_t coarse = unit_magnitude(-1);
+        while (newton_step(y, a, -1) > coarse) {
+        }
+        mp_mul_small(y, 1, EXP_GIVEN, ROUND_DOWN, q);
+    }
+    const std::uint32_t fine = unit_magnitude(q);
+    while (newton_step(y, a, q) > fine) {
+    }
+}
+
+// y = 10^i at exponent p, built from a unit and single factors of ten.
+static void make_power_of_ten(MpNumber* y, int i, int p)
+{
+    mp_make_unit(y, i / 8);
+    for (int r = i % 8; r > 0; --r) mp_mul_small(y, 10, EXP_GIVEN, ROUND_DOWN, p);
+    for (int r = i % 8; r < 0; ++r) mp_div_small(y, 10, EXP_GIVEN, ROUND_DOWN, p);
+}
+
+// x = s * 100^i with 1 <= s <= 100, so sqrt(x) = sqrt(s) * 10^i.
+int square_root(MpNumber* dst, const MpNumber* x, int p)
+{
+    const int sign = mp_sign(x);
+    if (sign == 0) {
+        set_from_text(dst, "0.0");
+        return 0;
+    }
+    if (sign < 0) return MP_BAD_ARGUMENT;
+    MpNumber* cwrk = mp_areas.cwrk;
+    MpNumber* s = mp_areas.cwrk2;
+    MpNumber* root = mp_areas.cwrk3;
+    mp_copy(s, x);
+    while (mp_int_units(s) > KEPT_GROUPS)
+        mp_mul_small(s, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(s) + KEPT_GROUPS);
+    int i = mp_exponent(s) + mp_int_units(s) - 1;
+    if (i != 0) {
+        mp_make_unit(cwrk, -i);
+        i *= 4;
+        multiply_at(s, cwrk, p);
+    }
+    set_from_text(root, "100.0");
+    while (compare_numbers(s, root) == 1) {
+        mp_div_small(s, 100, EXP_GIVEN, ROUND_DOWN, p);
+        ++i;
+    }
+    newton_root(root, s, p - i / 8 - 1);
+    if (i == 0) {
+        mp_mul_small(root, 1, EXP_GIVEN, ROUND_DOWN, p);
+    } else {
+        make_power_of_ten(cwrk, i, p);
+        multiply_at(root, cwrk, p);
+    }
+    mp_copy(dst, root);
+    return 0;
+}

@@ -1,0 +1,123 @@
+// Writes the constants file: pi, ln 2, sqrt(2) - 1 and tan(pi/16) as records of keys 101 to
+// 104, each with 60 eight-digit groups after the point, computed with renop two groups finer
+// and cut. Usage: make_constants <file>...
+#include <cstdio>
+#include <initializer_list>
+
+#include "arith/renop.h"
+
+static constexpr int KEPT_UNITS = -60;
+static constexpr int WORK_UNITS = KEPT_UNITS - 2;
+static constexpr int ROOM = 300; // words of each number below
+
+static Word storage[4096];
+static Word pi[ROOM], ln2[ROOM], sqrt21[ROOM], tan16[ROOM];
+static Word power[ROOM], term[ROOM], root[ROOM], prev[ROOM], value[ROOM];
+
+// x = v at the working exponent (a sum takes the exponent of its second operand).
+static void set_integer(MpNumber* x, int v)
+{
+    mp_set_long(x, Word(v < 0 ? -v : v), 0, v < 0);
+    mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+}
+
+// sum = sum of sign^k / ((2k+1) m^(2k+1)) (atan(1/m) with sign -1, atanh(1/m) with +1).
+// m^2 is divided by factors that fit a small divisor.
+static void arc_series(MpNumber* out, int m, int sign)
+{
+    set_integer(power, 1);
+    mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    set_integer(out, 0);
+    for (int k = 0; mp_sign(power) != 0; ++k) {
+        mp_copy(term, power);
+        mp_div_small(term, 2 * k + 1, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+        if (k % 2 == 1 && sign < 0) mp_sub(out, term, ROUND_DOWN);
+        else mp_add(out, term, ROUND_DOWN);
+        mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+        mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    }
+}
+
+// out = sqrt(a) for 1 <= a < 4 by Newton's iteration from 1.5, until a step changes nothing.
+static void square_root_of(MpNumber* out, const MpNumber* a)
+{
+    set_integer(out, 3);
+    mp_div_small(out, 2, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    for (int i = 0; i < 64; ++i) {
+        mp_copy(prev, out);
+        mp_copy(out, a);
+        mp_div(out, prev, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+        mp_add(out, prev, ROUND_DOWN);
+        mp_div_small(out, 2, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+        mp_sub(prev, out, ROUND_DOWN);
+        if (mp_sign(prev) == 0) break;
+    }
+}
+
+static void compute_constants()
+{
+    // pi = 16 atan(1/5) - 4 atan(1/239)  (Machin)
+    arc_series(pi, 5, -1);
+    mp_mul_small(pi, 16, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    arc_series(value, 239, -1);
+    mp_mul_small(value, 4, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    mp_sub(pi, value, ROUND_DOWN);
+    // ln 2 = 2 atanh(1/3)
+    arc_series(ln2, 3, +1);
+    mp_double(ln2);
+    // sqrt(2) - 1
+    set_integer(value, 2);
+    square_root_of(root, value);
+    mp_copy(sqrt21, root);
+    set_integer(value, 1);
+    mp_sub(sqrt21, value, ROUND_DOWN);
+    // tan(pi/16) = t / (1 + sqrt(1 + t^2)) with t = tan(pi/8) = sqrt(2) - 1
+    mp_copy(value, sqrt21);
+    mp_mul(value, sqrt21, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    set_integer(term, 1);
+    mp_add(term, value, ROUND_DOWN);
+    square_root_of(root, term);
+    set_integer(value, 1);
+    mp_add(root, value, ROUND_DOWN);
+    mp_copy(tan16, sqrt21);
+    mp_div(tan16, root, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
+    for (MpNumber* c : {pi, ln2, sqrt21, tan16})
+        mp_mul_small(c, 1, EXP_GIVEN, ROUND_DOWN, KEPT_UNITS);
+}
+
+static bool write_word(std::FILE* f, unsigned v)
+{
+    const unsigned char bytes[2] = {static_cast<unsigned char>(v & 0xFF),
+                                    static_cast<unsigned char>(v >> 8)};
+    return std::fwrite(bytes, 1, 2, f) == 2;
+}
+
+static bool write_file(const char* path)
+{
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = true;
+    int key = 101;
+    for (const MpNumber* c : {pi, ln2, sqrt21, tan16}) {
+        ok = ok && write_word(f, unsigned(key++));
+        for (int i = 0; i < mp_length(c); ++i) ok = ok && write_word(f, c[i]);
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_constants <file>...\n");
+        return 2;
+    }
+    if (!mp_setup(storage, 10)) return 1;
+    compute_constants();
+    for (int i = 1; i < argc; ++i) {
+        if (!write_file(argv[i])) {
+            std::fprintf(stderr, "make_constants: cannot write %s\n", argv[i]);
+            return 1;
+        }
+    }
+    return 0;
+}
