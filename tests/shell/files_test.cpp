@@ -1,0 +1,147 @@
+// Writes into the user files: the name field, the flags, and failed writes reported once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "platform/console.h"
+#include "shell/commands.h"
+
+static std::string read_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class UserFiles : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        console_set_encoding(TextEncoding::Utf8);
+        std::string pattern = ::testing::TempDir() + "tavix_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        session.result = UserFile{nullptr, '0', "", false};
+        session.log = UserFile{nullptr, '0', "", false};
+    }
+    void TearDown() override { close_user_files(); }
+    std::string captured(void (*action)())
+    {
+        ::testing::internal::CaptureStdout();
+        action();
+        con_flush();
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(UserFiles, NameStopsAtABlankOrAfter31Characters)
+{
+    const struct { const char* text; const char* name; } cases[] = {
+        {"  kekka.fil more words", "kekka.fil"},
+        {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "abcdefghijklmnopqrstuvwxyz01234"},
+        {"out.txt|dispn", "out.txt|dispn"},
+    };
+    for (const auto& c : cases) {
+        UserFile file{nullptr, '0', "", false};
+        ASSERT_TRUE(open_user_file(&file, c.text, "a")) << c.text;
+        EXPECT_STREQ(file.name, c.name);
+        EXPECT_EQ(file.flag, '1');
+        std::fclose(file.handle);
+        EXPECT_EQ(access(c.name, F_OK), 0) << c.name;
+    }
+}
+
+TEST_F(UserFiles, AFailedOpenKeepsTheNameAndTheFlag)
+{
+    UserFile file{nullptr, '0', "", false};
+    EXPECT_FALSE(open_user_file(&file, "", "a"));
+    EXPECT_FALSE(open_user_file(&file, "no/such/dir/file", "a"));
+    EXPECT_STREQ(file.name, "no/such/dir/file");
+    EXPECT_EQ(file.flag, '0');
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST_F(UserFiles, WritesAreAppendedAndFlushed)
+{
+    {
+        std::ofstream("kekka.fil") << "before\n";
+    }
+    openr_command(" kekka.fil");
+    user_file_print(&session.result, "数 値 ＝ ");
+    user_file_bytes(&session.result, "+1|", 2);
+    flush_user_files();
+    EXPECT_EQ(read_whole("kekka.fil"), "before\n数 値 ＝ +1");
+}
+
+TEST_F(UserFiles, AFileNotInUseIsPassedOverSilently)
+{
+    std::string out = captured([] {
+        user_file_print(&session.result, "x");
+        user_file_bytes(&session.log, "x", 1);
+        flush_user_files();
+    });
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(UserFiles, AFullDiskIsReportedOnce)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    std::string out = captured([] {
+        openr_command("/dev/full");
+        for (int i = 0; i < 3; ++i) {
+            user_file_print(&session.result, "value");
+            flush_user_files();
+        }
+    });
+    EXPECT_EQ(out, "\nｅｒｒｏｒ　ファイルに書き込めません  /dev/full");
+}
+
+TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)
+{
+    std::string out = captured([] {
+        openl_command("gone.log");
+        unlink("gone.log");
+        log_line("3.14");
+        flush_user_files();
+        log_line("end");
+        flush_user_files();
+    });
+    EXPECT_EQ(out, "\nｅｒｒｏｒ　ファイルに書き込めません  gone.log");
+}
+
+TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed)
+{
+    std::string out = captured([] {
+        openr_command("a.txt");
+        openr_command("b.txt");
+        closer_command();
+        closer_command();
+        openl_command("");
+        closel_command();
+    });
+    EXPECT_EQ(out, "ｅｒｒｏｒ　既にオープンされています"
+                   "ｅｒｒｏｒ　オープンされていません"
+                   "ｅｒｒｏｒ　オープンできません"
+                   "ｅｒｒｏｒ　オープンされていません");
+    EXPECT_STREQ(session.result.name, "a.txt");
+    EXPECT_EQ(session.result.flag, '0');
+}
+
+TEST_F(UserFiles, ALogRecordIsStampedLine)
+{
+    openl_command("kekka.log");
+    log_line("3.14");
+    log_line("put a|disp a");
+    flush_user_files();
+    std::string log = read_whole("kekka.log");
+    const std::string stamp = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}";
+    EXPECT_TRUE(std::regex_match(log, std::regex("\n" + stamp + "-3\\.14\n" + stamp + "-put a\\|disp a")))
+        << log;
+}
