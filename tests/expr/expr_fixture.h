@@ -40,7 +40,12 @@ inline mpq_class cut(const mpq_class& v, int e = TEST_WORK_EXP)
     return mpq_class(whole * scale);
 }
 
-inline mpq_class rational(const char* text) { return mpq_class(text, 10); }
+inline mpq_class rational(const char* text)
+{
+    mpq_class v(text, 10);
+    v.canonicalize();
+    return v;
+}
 
 // A decimal numeral ("-12.5") as an exact rational.
 inline mpq_class decimal(const std::string& text)

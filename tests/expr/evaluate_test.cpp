@@ -1,0 +1,178 @@
+// The evaluator with the four operations and "^" by integers: values against exact GMP
+// rationals cut at every step as the calculator cuts them.
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "expr_fixture.h"
+
+struct ValueCase {
+    const char* text;
+    std::function<mpq_class()> expected; // with the cuts the calculator makes
+    int exponent;                        // of the accumulator afterwards
+};
+
+static mpq_class q(const char* text) { return rational(text); }
+
+class EvaluateTest : public ExprTest {
+protected:
+    void check_value(const ValueCase& c)
+    {
+        ASSERT_EQ(run(c.text), 0) << c.text;
+        EXPECT_EQ(value_of(acc), c.expected()) << c.text;
+        EXPECT_EQ(mp_exponent(acc), c.exponent) << c.text;
+    }
+};
+
+TEST_F(EvaluateTest, ArithmeticAtTheWorkingExponent)
+{
+    const ValueCase cases[] = {
+        {"1+2", []() -> mpq_class { return q("3"); }, -9},
+        {"7", []() -> mpq_class { return q("7"); }, -9},                    // a lone literal is extended
+        {"-2.5", []() -> mpq_class { return q("-5/2"); }, -9},
+        {"3 -2", []() -> mpq_class { return q("1"); }, -9},
+        {"3*-2", []() -> mpq_class { return q("-6"); }, -9},
+        {"3-(-2)", []() -> mpq_class { return q("5"); }, -9},
+        {"1/3", []() -> mpq_class { return cut(q("1/3")); }, -9},
+        {"-2/3", []() -> mpq_class { return cut(q("-2/3")); }, -9},
+        {"1/3*3", []() -> mpq_class { return cut(cut(q("1/3")) * 3); }, -9},
+        {"1/3+1/3", []() -> mpq_class { return 2 * cut(q("1/3")); }, -9},
+        {"1/7-1/3", []() -> mpq_class { return cut(q("1/7")) - cut(q("1/3")); }, -9},
+        {"(1.5+2.25)*4", []() -> mpq_class { return q("15"); }, -9},
+        {"1.5*1.5", []() -> mpq_class { return q("9/4"); }, -9},
+        {"12345678901234567890*98765432109876543210",
+         []() -> mpq_class { return q("1219326311370217952237463801111263526900"); }, -9},
+        {"0.000000001*0.000000001", []() -> mpq_class { return q("1/1000000000000000000"); }, -9},
+        {"10/4/5", []() -> mpq_class { return q("1/2"); }, -9},
+        {"2^10", []() -> mpq_class { return q("1024"); }, -9},
+        {"2^3^2", []() -> mpq_class { return q("64"); }, -9},   // from the left: (2^3)^2
+        {"-2^2", []() -> mpq_class { return q("4"); }, -9},     // the sign belongs to the literal
+        {"(-2)^3", []() -> mpq_class { return q("-8"); }, -9},
+        {"2^-1", []() -> mpq_class { return q("1/2"); }, -9},
+        {"3^-2", []() -> mpq_class { return cut(q("1/9")); }, -9},
+        {"(1+2)*(3+4)", []() -> mpq_class { return q("21"); }, -9},
+        {"2*(3+4*(5-6/(7+8)))", []() -> mpq_class { return cut(2 * (3 + 4 * (5 - cut(q("6/15"))))); }, -9},
+        {"1-1", []() -> mpq_class { return q("0"); }, -9},
+        {"0/5", []() -> mpq_class { return q("0"); }, -9},
+    };
+    for (const ValueCase& c : cases) check_value(c);
+}
+
+TEST_F(EvaluateTest, MemoriesAndPi)
+{
+    set_memory('a', "1.5");
+    set_memory('b', "-4");
+    set_memory('Y', "100");
+    set_memory('Z', "0.25");
+    const ValueCase cases[] = {
+        {"a", []() -> mpq_class { return q("3/2"); }, -9},
+        {"a*b", []() -> mpq_class { return q("-6"); }, -9},
+        {"(a+b)*(a-b)", []() -> mpq_class { return q("-55/4"); }, -9},
+        {"Y/b+Z", []() -> mpq_class { return q("-99/4"); }, -9},
+        {"a^2", []() -> mpq_class { return q("9/4"); }, -9},
+    };
+    for (const ValueCase& c : cases) check_value(c);
+    // pi is reached through its own reference.
+    ASSERT_GT(mp_from_text(mp_areas.pai, LITERAL_CAPACITY, "3.14159265358979323846", 512), 2);
+    check_value({"2*pai", []() -> mpq_class { return 2 * q("314159265358979323846/100000000000000000000"); }, -9});
+}
+
+TEST_F(EvaluateTest, OtherWorkingExponents)
+{
+    struct Case { const char* text; int work_exp; mpq_class expected; };
+    const Case cases[] = {
+        {"1/3", -1, cut(q("1/3"), -1)},
+        {"2/3", -1, cut(q("2/3"), -1)},
+        {"1/3", -51, cut(q("1/3"), -51)},
+        {"1+1/3", 0, q("1")},
+        {"10/4", 0, q("2")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.text, c.work_exp), 0) << c.text;
+        EXPECT_EQ(value_of(acc), c.expected) << c.text;
+        EXPECT_EQ(mp_exponent(acc), c.work_exp) << c.text;
+    }
+}
+
+TEST_F(EvaluateTest, FailuresGiveNine)
+{
+    set_memory('a', "2");
+    const char* cases[] = {
+        "b", "a+b", "b*a", "(a+1)*(b+1)", "1/0", "a/(a-a)", "1/(1-1)", "0^-1", "2^40000",
+    };
+    for (const char* text : cases) EXPECT_EQ(run(text), 9) << text;
+}
+
+TEST_F(EvaluateTest, SumsKeepTheFinerExponentWithinTheLimit)
+{
+    // 1 + 10^-80 at -9 is cut back to -9 afterwards: the extra fraction units are dropped.
+    ASSERT_EQ(run("1+0.00000000000000000000000000000000000000000000000000000000000000000000000000000001"), 0);
+    EXPECT_EQ(value_of(acc), q("1"));
+    EXPECT_EQ(mp_exponent(acc), -9);
+}
+
+TEST_F(EvaluateTest, IntermediatesThroughTheStackArea)
+{
+    set_memory('a', "1");
+    set_memory('b', "2");
+    set_memory('c', "3");
+    set_memory('d', "4");
+    ASSERT_EQ(run("(a+b)*(c+d)"), 0);
+    EXPECT_EQ(value_of(acc), q("21"));
+    ASSERT_EQ(run("a-(b-(c-d))"), 0); // operand on the left of a slot
+    EXPECT_EQ(value_of(acc), q("-2"));
+    ASSERT_EQ(run("(a+b)/((c+d)*((a+b)-(c-d)))"), 0);
+    EXPECT_EQ(value_of(acc), cut(q("3/28")));
+}
+
+TEST_F(EvaluateTest, PendingOperandsUpTo127)
+{
+    set_memory('a', "1");
+    for (int pending : {127, 128}) {
+        unsigned char bytes[EXPR_CODE_BYTES] = {};
+        int i = 1;
+        for (int k = 0; k < pending; ++k) bytes[i++] = 0x82;
+        for (int k = 1; k < pending; ++k) bytes[i++] = 1;
+        mp_from_text(acc, LITERAL_CAPACITY, "5", 1);
+        const int status = expr_evaluate(acc, bytes, literals, names, nullptr, nullptr, nullptr,
+                                         TEST_WORK_EXP, EXPR_WORD_LIMIT);
+        if (pending == 127) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(value_of(acc), q("127"));
+        } else {
+            EXPECT_EQ(status, 9);
+            EXPECT_EQ(value_of(acc), q("5")); // nothing was computed
+        }
+    }
+}
+
+TEST_F(EvaluateTest, StackAreaOverflowIsReported)
+{
+    // A value of 58 words at the working exponent: each pending product keeps one entry.
+    mpz_class m;
+    mpz_ui_pow_ui(m.get_mpz_t(), 10, 272);
+    store_number(memory('a'), m + 1, TEST_WORK_EXP);
+    const int length = mp_length(memory('a'));
+    std::string text = "a*1";
+    for (int k = 0; k < 20; ++k) text = "a*1+(" + text + ")";
+    ASSERT_LT(text.size(), 200u);
+    testing::internal::CaptureStdout();
+    const int status = run(text.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 9);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(out, match, std::regex("\n stack area overflow size\\(800\\) used\\(([0-9]+)\\)")))
+        << out;
+    // The first entry that does not fit with twice its copied operand.
+    int k = 1;
+    while (2 + (k - 1) * length + 2 * length <= 800) ++k;
+    EXPECT_EQ(std::stoi(match[1]), 2 + (k - 1) * length + 2 * length);
+}
+
+TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
+{
+    // 10^800 at exponent 100 would need far more than 100 words at -9.
+    store_number(memory('a'), 1, 100);
+    EXPECT_EQ(run("a+1"), 9);
+    EXPECT_EQ(run("1*a"), 9);
+}
