@@ -9,6 +9,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "shell/commands.h"
 #include "shell/session.h"
 
@@ -200,6 +201,7 @@ static std::FILE* open_for_reading() { return std::fopen(session.functions.name,
 // After the 20th, 40th, ... line: a blank goes on, any other key ends the listing.
 static bool listing_goes_on(int line)
 {
+    if (interrupt_pending()) return false;
     if (line % DISPX_LINES_PER_PAGE != 0) return true;
     con_print("\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください");
     con_flush();

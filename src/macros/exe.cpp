@@ -79,7 +79,7 @@ static void append_text(Expansion* e, const char* text)
 
 static bool append_number(Expansion* e, int value)
 {
-    char digits[8];
+    char digits[12];
     std::snprintf(digits, sizeof digits, "%d", value);
     append_text(e, digits);
     return free_bytes(e) >= KEEP_FREE;
@@ -88,7 +88,7 @@ static bool append_number(Expansion* e, int value)
 static bool expand_item(Expansion* e, const Item* item)
 {
     if (item->first == item->last) {
-        char text[16];
+        char text[24];
         if (item->times == 1) std::snprintf(text, sizeof text, "%d", item->first);
         else std::snprintf(text, sizeof text, "%d:%d", item->first, item->times);
         append_text(e, text);
@@ -193,16 +193,18 @@ static int write_queue(const char* text, int* rounds)
     return 0;
 }
 
-static void show_plan(int rounds)
+// false when Ctrl-C ended the listing.
+static bool show_plan(int rounds)
 {
     con_print("\n --------------------------------------------------------");
     int line = 0;
     for (int pair = session.queue_pos + 1; pair < QUEUE_PAIRS && queue_pair(pair)[0] != 0; ++pair) {
         int function = queue_pair(pair)[0];
         con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1], store_fetch(function));
-        page_after_line(++line);
+        if (!page_after_line(++line)) return false;
     }
     con_printf("\n -------------------- 繰返回数(%d) --------------------", rounds);
+    return true;
 }
 
 int exe_command(const char* arg)
@@ -217,7 +219,7 @@ int exe_command(const char* arg)
     }
     session.rounds_started = 0;
     session.single_command = '0';
-    show_plan(rounds);
-    pause_command();
+    if (show_plan(rounds)) pause_command();
+    else stop_replay();
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "macros/paging.h"
 
 #include "platform/console.h"
+#include "platform/terminal.h"
 
-void page_after_line(int lines)
+bool page_after_line(int lines)
 {
-    if (lines % LINES_PER_PAGE != 0) return;
+    if (lines % LINES_PER_PAGE != 0) return true;
     con_print("\n・・・・何かキーを押して下さい ・・・・・");
     con_flush();
     con_wait_key();
+    return !interrupt_pending();
 }

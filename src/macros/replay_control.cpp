@@ -4,6 +4,7 @@
 #include "macros/args.h"
 #include "macros/macros.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "shell/commands.h"
 #include "shell/classify.h"
 #include "shell/session.h"
@@ -23,8 +24,9 @@ void pause_command()
             con_print("・・続けます");
             return;
         }
-        // Ctrl-C and the end of input stop as "x" does: no answer can come any more.
-        if (key == 'x' || key == KEY_CTRL_C || key == KEY_END_OF_INPUT) {
+        // Ctrl-C and the end of input stop as "x" does; the interrupt flag stays for the loop.
+        bool interrupted = key == KEY_CTRL_C || (key == KEY_IGNORED && interrupt_pending());
+        if (key == 'x' || interrupted || key == KEY_END_OF_INPUT) {
             stop_replay();
             con_print("・・中断します");
             return;

@@ -168,13 +168,13 @@ int store_list(const char* selector)
     case 'o':
         for (int i = 1; i <= k; ++i) {
             show_function(i, i);
-            page_after_line(i);
+            if (!page_after_line(i)) break;
         }
         break;
     case 'n':
         for (int i = 1; i <= k; ++i) {
             show_function(count + 1 - i, count + 1 - i);
-            page_after_line(i);
+            if (!page_after_line(i)) break;
         }
         break;
     default: break; // nothing shown, no message
