@@ -70,6 +70,7 @@ void terminal_init()
     install_handler(SIGINT);
     install_handler(SIGTERM);
     install_handler(SIGHUP);
+    install_handler(SIGPIPE); // standard output gone: the user's files are still flushed
     std::atexit(restore_terminal);
 }
 
@@ -119,6 +120,7 @@ int terminal_wait_input(int timeout_ms)
     sigaddset(&ours, SIGINT);
     sigaddset(&ours, SIGTERM);
     sigaddset(&ours, SIGHUP);
+    sigaddset(&ours, SIGPIPE);
     for (;;) {
         sigprocmask(SIG_BLOCK, &ours, &before);
         if (interrupt_flag) { // came after the reader cleared it, before this wait

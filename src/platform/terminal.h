@@ -1,19 +1,20 @@
 // The console's terminal and the signals that reach a run: raw mode for a key read, the
-// Ctrl-C flag, and an orderly end on SIGTERM and SIGHUP.
+// Ctrl-C flag, and an orderly end on the signals that end a run.
 #pragma once
 
 // Installs the signal handlers and the restore at exit; the readers of this layer call it
 // themselves, later calls do nothing.
 //
 // SIGINT sets the interrupt flag; a second SIGINT while the flag is still set ends the run.
-// SIGTERM and SIGHUP end the run. Ending the run restores the terminal and calls the
+// SIGTERM, SIGHUP and SIGPIPE end the run. Ending the run restores the terminal and calls the
 // termination hook first.
 void terminal_init();
 
 // Called before the run ends on a signal, for example to flush and close the user's files.
+// During a computation it runs inside the signal handler: keep it to flushing and closing.
 void set_termination_hook(void (*hook)());
 
-// Ctrl-C since the flag was last cleared. Every wait for console input clears it first.
+// Ctrl-C since the flag was last cleared. con_read_line and con_read_key clear it first.
 bool interrupt_pending();
 void interrupt_clear();
 
@@ -25,6 +26,7 @@ bool terminal_raw_active();
 
 enum WaitResult { WAIT_READY = 0, WAIT_TIMEOUT = 1, WAIT_INTERRUPTED = 2 };
 // Waits until standard input can be read (a byte or its end), at most timeout_ms
-// milliseconds (negative: no limit). WAIT_INTERRUPTED: Ctrl-C came during the wait. A
-// SIGTERM or SIGHUP during the wait ends the run from here, outside the signal handler.
+// milliseconds (negative: no limit). WAIT_INTERRUPTED: the interrupt flag is set (Ctrl-C
+// came during the wait or before it). A signal that ends the run during the wait ends it
+// from here, outside the signal handler.
 int terminal_wait_input(int timeout_ms);

@@ -198,7 +198,7 @@ static void wait_for_a_key_with_hook()
 
 TEST(TerminalPty, TerminationDuringAKeyWaitRestoresAndCallsTheHook)
 {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) {
         Child c = start_child(wait_for_a_key_with_hook);
         ASSERT_GT(c.pid, 0);
         ASSERT_TRUE(wait_for_raw(c));
