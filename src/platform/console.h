@@ -29,7 +29,7 @@ int char_byte_length(const char* text, int avail);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
 // The columns the character at text takes on a terminal: 2 for wide East Asian
-// characters, 1 otherwise (half-width katakana included).
+// characters, 0 for combining marks, 1 otherwise (half-width katakana included).
 int char_display_width(const char* text, int avail);
 
 // --- output (standard output) ------------------------------------------------------------

@@ -109,13 +109,26 @@ static bool is_wide_code_point(unsigned cp)
     return false;
 }
 
+// Combining marks and invisible formatting characters take no column of their own.
+static bool is_zero_width_code_point(unsigned cp)
+{
+    static const unsigned ranges[][2] = {
+        {0x0300, 0x036F}, {0x200B, 0x200F}, {0x3099, 0x309A}, {0xFE00, 0xFE0F},
+    };
+    for (const auto& range : ranges) {
+        if (cp >= range[0] && cp <= range[1]) return true;
+    }
+    return false;
+}
+
 int char_display_width(const char* text, int avail)
 {
     int length = char_byte_length(text, avail);
     if (length < 2) return 1;
     if (run_encoding == TextEncoding::ShiftJis) return 2;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    return is_wide_code_point(utf8_code_point(s, length)) ? 2 : 1;
+    unsigned cp = utf8_code_point(reinterpret_cast<const unsigned char*>(text), length);
+    if (is_zero_width_code_point(cp)) return 0;
+    return is_wide_code_point(cp) ? 2 : 1;
 }
 
 // --- conversion --------------------------------------------------------------------------

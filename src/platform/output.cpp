@@ -21,7 +21,7 @@ static bool print_text(std::FILE* f, const char* text)
     char chunk[CHUNK_BYTES];
     while (*text != '\0') {
         int n = convert_program_text(&text, chunk, CHUNK_BYTES);
-        if (n == 0) return false; // nothing convertible left: cannot happen with a sound room
+        if (n == 0) return false; // an unfinished character ends the text
         if (!write_bytes(f, chunk, static_cast<std::size_t>(n))) return false;
     }
     return true;

@@ -109,6 +109,9 @@ static const CharCase char_cases[] = {
     {TextEncoding::Utf8, "　", 3, 3, 2},            // ideographic space
     {TextEncoding::Utf8, "한", 3, 3, 2},
     {TextEncoding::Utf8, "😀", 4, 4, 2},
+    {TextEncoding::Utf8, "\xcc\x81", 2, 2, 0},      // combining acute accent
+    {TextEncoding::Utf8, "\xe3\x82\x99", 3, 3, 0}, // combining voiced sound mark
+    {TextEncoding::Utf8, "\xe3\x82\x9b", 3, 3, 2}, // the spacing voiced sound mark
     {TextEncoding::Utf8, "数", 2, 1, 1},            // cut: one byte at a time
     {TextEncoding::Utf8, "\xe6\x95" "a", 3, 1, 1},  // broken sequence
     {TextEncoding::Utf8, "\x80", 1, 1, 1},          // stray continuation byte
