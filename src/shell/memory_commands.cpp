@@ -157,6 +157,8 @@ int round_command(int round_mode, const char* arg)
         if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return 9;
         if (unit < -100 || unit > 100) return 9;
     }
-    mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit));
+    // A unit too far from the value's exponent cannot be reached; say so rather than leave
+    // the accumulator unrounded in silence.
+    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0) return 9;
     return 0;
 }

@@ -66,7 +66,7 @@ TEST(Decimal, IsReadWhileBelowItsBound)
 {
     const struct { const char* text; int bound; int value; int used; } cases[] = {
         {"12x", 3200, 12, 2},    {"3199", 3200, 3199, 4}, {"40000", 3200, 4000, 4},
-        {"999999", 1000, 1000, 4}, {"x", 3200, 0, 0},     {"0", 3200, 0, 1},
+        {"999999", 1000, 9999, 4}, {"x", 3200, 0, 0},     {"0", 3200, 0, 1},
     };
     for (const auto& c : cases) {
         const char* p = c.text;
