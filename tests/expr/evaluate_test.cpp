@@ -1,7 +1,6 @@
 // The evaluator with the four operations and "^" by integers: values against exact GMP
 // rationals cut at every step as the calculator cuts them.
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "expr_fixture.h"
@@ -160,13 +159,14 @@ TEST_F(EvaluateTest, StackAreaOverflowIsReported)
     const int status = run(text.c_str());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 9);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(out, match, std::regex("\n stack area overflow size\\(800\\) used\\(([0-9]+)\\)")))
-        << out;
+    const std::string prefix = "\n stack area overflow size(800) used(";
+    ASSERT_EQ(out.substr(0, prefix.size()), prefix) << out;
+    ASSERT_EQ(out.back(), ')') << out;
+    const std::string used = out.substr(prefix.size(), out.size() - prefix.size() - 1);
     // The first entry that does not fit with twice its copied operand.
     int k = 1;
     while (2 + (k - 1) * length + 2 * length <= 800) ++k;
-    EXPECT_EQ(std::stoi(match[1]), 2 + (k - 1) * length + 2 * length);
+    EXPECT_EQ(used, std::to_string(2 + (k - 1) * length + 2 * length));
 }
 
 TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
