@@ -86,7 +86,8 @@ void interrupt_clear() { interrupt_flag = 0; }
 
 bool terminal_enter_raw()
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    // Already raw: the saved settings belong to whoever entered first, who also leaves.
+    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
     struct termios raw = saved_settings;
     raw.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
     raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);

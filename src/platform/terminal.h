@@ -19,7 +19,8 @@ bool interrupt_pending();
 void interrupt_clear();
 
 // Raw mode without echo on standard input, for one key: false when standard input is not a
-// terminal. terminal_leave_raw puts back the settings that were in force before.
+// terminal or is raw already (then only the first caller leaves). terminal_leave_raw puts
+// back the settings that were in force before.
 bool terminal_enter_raw();
 void terminal_leave_raw();
 bool terminal_raw_active();

@@ -176,6 +176,29 @@ TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone)
     unsetenv("LC_ALL");
 }
 
+// A Shift-JIS locale built for the test with localedef, in a directory of its own.
+TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis)
+{
+    char dir[] = "/tmp/tavix-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string build = std::string("localedef --no-warnings=ascii -i C -f SHIFT_JIS '") + dir +
+                        "/C.SJIS' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) {
+        std::system((std::string("rm -rf '") + dir + "'").c_str());
+        GTEST_SKIP() << "localedef cannot build a Shift-JIS locale here";
+    }
+    setenv("LOCPATH", dir, 1);
+    setenv("LC_ALL", "C.SJIS", 1);
+    std::string before = std::setlocale(LC_CTYPE, nullptr);
+    TextEncoding found = encoding_from_locale();
+    std::string after = std::setlocale(LC_CTYPE, nullptr);
+    unsetenv("LC_ALL");
+    unsetenv("LOCPATH");
+    EXPECT_EQ(std::system((std::string("rm -rf '") + dir + "'").c_str()), 0);
+    EXPECT_EQ(found, TextEncoding::ShiftJis);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(EncodingTest, KeepsTheChosenEncoding)
 {
     console_set_encoding(TextEncoding::ShiftJis);
