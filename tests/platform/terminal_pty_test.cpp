@@ -259,3 +259,27 @@ TEST(TerminalPty, ExitRestoresTheTerminal)
     close(c.reports);
     EXPECT_TRUE(WIFEXITED(status));
 }
+
+static void enter_raw_twice()
+{
+    report(terminal_enter_raw());
+    report(terminal_enter_raw()); // already raw: refused, the first entry still owns it
+    struct termios t;
+    tcgetattr(STDIN_FILENO, &t);
+    report(static_cast<int>(t.c_lflag & COOKED));
+    terminal_leave_raw();
+    tcgetattr(STDIN_FILENO, &t);
+    report(static_cast<int>(t.c_lflag & COOKED));
+}
+
+TEST(TerminalPty, RawModeIsEnteredOnce)
+{
+    Child c = start_child(enter_raw_twice);
+    ASSERT_GT(c.pid, 0);
+    EXPECT_EQ(next_report(c), 1);
+    EXPECT_EQ(next_report(c), 0);
+    EXPECT_EQ(next_report(c), 0);
+    EXPECT_EQ(next_report(c), static_cast<int>(COOKED));
+    int status = finish_child(c);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
