@@ -18,7 +18,8 @@ int factorial_operator(MpNumber* dst, const MpNumber* y, int W)
 }
 
 // Exact up to the word limit W; beyond it the lowest eight-digit group is dropped whenever
-// the product reaches W words, so the leading digits stay and the exponent grows.
+// the product reaches W words, so the leading digits stay and the exponent grows. From
+// about 32300! the exponent would pass 16383 units: status 9.
 int factorial(MpNumber* dst, int n, int W)
 {
     if (W < 10 || n < 0 || n > 32767) return MP_BAD_ARGUMENT;
@@ -26,8 +27,10 @@ int factorial(MpNumber* dst, int n, int W)
     factorial_small(dst, EXACT_FACTORIAL);
     for (int i = EXACT_FACTORIAL + 1; i <= n; ++i) {
         mp_mul_small(dst, i, EXP_NATURAL, ROUND_DOWN, 0);
-        if (mp_length(dst) >= W)
-            mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(dst) + 1);
+        if (mp_length(dst) >= W &&
+            mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(dst) + 1) != 0)
+            return MP_BAD_ARGUMENT; // the exponent would pass the header's range
+
     }
     return 0;
 }

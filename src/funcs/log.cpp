@@ -32,9 +32,9 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     for (; mp_magnitude(y) < one; --k) mp_double(y);
     if (k != 0 && constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
 
-    mp_add(cwrk, y, ROUND_DOWN);
-    set_from_text(dst, "1");
+    mp_copy(dst, cwrk); // 1 at p, near enough to y's exponent for the sums
     mp_sub(dst, y, ROUND_DOWN);
+    mp_add(cwrk, y, ROUND_DOWN);
     divide_at(dst, cwrk, p);
 
     MpNumber* z2 = y;

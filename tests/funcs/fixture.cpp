@@ -34,7 +34,7 @@ MpNumber* FuncsTest::result() { return place_result; }
 
 std::string FuncsTest::full_text(const MpNumber* x)
 {
-    static char buf[1200];
+    static char buf[200000]; // 20000! has 77338 digits
     if (mp_load_work(x) != 0) return "(too long)";
     const int at = mp_work_to_text(buf, sizeof buf - 1);
     return at < 0 ? "(refused)" : std::string(buf + at);

@@ -1,0 +1,125 @@
+#include <string>
+#include <vector>
+
+#include "expr/expr.h"
+#include "fixture.h"
+#include "funcs/funcs.h"
+#include "reference.h"
+
+namespace {
+
+class PowerTest : public FuncsTest {
+protected:
+    void SetUp() override { use_precision(P); }
+    static constexpr int P = 8;
+    static int p() { return work_exponent(P); }
+    static int power(const char* x, const char* y)
+    {
+        mp_copy(result(), number_x(x));
+        return power_operator(result(), number_y(y), p(), EXPR_WORD_LIMIT);
+    }
+};
+
+struct PowerStatus {
+    const char* x;
+    const char* y;
+    int status;
+};
+
+TEST_F(PowerTest, StatusesOfThePowerOperator)
+{
+    const PowerStatus cases[] = {
+        {"-2", "0.5", 9},  // the logarithm of a negative base
+        {"0", "0.5", 9},   // and of zero
+        {"2", "40000", 9}, // integer exponent above 32767
+        {"2", "-40000", 9},
+        {"10", "10000.5", 9}, // |y ln x| / ln 2 above 32767
+        {"0", "-1", 1},      // the reciprocal of zero
+        {"-2", "3", 0},
+        {"2", "32767", 0},
+    };
+    for (const PowerStatus& c : cases) EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
+}
+
+TEST_F(PowerTest, IntegerPowersAreExact)
+{
+    ASSERT_EQ(power("2", "10"), 0);
+    EXPECT_EQ(cut_text(result(), P), "+1024." + std::string(64, '0'));
+    ASSERT_EQ(power("-2", "3"), 0);
+    EXPECT_EQ(cut_text(result(), P), "-8." + std::string(64, '0'));
+    ASSERT_EQ(power("2", "-1"), 0);
+    EXPECT_EQ(cut_text(result(), P), "+0.5" + std::string(63, '0'));
+}
+
+TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne)
+{
+    ASSERT_EQ(power("2", "0"), 0);
+    EXPECT_EQ(full_text(result()), "+1.00000000");
+}
+
+TEST_F(PowerTest, LogarithmStatuses)
+{
+    EXPECT_EQ(natural_log(result(), number_x("0"), p()), 1);
+    EXPECT_EQ(natural_log(result(), number_x("-1"), p()), 1);
+    ASSERT_EQ(natural_log(result(), number_x("1"), p()), 0);
+    EXPECT_EQ(mp_sign(result()), 0);
+}
+
+TEST_F(PowerTest, ExpOfZeroIsOne)
+{
+    ASSERT_EQ(exponential(result(), number_x("0"), p(), EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
+}
+
+TEST_F(PowerTest, ExpSeriesOfOneIsE)
+{
+    exp_series(result(), number_x("1"), p());
+    const std::vector<std::string> ref = bc_evaluate({"e(1)"}, 120);
+    ASSERT_EQ(ref.size(), 1u);
+    EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1);
+}
+
+TEST_F(PowerTest, LogarithmOfHugeAndTinyArguments)
+{
+    const std::string huge = "7" + std::string(450, '3');
+    const std::string tiny = "0." + std::string(480, '0') + "37";
+    const std::vector<std::string> ref =
+        bc_evaluate({"l(" + huge + ")", "l(" + tiny + ")"}, 8 * P + 40);
+    ASSERT_EQ(ref.size(), 2u);
+    ASSERT_EQ(natural_log(result(), number_x(huge.c_str()), p()), 0);
+    EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1);
+    ASSERT_EQ(natural_log(result(), number_x(tiny.c_str()), p()), 0);
+    EXPECT_LE(units_apart(cut_text(result(), P), ref[1], 8 * P), 1);
+}
+
+struct FixedPower {
+    const char* base;
+    int n;
+    const char* bc;
+};
+
+TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP)
+{
+    const FixedPower cases[] = {{"1.5", 7, "1.5^7"},   {"3", 1, "3"},       {"2.5", 0, "1"},
+                                {"3", -3, "1/27"},     {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
+    std::vector<std::string> lines, ours;
+    for (const FixedPower& c : cases) {
+        power_integer_fixed(result(), number_x(c.base), c.n, -P);
+        ours.push_back(full_text(result()));
+        lines.push_back(c.bc);
+    }
+    const std::vector<std::string> ref = bc_evaluate(lines, 8 * P + 20);
+    ASSERT_EQ(ref.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_LE(units_apart(ours[i], ref[i], 8 * P), 8) << lines[i] << " " << ours[i];
+}
+
+TEST_F(PowerTest, IntegerPowerRefusesExponentsOutOfRange)
+{
+    mp_copy(result(), number_x("3"));
+    EXPECT_EQ(power_integer(result(), -1, p(), EXPR_WORD_LIMIT), 9);
+    EXPECT_EQ(power_integer(result(), 32768, p(), EXPR_WORD_LIMIT), 9);
+    EXPECT_EQ(full_text(result()), "+3");
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "fixture.h"
+#include "funcs/funcs.h"
+#include "reference.h"
+
+namespace {
+
+class SqrtTest : public FuncsTest {};
+
+struct CompareCase {
+    const char* a;
+    const char* b;
+    int expected;
+};
+
+const CompareCase COMPARE_CASES[] = {
+    {"1", "2", -1},       {"2", "1", 1},        {"-1", "1", -1},      {"1", "-1", 1},
+    {"-3", "-5", 1},      {"-5", "-3", -1},     {"1.5", "1.50", 0},   {"0", "0.0", 0},
+    {"0", "-0", 0},       {"0.00000001", "0", 1}, {"100", "100.0", 0}, {"99.99999999", "100", -1},
+    {"123456789012345678901234567890", "123456789012345678901234567890.00000001", -1},
+};
+
+TEST_F(SqrtTest, CompareNumbersOrdersBySignedValue)
+{
+    for (const CompareCase& c : COMPARE_CASES)
+        EXPECT_EQ(compare_numbers(number_x(c.a), number_y(c.b)), c.expected) << c.a << " " << c.b;
+}
+
+TEST_F(SqrtTest, CompareNumbersFarApartDecidesByMagnitude)
+{
+    // 10^400 against 10^-400: raising the first to the second's exponent would not fit.
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(399, '0') + "1";
+    EXPECT_EQ(compare_numbers(number_x(huge.c_str()), number_y(tiny.c_str())), 1);
+    EXPECT_EQ(compare_numbers(number_x(tiny.c_str()), number_y(huge.c_str())), -1);
+    EXPECT_EQ(compare_numbers(number_x(("-" + huge).c_str()), number_y(tiny.c_str())), -1);
+}
+
+TEST_F(SqrtTest, ZeroIsZeroAtExponentMinusOne)
+{
+    use_precision(8);
+    ASSERT_EQ(square_root(result(), number_x("0"), work_exponent(8)), 0);
+    EXPECT_EQ(mp_exponent(result()), -1);
+    EXPECT_EQ(mp_sign(result()), 0);
+}
+
+TEST_F(SqrtTest, NegativeArgumentFailsAndLeavesTheDestination)
+{
+    use_precision(8);
+    mp_copy(result(), number_y("7"));
+    EXPECT_EQ(square_root(result(), number_x("-1"), work_exponent(8)), 9);
+    EXPECT_EQ(full_text(result()), "+7");
+}
+
+struct ExactRoot {
+    const char* x;
+    const char* root; // the cut result, whole
+};
+
+// Perfect squares whose root Newton's iteration reaches from above, cut to one group.
+TEST_F(SqrtTest, PerfectSquaresAcrossTheScalingPaths)
+{
+    const ExactRoot cases[] = {{"100", "+10.00000000"}, {"10000", "+100.00000000"},
+                               {"0.0004", "+0.02000000"}, {"1.44", "+1.20000000"}};
+    use_precision(1);
+    for (const ExactRoot& c : cases) {
+        ASSERT_EQ(square_root(result(), number_x(c.x), work_exponent(1)), 0);
+        const long apart = units_apart(cut_text(result(), 1), c.root, 8);
+        EXPECT_LE(apart, 1) << c.x << " gives " << cut_text(result(), 1);
+    }
+}
+
+TEST_F(SqrtTest, NewtonRootOfTwoAtAFineExponent)
+{
+    use_precision(50);
+    newton_root(result(), number_x("2"), -52);
+    const std::vector<std::string> ref = bc_evaluate({"sqrt(2)"}, 460);
+    ASSERT_EQ(ref.size(), 1u);
+    EXPECT_LE(units_apart(full_text(result()), ref[0], 416), 1);
+}
+
+} // namespace

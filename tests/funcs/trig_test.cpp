@@ -1,0 +1,89 @@
+#include <string>
+
+#include "fixture.h"
+#include "funcs/funcs.h"
+
+namespace {
+
+class TrigTest : public FuncsTest {
+protected:
+    void SetUp() override { use_precision(P); }
+    static constexpr int P = 8;
+    static int p() { return work_exponent(P); }
+};
+
+TEST_F(TrigTest, ReductionGivesTheOctant)
+{
+    // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
+    const char* args[] = {"0.1", "0.9", "1.7", "2.5", "3.3", "4.0", "4.8", "5.6", "6.4"};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(reduce_quarter_pi(result(), number_x(args[k]), p()), k % 8) << args[k];
+}
+
+TEST_F(TrigTest, OddOctantsMirrorTheRemainder)
+{
+    // 0.9 = pi/4 + 0.1146...: r = pi/4 - 0.1146... = 0.6707...
+    ASSERT_EQ(reduce_quarter_pi(result(), number_x("0.9"), p()), 1);
+    EXPECT_EQ(cut_text(result(), 1), "+0.67079632");
+}
+
+TEST_F(TrigTest, ZeroArguments)
+{
+    ASSERT_EQ(sine(result(), number_x("0"), p()), 0);
+    EXPECT_EQ(mp_sign(result()), 0);
+    ASSERT_EQ(tangent(result(), number_x("0"), p()), 0);
+    EXPECT_EQ(mp_sign(result()), 0);
+    ASSERT_EQ(cosine(result(), number_x("0"), p()), 0);
+    EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
+}
+
+struct Symmetry {
+    const char* x;
+    const char* minus_x;
+};
+
+TEST_F(TrigTest, SineAndTangentAreOddCosineEven)
+{
+    const Symmetry cases[] = {{"0.3", "-0.3"}, {"2.2", "-2.2"}, {"5", "-5"}, {"40.5", "-40.5"}};
+    using F = int (*)(MpNumber*, const MpNumber*, int);
+    const F odd[] = {sine, tangent};
+    for (const Symmetry& c : cases) {
+        for (F f : odd) {
+            ASSERT_EQ(f(result(), number_x(c.x), p()), 0);
+            std::string plus = cut_text(result(), P);
+            ASSERT_EQ(f(result(), number_x(c.minus_x), p()), 0);
+            std::string minus = cut_text(result(), P);
+            ASSERT_FALSE(plus.empty());
+            plus[0] = plus[0] == '+' ? '-' : '+';
+            EXPECT_EQ(plus, minus) << c.x;
+        }
+        ASSERT_EQ(cosine(result(), number_x(c.x), p()), 0);
+        const std::string plus = cut_text(result(), P);
+        ASSERT_EQ(cosine(result(), number_x(c.minus_x), p()), 0);
+        EXPECT_EQ(plus, cut_text(result(), P)) << c.x;
+    }
+}
+
+TEST_F(TrigTest, TangentFailsAtAnOddMultipleOfHalfPi)
+{
+    // Twice the reduction's own pi/4: the remainder is exactly zero in octant 2.
+    Word x[NUMBER_ROOM];
+    mp_copy(x, mp_areas.pai);
+    mp_halve(x, 0, 0, 0);
+    mp_halve(x, 0, 0, 0);
+    mp_double(x);
+    EXPECT_EQ(tangent(result(), x, p()), 1);
+    mp_double(x);
+    mp_double(x);
+    mp_double(x); // 16 quarters: octant 0 with a zero remainder, tan 0
+    EXPECT_EQ(tangent(result(), x, p()), 0);
+}
+
+TEST_F(TrigTest, HugeArgumentsStillReduce)
+{
+    const std::string x = "1" + std::string(30, '0');
+    EXPECT_EQ(sine(result(), number_x(x.c_str()), p()), 0);
+    EXPECT_EQ(tangent(result(), number_x(x.c_str()), p()), 0);
+}
+
+} // namespace
