@@ -22,6 +22,7 @@ void pause_command()
         int key = con_read_key();
         if (key == 'c') {
             con_print("・・続けます");
+            con_flush(); // the replay may run long before anything else is shown
             return;
         }
         // Ctrl-C and the end of input stop as "x" does; the interrupt flag stays for the loop.
