@@ -31,11 +31,6 @@ int mp_scale_up(Word* mantissa, int length, int k);
 // Mantissa / 10^(8k) in place with the round mode; the quotient's length, or a negative code.
 // Room: one word after the mantissa.
 int mp_scale_down(Word* mantissa, int length, int k, int round_mode);
-// Whether a division's dropped remainder calls for one more unit in the last place under the
-// round mode; the remainder is scratch afterwards (half-up doubles it in place).
-bool mp_rounds_up(Word* remainder, int rlen, const Word* divisor, int dlen, int round_mode);
-// Adds one unit in the last place of a quotient, growing it on a carry; the new length.
-int mp_round_up_quotient(Word* q, int length);
 
 // Trips the length guard when a limit is set and the length reaches it: writes the dump of
 // the mantissa and throws MpLengthGuard.

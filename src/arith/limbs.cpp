@@ -5,25 +5,31 @@
 
 int limbs_from_words(Limb* out, const Word* w, int n)
 {
-    int nl = (n + 3) / 4;
-    const Word* end = w + n; // one past the least significant word
-    for (int i = 0; i < nl; i++) {
+    int full = n / 4, nl = (n + 3) / 4;
+    const Word* p = w + n; // one past the least significant word
+    for (int i = 0; i < full; i++, p -= 4)
+        out[i] = Limb(p[-1]) | Limb(p[-2]) << 16 | Limb(p[-3]) << 32 | Limb(p[-4]) << 48;
+    if (full < nl) {
         Limb v = 0;
-        for (int k = 0; k < 4; k++) {
-            const Word* p = end - 1 - 4 * i - k;
-            if (p >= w) v |= Limb(*p) << (16 * k);
-        }
-        out[i] = v;
+        for (int k = 0; p - 1 - k >= w; k++) v |= Limb(p[-1 - k]) << (16 * k);
+        out[full] = v;
     }
     return nl;
 }
 
 void limbs_to_words(Word* w, int n, const Limb* in, int nl)
 {
-    for (int j = 0; j < n; j++) { // j counts words from the least significant end
-        int li = j / 4;
-        w[n - 1 - j] = li < nl ? Word(in[li] >> (16 * (j % 4))) : 0;
+    int full = n / 4;
+    Word* p = w + n;
+    for (int i = 0; i < full; i++, p -= 4) {
+        Limb v = i < nl ? in[i] : 0;
+        p[-1] = Word(v);
+        p[-2] = Word(v >> 16);
+        p[-3] = Word(v >> 32);
+        p[-4] = Word(v >> 48);
     }
+    Limb v = full < nl ? in[full] : 0;
+    for (int k = 0; p - 1 - k >= w; k++) p[-1 - k] = Word(v >> (16 * k));
 }
 
 int limbs_trim(const Limb* a, int n)
@@ -85,6 +91,32 @@ static inline Limb divide_wide(Limb hi, Limb lo, Limb d, Limb* rem)
 #endif
 }
 
+// a -= b * q over n limbs; returns what is to be taken from the limb above. One carry holds
+// both the product's high part and the borrow.
+static inline Limb submul(Limb* a, const Limb* b, int n, Limb q)
+{
+    Limb carry = 0;
+    for (int i = 0; i < n; i++) {
+        Wide p = Wide(q) * b[i] + carry;
+        Limb low = Limb(p), t = a[i];
+        carry = Limb(p >> 64) + (t < low);
+        a[i] = t - low;
+    }
+    return carry;
+}
+
+// a += b over n limbs; returns the carry out.
+static inline Limb add_back(Limb* a, const Limb* b, int n)
+{
+    Limb c = 0;
+    for (int i = 0; i < n; i++) {
+        Wide sum = Wide(a[i]) + b[i] + c;
+        a[i] = Limb(sum);
+        c = Limb(sum >> 64);
+    }
+    return c;
+}
+
 static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, Limb d)
 {
     Limb rem = 0;
@@ -128,28 +160,13 @@ void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb
             rhat_overflow = rhat < btop;
         }
         // D4: multiply and subtract.
-        Limb borrow = 0, carry = 0;
-        for (int i = 0; i < nb; i++) {
-            Wide p = Wide(qhat) * bn[i] + carry;
-            carry = Limb(p >> 64);
-            Limb low = Limb(p);
-            Limb t = an[i + j] - low - borrow;
-            borrow = (an[i + j] < low) || (an[i + j] - low < borrow);
-            an[i + j] = t;
-        }
-        Limb t = an[j + nb] - carry - borrow;
-        bool negative = (an[j + nb] < carry) || (an[j + nb] - carry < borrow);
-        an[j + nb] = t;
+        Limb borrow = submul(an + j, bn, nb, qhat);
+        Limb top = an[j + nb];
+        an[j + nb] = top - borrow;
         // D5, D6: test the remainder; add back when the estimate was one too large.
-        if (negative) {
+        if (top < borrow) {
             qhat--;
-            Limb c = 0;
-            for (int i = 0; i < nb; i++) {
-                Wide sum = Wide(an[i + j]) + bn[i] + c;
-                an[i + j] = Limb(sum);
-                c = Limb(sum >> 64);
-            }
-            an[j + nb] += c;
+            an[j + nb] += add_back(an + j, bn, nb);
         }
         q[j] = qhat;
     }

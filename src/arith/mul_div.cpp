@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "arith/library.h"
-#include "arith/words.h"
+#include "arith/scale.h"
 
 static bool valid_modes(int exp_mode, int round_mode)
 {
@@ -58,14 +58,21 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     int shift = natural - er;
     if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
 
-    int length = words_multiply(xm, hx.length, mp_mantissa(y), hy.length);
+    static LimbValue a, b;
+    limb_value_from_words(&a, xm, hx.length);
+    limb_value_from_words(&b, mp_mantissa(y), hy.length);
+    limb_value_multiply(&a, &b);
+    int length = limb_value_words(&a);
     mp_check_length(xm, length);
     if (shift < 0) {
-        length = mp_scale_down(xm, length, -shift, round_mode);
+        limbs_scale_down(&a, -shift, round_mode);
+        length = quotient_words(length, power_word_length(-shift), &a);
     } else if (shift > 0) {
-        length = mp_scale_up(xm, length, shift);
+        limbs_scale_up(&a, shift);
+        length = limb_value_words(&a);
         mp_check_length(xm, length);
     }
+    limb_value_to_words(&a, xm, length);
     mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ hy.negative, length);
     return MP_OK;
 }
@@ -77,22 +84,37 @@ int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
     return mp_mul(x, y, exp_mode, round_mode, exp);
 }
 
-// Stores a division's remainder (rlen words at r) in the registered target, once.
-static void store_remainder(const Word* r, int rlen, int exp)
+// Stores a division's remainder in the registered target, once: with a plus sign, the
+// dividend's exponent and no leading zero words (an all-zero remainder as the canonical zero).
+static void store_remainder(const LimbValue* r, int exp)
 {
     MpNumber* target = mp_library.remainder_target;
     if (!target) return;
     mp_library.remainder_target = nullptr;
-    int z = 0;
-    while (z < rlen && r[z] == 0) z++;
-    if (z == rlen) {
-        target[0] = 0x0001; // canonical zero
+    if (r->n == 1 && r->v[0] == 0) {
+        target[0] = 0x0001;
         target[1] = 0;
         return;
     }
-    int length = rlen - z;
+    int length = limb_value_words(r);
     mp_write_header(target, exp, 0, length);
-    words_copy(r + z, mp_mantissa(target), length);
+    limb_value_to_words(r, mp_mantissa(target), length);
+}
+
+// Whether the remainder r of a division by d calls for one more unit under the round mode.
+static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round_mode)
+{
+    if (round_mode == ROUND_DOWN || (r->n == 1 && r->v[0] == 0)) return false;
+    if (round_mode == ROUND_UP) return true;
+    static LimbValue twice;
+    twice = *r;
+    Limb carry = limbs_mul_add_small(twice.v, twice.n, 2, 0);
+    if (carry) twice.v[twice.n++] = carry;
+    if (twice.n != d->n) return twice.n > d->n;
+    for (int i = d->n - 1; i >= 0; i--) {
+        if (twice.v[i] != d->v[i]) return twice.v[i] > d->v[i];
+    }
+    return true;
 }
 
 int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
@@ -101,7 +123,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     int natural = hx.exp - hy.exp, er;
     if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_NOT_NUMBER;
-    // D1: the divisor from its first nonzero word.
+    // The divisor from its first nonzero word.
     const Word* ym = mp_mantissa(y);
     int ylen = hy.length;
     while (ylen > 0 && ym[0] == 0) {
@@ -113,21 +135,38 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     int shift = natural - er; // > 0: scale the dividend up; < 0: the quotient down afterwards
     if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
 
-    // D2: bring the dividend to the result exponent.
+    static LimbValue a, d, q, r;
+    limb_value_from_words(&a, xm, hx.length);
     int length = hx.length;
-    if (shift > 0) length = mp_scale_up(xm, length, shift);
-    mp_check_length(xm, length);
-    // D3: divide.
-    int rlen;
-    int qlen = words_divide(xm, length, ym, ylen, &rlen);
-    Word* r = xm + qlen;
-    store_remainder(r, rlen, hx.exp);
-    // D4: round; a quotient brought down afterwards is rounded by that step alone.
-    if (shift < 0) {
-        qlen = mp_scale_down(xm, qlen, -shift, round_mode);
-    } else if (mp_rounds_up(r, rlen, ym, ylen, round_mode)) {
-        qlen = mp_round_up_quotient(xm, qlen);
+    if (shift > 0) {
+        limbs_scale_up(&a, shift);
+        length = limb_value_words(&a);
     }
+    mp_check_length(xm, length);
+    limb_value_from_words(&d, ym, ylen);
+    if (a.n < d.n) {
+        q.n = 1;
+        q.v[0] = 0;
+        r = a;
+    } else {
+        limbs_divide(q.v, r.v, a.v, a.n, d.v, d.n);
+        q.n = limbs_trim(q.v, a.n - d.n + 1);
+        r.n = limbs_trim(r.v, d.n);
+    }
+    store_remainder(&r, hx.exp);
+    int qlen;
+    if (shift < 0) { // brought down afterwards: that step alone rounds
+        int before = quotient_words(length, ylen, &q);
+        limbs_scale_down(&q, -shift, round_mode);
+        qlen = quotient_words(before, power_word_length(-shift), &q);
+    } else {
+        if (quotient_rounds_up(&r, &d, round_mode)) {
+            Limb carry = limbs_mul_add_small(q.v, q.n, 1, 1);
+            if (carry) q.v[q.n++] = carry;
+        }
+        qlen = quotient_words(length, ylen, &q);
+    }
+    limb_value_to_words(&q, xm, qlen);
     mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ hy.negative, qlen);
     return MP_OK;
 }

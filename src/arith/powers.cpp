@@ -1,6 +1,7 @@
 // Powers 10^(8k): a table for k = 1..63 built once, and an optional cache for larger k.
 #include "arith/library.h"
 #include "arith/limbs.h"
+#include "arith/scale.h"
 #include "arith/words.h"
 
 MpLibrary mp_library = {{}, {0xFF}, {}, nullptr, nullptr, {}, nullptr, 0};
@@ -25,6 +26,7 @@ int mp_init()
         lib.power_start[k] = start;
         lib.power_length[k] = std::uint8_t(length);
     }
+    build_odd_powers();
     return 0;
 }
 

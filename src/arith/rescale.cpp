@@ -1,65 +1,39 @@
 // Moving a mantissa between exponents: multiplying or dividing it by 10^(8k).
 #include "arith/library.h"
-#include "arith/words.h"
+#include "arith/scale.h"
 
 // Failure codes in place of a length.
 static constexpr int SCALE_NO_POWER = -7;
 static constexpr int SCALE_TOO_FAR = -1;
 
-static int power_failure(int status)
+static int power_failure(int k)
 {
-    return status == -MP_BAD_ARGUMENT ? SCALE_TOO_FAR : SCALE_NO_POWER;
+    return k >= 32768 || k < 1 ? SCALE_TOO_FAR : SCALE_NO_POWER;
 }
 
 int mp_scale_up(Word* mantissa, int length, int k)
 {
-    const Word* p;
-    int plen = mp_power(k, &p);
-    if (plen < 0) return power_failure(plen);
-    return words_multiply(mantissa, length, p, plen);
-}
-
-int mp_round_up_quotient(Word* q, int length)
-{
-    return length + words_add_small(q, length, 1);
-}
-
-static bool any_nonzero(const Word* w, int n)
-{
-    for (int i = 0; i < n; i++) {
-        if (w[i]) return true;
-    }
-    return false;
-}
-
-bool mp_doubled_reaches(Word* remainder, int rlen, const Word* divisor, int dlen)
-{
-    int out = words_shift_left_bit(remainder, rlen);
-    if (!out) return words_compare(remainder, rlen, divisor, dlen) >= 0;
-    // A bit left the remainder: it decides alone only when the remainder is as long as the
-    // divisor (a remainder shorter than its divisor can double past its own words).
-    if (rlen >= dlen) return true;
-    Word doubled[WORDS_MAX + 1];
-    doubled[0] = 1;
-    words_copy(remainder, doubled + 1, rlen);
-    return words_compare(doubled, rlen + 1, divisor, dlen) >= 0;
-}
-
-bool mp_rounds_up(Word* remainder, int rlen, const Word* divisor, int dlen, int round_mode)
-{
-    if (round_mode == ROUND_UP) return any_nonzero(remainder, rlen);
-    if (round_mode == ROUND_HALF_UP) return mp_doubled_reaches(remainder, rlen, divisor, dlen);
-    return false;
+    static LimbValue a;
+    limb_value_from_words(&a, mantissa, length);
+    if (!limbs_scale_up(&a, k)) return power_failure(k);
+    int words = limb_value_words(&a);
+    limb_value_to_words(&a, mantissa, words);
+    return words;
 }
 
 int mp_scale_down(Word* mantissa, int length, int k, int round_mode)
 {
+    static LimbValue a;
+    limb_value_from_words(&a, mantissa, length);
+    if (!limbs_scale_down(&a, k, round_mode)) return power_failure(k);
+    int words = quotient_words(length, power_word_length(k), &a);
+    limb_value_to_words(&a, mantissa, words);
+    return words;
+}
+
+int power_word_length(int k)
+{
+    if (k <= 2000) return mp_words_for_units(k);
     const Word* p;
-    int plen = mp_power(k, &p);
-    if (plen < 0) return power_failure(plen);
-    int rlen;
-    int qlen = words_divide(mantissa, length, p, plen, &rlen);
-    if (mp_rounds_up(mantissa + qlen, rlen, p, plen, round_mode))
-        qlen = mp_round_up_quotient(mantissa, qlen);
-    return qlen;
+    return mp_power(k, &p);
 }

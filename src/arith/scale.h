@@ -1,0 +1,33 @@
+// Rescaling on limbs: the quadratic core of every product and quotient that changes exponent.
+// 10^(8k) = 5^(8k) * 2^(8k), so a rescaling is a shift by 8k bits and a multiplication or
+// division by the odd part alone, which is 30 % shorter than the power itself.
+#pragma once
+
+#include "arith/limbs.h"
+
+// A mantissa held as limbs for the length of one operation.
+struct LimbValue {
+    Limb v[2 * LIMBS_MAX + 2];
+    int n; // limbs in use, at least 1
+};
+
+void limb_value_from_words(LimbValue* a, const Word* w, int n);
+// Words of the value, at least 1.
+int limb_value_words(const LimbValue* a);
+// The value into exactly n words at w (n >= its word length).
+void limb_value_to_words(const LimbValue* a, Word* w, int n);
+// a = a * b (b may be a itself).
+void limb_value_multiply(LimbValue* a, const LimbValue* b);
+
+// a = a * 10^(8k); false (a unchanged) when no power serves.
+bool limbs_scale_up(LimbValue* a, int k);
+// a = a / 10^(8k) rounded by the mode; false (a unchanged) when no power serves.
+bool limbs_scale_down(LimbValue* a, int k, int round_mode);
+// Builds the odd parts 5^(8k), k = 1..63 (called by mp_init).
+void build_odd_powers();
+
+// Word length of a quotient of an n-word dividend by an m-word divisor as the word kernel
+// leaves it (its first word dropped when zero), grown by a word when rounding carried.
+int quotient_words(int n, int m, const LimbValue* q);
+// Words of 10^(8k), the divisor of a downward rescaling.
+int power_word_length(int k);
