@@ -62,6 +62,6 @@ TEST(CommandName, NamesTheCodeOfEachName)
 
 TEST(CommandName, IsAbsentForCodesWithoutName)
 {
-    for (int code : {CMD_EXPRESSION, CMD_DQUOTE, CMD_SQUOTE, CMD_COLON, CMD_ASSIGN, 777})
-        EXPECT_EQ(command_name(code), nullptr) << code;
+    const int codes[] = {CMD_EXPRESSION, CMD_DQUOTE, CMD_SQUOTE, CMD_COLON, CMD_ASSIGN, 777};
+    for (int code : codes) EXPECT_EQ(command_name(code), nullptr) << code;
 }
