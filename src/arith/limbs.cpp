@@ -58,9 +58,12 @@ void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
         if (ai == 0) continue;
         Limb carry = 0;
         for (int j = 0; j < nb; j++) {
-            Wide t = Wide(ai) * b[j] + r[i + j] + carry;
-            r[i + j] = Limb(t);
-            carry = Limb(t >> 64);
+            // 64-bit halves kept apart so that the compiler keeps them in registers
+            Wide p = Wide(ai) * b[j];
+            Limb low = Limb(p) + carry, high = Limb(p >> 64) + (Limb(p) + carry < carry);
+            Limb t = r[i + j] + low;
+            carry = high + (t < low);
+            r[i + j] = t;
         }
         r[i + nb] = carry;
     }
@@ -97,9 +100,10 @@ static inline Limb submul(Limb* a, const Limb* b, int n, Limb q)
 {
     Limb carry = 0;
     for (int i = 0; i < n; i++) {
-        Wide p = Wide(q) * b[i] + carry;
-        Limb low = Limb(p), t = a[i];
-        carry = Limb(p >> 64) + (t < low);
+        Wide p = Wide(q) * b[i];
+        Limb low = Limb(p) + carry, high = Limb(p >> 64) + (Limb(p) + carry < carry);
+        Limb t = a[i];
+        carry = high + (t < low);
         a[i] = t - low;
     }
     return carry;
