@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
+#include "log_shape.h"
+
 static const std::string PI64 = "+3.14" + std::string(62, '0');
-static const std::string STAMP =
-    "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}";
+static const std::string STAMPED = std::string("\n") + STAMP + "-"; // a log record's head
 
 static std::string read_whole(const std::string& path)
 {
@@ -25,13 +25,6 @@ static std::string read_whole(const std::string& path)
 static void write_whole(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Escapes a literal text for a regular expression.
-static std::string literal(const std::string& text)
-{
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
 }
 
 class TypedSession : public ::testing::Test {
@@ -73,13 +66,11 @@ TEST_F(TypedSession, LogFileReceivesStampedLinesAndDisplayedValues)
         "closel\n"
         "2\n"
         "end\n");
-    std::string expected = "\n" + STAMP + "-3\\.14" + literal("\n数 値 ＝ " + PI64)
-        + "\n" + STAMP + literal("-put 1|put 3|disp 1 3|disp a c|dispn|cr|'no'")
-        + literal("\nﾒﾓﾘ(1) = " + PI64 + "\nﾒﾓﾘ(3) = " + PI64)
-        + literal("\nﾒﾓﾘ(a) = " + PI64 + "\nﾒﾓﾘ(c) = " + PI64)
-        + "\n" + STAMP + "-closel";
+    std::string expected = STAMPED + "3.14" + "\n数 値 ＝ " + PI64 + STAMPED
+        + "put 1|put 3|disp 1 3|disp a c|dispn|cr|'no'" + "\nﾒﾓﾘ(1) = " + PI64 + "\nﾒﾓﾘ(3) = "
+        + PI64 + "\nﾒﾓﾘ(a) = " + PI64 + "\nﾒﾓﾘ(c) = " + PI64 + STAMPED + "closel";
     std::string log = file("kekka.log");
-    EXPECT_TRUE(std::regex_match(log, std::regex(expected))) << log;
+    EXPECT_TRUE(matches_log(log, expected)) << log;
 }
 
 TEST_F(TypedSession, FilesNamedOnTheCommandLineAreOpenAtStartUp)
@@ -90,9 +81,7 @@ TEST_F(TypedSession, FilesNamedOnTheCommandLineAreOpenAtStartUp)
         << console;
     EXPECT_EQ(file("res.txt"), "+1." + std::string(64, '0'));
     std::string log = file("log.txt");
-    EXPECT_TRUE(std::regex_match(log, std::regex("\n" + STAMP + literal("-1|dispn") + "\n"
-                                                 + STAMP + "-end")))
-        << log;
+    EXPECT_TRUE(matches_log(log, STAMPED + "1|dispn" + STAMPED + "end")) << log;
 }
 
 TEST_F(TypedSession, NamesAreCutAt31CharactersAndAtABlankOnly)
@@ -105,7 +94,7 @@ TEST_F(TypedSession, NamesAreCutAt31CharactersAndAtABlankOnly)
         "end\n");
     EXPECT_EQ(file("abcdefghijklmnopqrstuvwxyz01234"), "+2." + std::string(64, '0'));
     EXPECT_EQ(file("out.txt|dispn"), "+2." + std::string(64, '0'));
-    EXPECT_TRUE(std::regex_match(file("two"), std::regex("\n" + STAMP + "-end")));
+    EXPECT_TRUE(matches_log(file("two"), STAMPED + "end"));
     EXPECT_NE(access((dir + "words").c_str(), F_OK), 0);
 }
 

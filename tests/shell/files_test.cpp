@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
+#include "log_shape.h"
 #include "platform/console.h"
 #include "shell/commands.h"
 
@@ -141,7 +141,11 @@ TEST_F(UserFiles, ALogRecordIsStampedLine)
     log_line("put a|disp a");
     flush_user_files();
     std::string log = read_whole("kekka.log");
-    const std::string stamp = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}";
-    EXPECT_TRUE(std::regex_match(log, std::regex("\n" + stamp + "-3\\.14\n" + stamp + "-put a\\|disp a")))
+    EXPECT_TRUE(matches_log(log, std::string("\n") + STAMP + "-3.14\n" + STAMP + "-put a|disp a"))
         << log;
+    const std::string record = std::string("\n") + STAMP + "-x";
+    EXPECT_TRUE(matches_log("\nTue Jan  1 00:00:00 1970-x", record));
+    EXPECT_FALSE(matches_log("\nTue Jan  1 00:00:00 1970-xy", record));
+    EXPECT_FALSE(matches_log("\ntue Jan  1 00:00:00 1970-x", record));
+    EXPECT_FALSE(matches_log("\nTue Jan  1 00.00:00 1970-x", record));
 }
