@@ -2,6 +2,7 @@
 // rationals cut at every step as the calculator cuts them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "expr_fixture.h"
 
@@ -175,4 +176,84 @@ TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
     store_number(memory('a'), 1, 100);
     EXPECT_EQ(run("a+1"), 9);
     EXPECT_EQ(run("1*a"), 9);
+}
+
+TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea)
+{
+    // Twelve pending products of 58 words fill the area up to word 640; the innermost sum
+    // then gets the last entry, and b, far longer than that sum, would be copied over it.
+    mpz_class m;
+    mpz_ui_pow_ui(m.get_mpz_t(), 10, 272);
+    store_number(memory('a'), m + 1, TEST_WORK_EXP);
+    mpz_ui_pow_ui(m.get_mpz_t(), 10, 800);
+    store_number(memory('b'), m, TEST_WORK_EXP);
+    const int a_length = mp_length(memory('a'));
+    std::string text = "b-(1+1)";
+    for (int k = 0; k < 12; ++k) text = "a*1+(" + text + ")";
+    const Word z_before = names[0][0];
+    testing::internal::CaptureStdout();
+    const int status = run(text.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 9);
+    EXPECT_EQ(names[0][0], z_before); // what follows the accumulator is untouched
+    const int entry = 2 + 11 * a_length;
+    EXPECT_EQ(out, "\n stack area overflow size(800) used(" +
+                       std::to_string(entry + mp_length(memory('b'))) + ")");
+}
+
+TEST_F(EvaluateTest, TheAccumulatorIsNeverWrittenPastItsRoom)
+{
+    mpz_class m;
+    mpz_ui_pow_ui(m.get_mpz_t(), 2, 16 * 196 - 1);
+    store_number(memory('a'), m, TEST_WORK_EXP); // 198 words with the long header
+    const Word z_before = names[0][0];
+    EXPECT_EQ(run("a+a"), 9);
+    ASSERT_EQ(run("a"), 0); // a lone operand of 198 words still fits
+    EXPECT_EQ(value_of(acc), mpq_class(m) / mpq_class(mpz_class("1" + std::string(72, '0'))));
+    store_number(memory('c'), m, 0);          // would grow by 15 words at the working exponent
+    EXPECT_EQ(run("c"), 9);
+    EXPECT_EQ(names[0][0], z_before);
+}
+
+TEST_F(EvaluateTest, ArgumentVariables)
+{
+    Word x[8] = {};
+    Word y[8] = {};
+    mp_from_text(x, 8, "2.5", 3);
+    mp_from_text(y, 8, "4", 1);
+    ASSERT_EQ(expr_compile(code, literals, "xyw", "x*y+w", "Zab"), 0);
+    EXPECT_EQ(expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP,
+                            EXPR_WORD_LIMIT), 9); // the third argument is missing
+    ASSERT_EQ(expr_compile(code, literals, "xy", "x*y-1", "Zab"), 0);
+    ASSERT_EQ(expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP,
+                            EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(acc), rational("9"));
+}
+
+TEST_F(EvaluateTest, MalformedCodeIsRefused)
+{
+    set_memory('a', "1");
+    struct Case { std::vector<unsigned char> tokens; int status; };
+    const Case cases[] = {
+        {{}, 0},                   // nothing pushed: the accumulator is left as it is
+        {{1}, 9},                  // an operator without operands
+        {{0x82, 1}, 9},            // one operand short
+        {{0x82, 0x82, 0x16}, 9},   // no such operator
+        {{0x82, 0x82, 6}, 9},      // parentheses are not operations
+        {{0x82, 0x82}, 9},         // two values left
+        {{0x82, 0x84, 1}, 9},      // unset memory
+        {{0x80}, 9},               // no memory 0x80
+        {{0xB5}, 9},               // past the name table
+        {{0x44}, 9},               // no fourth argument
+        {{0xC9}, 9},               // no ninth literal
+        {{0xC0}, 0},               // the constant one
+    };
+    for (const Case& c : cases) {
+        unsigned char bytes[EXPR_CODE_BYTES] = {};
+        for (size_t i = 0; i < c.tokens.size(); ++i) bytes[i + 1] = c.tokens[i];
+        for (Word& w : literals) w = 0;
+        EXPECT_EQ(expr_evaluate(acc, bytes, literals, names, nullptr, nullptr, nullptr,
+                                TEST_WORK_EXP, EXPR_WORD_LIMIT), c.status)
+            << c.tokens.size() << " tokens, first " << (c.tokens.empty() ? 0 : int(c.tokens[0]));
+    }
 }
