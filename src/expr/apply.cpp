@@ -23,9 +23,15 @@ static bool fits_working_exponent(const MpNumber* x, int work_exp, int word_limi
     return h <= 0 || rise_words(h) + mp_length(x) <= word_limit;
 }
 
-static int work_number_words() { return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk); }
+static int work_number_words()
+{
+    return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk);
+}
 
-static int cut_to_exponent(MpNumber* x, int exp) { return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp); }
+static int cut_to_exponent(MpNumber* x, int exp)
+{
+    return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp);
+}
 
 static int add_or_sub(MpNumber* dest, const MpNumber* right, int token)
 {
@@ -49,7 +55,8 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
     const int e2 = mp_exponent(right);
     if (e1 == e2) return add_or_sub(dest, right, token);
     if (e1 > e2) {
-        if (mp_length(dest) + rise_words(e1 - e2) <= word_limit) return add_or_sub(dest, right, token);
+        if (mp_length(dest) + rise_words(e1 - e2) <= word_limit)
+            return add_or_sub(dest, right, token);
         const int status = aligned_copy(right, e1);
         return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
     }
@@ -105,6 +112,47 @@ int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 
 using Applier = int (*)(MpNumber* dest, const MpNumber* right, int p, int word_limit);
 
+static int apply_plus(MpNumber* d, const MpNumber* r, int p, int w)
+{
+    return add_sub_and_cut(d, r, TOKEN_PLUS, p, w);
+}
+static int apply_minus(MpNumber* d, const MpNumber* r, int p, int w)
+{
+    return add_sub_and_cut(d, r, TOKEN_MINUS, p, w);
+}
+static int apply_sine(MpNumber* d, const MpNumber* r, int p, int) { return sine(d, r, p); }
+static int apply_cosine(MpNumber* d, const MpNumber* r, int p, int) { return cosine(d, r, p); }
+static int apply_tangent(MpNumber* d, const MpNumber* r, int p, int) { return tangent(d, r, p); }
+static int apply_log(MpNumber* d, const MpNumber* r, int p, int) { return natural_log(d, r, p); }
+static int apply_atan(MpNumber* d, const MpNumber* r, int p, int) { return arc_tangent(d, r, p); }
+static int apply_sqrt(MpNumber* d, const MpNumber* r, int p, int) { return square_root(d, r, p); }
+static int apply_asin(MpNumber* d, const MpNumber* r, int p, int) { return arc_sine(d, r, p); }
+static int apply_acos(MpNumber* d, const MpNumber* r, int p, int) { return arc_cosine(d, r, p); }
+static int apply_fact(MpNumber* d, const MpNumber* r, int, int w)
+{
+    return factorial_operator(d, r, w);
+}
+static int apply_abs(MpNumber* d, const MpNumber* r, int, int)
+{
+    absolute_value(d, r);
+    return 0;
+}
+static int apply_int(MpNumber* d, const MpNumber* r, int, int)
+{
+    integer_part(d, r, ROUND_HALF_UP);
+    return 0;
+}
+static int apply_iup(MpNumber* d, const MpNumber* r, int, int)
+{
+    integer_part(d, r, ROUND_UP);
+    return 0;
+}
+static int apply_idw(MpNumber* d, const MpNumber* r, int, int)
+{
+    integer_part(d, r, ROUND_DOWN);
+    return 0;
+}
+
 struct OperatorApplier {
     unsigned char code;
     Applier apply; // nullptr: not an operation (the parentheses)
@@ -112,27 +160,13 @@ struct OperatorApplier {
 
 // One row per code of TOKEN_SPELLINGS, in the same order.
 constexpr OperatorApplier APPLIERS[] = {
-    {TOKEN_PLUS, [](MpNumber* d, const MpNumber* r, int p, int w) { return add_sub_and_cut(d, r, TOKEN_PLUS, p, w); }},
-    {TOKEN_MINUS, [](MpNumber* d, const MpNumber* r, int p, int w) { return add_sub_and_cut(d, r, TOKEN_MINUS, p, w); }},
-    {TOKEN_TIMES, mul_within_limit},
-    {TOKEN_POWER, power_operator},
-    {TOKEN_DIVIDE, div_within_limit},
-    {TOKEN_OPEN, nullptr},
-    {TOKEN_CLOSE, nullptr},
-    {8, [](MpNumber* d, const MpNumber* r, int p, int) { return sine(d, r, p); }},
-    {9, [](MpNumber* d, const MpNumber* r, int p, int) { return cosine(d, r, p); }},
-    {10, [](MpNumber* d, const MpNumber* r, int p, int) { return tangent(d, r, p); }},
-    {11, [](MpNumber* d, const MpNumber* r, int p, int) { return natural_log(d, r, p); }},
-    {12, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_tangent(d, r, p); }},
-    {13, [](MpNumber* d, const MpNumber* r, int p, int) { return square_root(d, r, p); }},
-    {14, exponential},
-    {15, [](MpNumber* d, const MpNumber* r, int, int w) { return factorial_operator(d, r, w); }},
-    {16, [](MpNumber* d, const MpNumber* r, int, int) { absolute_value(d, r); return 0; }},
-    {17, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_HALF_UP); return 0; }},
-    {18, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_UP); return 0; }},
-    {19, [](MpNumber* d, const MpNumber* r, int, int) { integer_part(d, r, ROUND_DOWN); return 0; }},
-    {20, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_sine(d, r, p); }},
-    {21, [](MpNumber* d, const MpNumber* r, int p, int) { return arc_cosine(d, r, p); }},
+    {TOKEN_PLUS, apply_plus},         {TOKEN_MINUS, apply_minus}, {TOKEN_TIMES, mul_within_limit},
+    {TOKEN_POWER, power_operator},    {TOKEN_DIVIDE, div_within_limit},
+    {TOKEN_OPEN, nullptr},            {TOKEN_CLOSE, nullptr},
+    {8, apply_sine},  {9, apply_cosine}, {10, apply_tangent}, {11, apply_log},
+    {12, apply_atan}, {13, apply_sqrt},  {14, exponential},   {15, apply_fact},
+    {16, apply_abs},  {17, apply_int},   {18, apply_iup},     {19, apply_idw},
+    {20, apply_asin}, {21, apply_acos},
 };
 
 constexpr bool appliers_in_step()

@@ -91,7 +91,8 @@ static int compile_token(CompileState& s, const char* pos, const char*& next, ch
     const int function = function_code(pos);
     if (function != 0) {
         next = pos + token_length(pos);
-        return put_token(s, TOKEN_ONE) && put_token(s, static_cast<unsigned char>(function)) ? 0 : 9;
+        if (!put_token(s, TOKEN_ONE)) return 9;
+        return put_token(s, static_cast<unsigned char>(function)) ? 0 : 9;
     }
     if (token_length(pos) > 1) return 9;
     next = pos + 1;

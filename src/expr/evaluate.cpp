@@ -45,7 +45,8 @@ static MpNumber* slot_address(const Evaluation& ev, int slot)
 static int slot_room(int slot)
 {
     if (slot == 0) return EXPR_ACCUMULATOR_WORDS;
-    return expr_areas.cstacksize - static_cast<int>(stack_area_entry(slot) - expr_areas.cfuncstarea);
+    const int start = static_cast<int>(stack_area_entry(slot) - expr_areas.cfuncstarea);
+    return expr_areas.cstacksize - start;
 }
 
 static const MpNumber* literal_address(const Evaluation& ev, int i)
@@ -58,16 +59,19 @@ static const MpNumber* literal_address(const Evaluation& ev, int i)
     return ev.literals + offset;
 }
 
+static const MpNumber* value_or_unset(const MpNumber* x) { return x != nullptr ? x : UNSET_PLACE; }
+
 static const MpNumber* operand_address(const Evaluation& ev, unsigned char token)
 {
     const int index = token & TOKEN_INDEX_MASK;
     switch (token & TOKEN_CLASS_MASK) {
     case 0: return slot_address(ev, token);
     case TOKEN_VARIABLE:
-        return index >= 1 && index <= 3 && ev.args[index - 1] != nullptr ? ev.args[index - 1] : UNSET_PLACE;
+        return index >= 1 && index <= 3 ? value_or_unset(ev.args[index - 1]) : UNSET_PLACE;
     case TOKEN_CONSTANT:
         if (token == TOKEN_PAI) return mp_areas.pai;
-        return index >= 1 && index <= NAME_TABLE_ENTRIES && ev.names[index - 1] != nullptr ? ev.names[index - 1] : UNSET_PLACE;
+        if (index < 1 || index > NAME_TABLE_ENTRIES) return UNSET_PLACE;
+        return value_or_unset(ev.names[index - 1]);
     default: return index == 0 ? expr_areas.cfuncstarea : literal_address(ev, index);
     }
 }
