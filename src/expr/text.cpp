@@ -52,7 +52,7 @@ int letter_ordinal(const char* list, char c)
 int function_code(const char* pos)
 {
     for (const TokenSpelling& t : TOKEN_SPELLINGS) {
-        if (t.upper == nullptr) continue;
+        if (t.code < TOKEN_FIRST_FUNCTION) continue;
         if (name_match(pos, t.lower) || name_match(pos, t.upper)) return t.code;
     }
     return 0;

@@ -71,4 +71,3 @@ constexpr bool token_spellings_in_code_order()
 static_assert(token_spellings_in_code_order());
 
 inline bool is_operand_token(unsigned char t) { return (t & TOKEN_CLASS_MASK) != 0; }
-inline bool is_slot_entry(unsigned char t) { return !is_operand_token(t); }
