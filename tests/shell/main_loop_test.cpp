@@ -1,0 +1,74 @@
+// The main loop as the files see it: which lines reach the log, and the files kept whole when
+// the input ends without end. tavix runs on a typed input in a scratch directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "log_shape.h"
+
+static const std::string STAMPED = std::string("\n") + STAMP + "-";
+
+static std::string read_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class MainLoopRun : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "tavix_loop_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+    }
+    void run(const std::string& input)
+    {
+        std::ofstream(dir + "typed.in", std::ios::binary) << input;
+        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH
+                              "' < typed.in > console.out 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string file(const std::string& name) { return read_whole(dir + name); }
+};
+
+TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot)
+{
+    run("openl run.log\n"
+        "ins\n"
+        "1+1 | put a\n"
+        "/e\n"
+        "exe 1\n"
+        "ca\n"
+        "end\n");
+    std::string expected = STAMPED + "ins" + STAMPED + "1+1 | put a" + STAMPED + "/e" + STAMPED
+                           + "exe 1" + STAMPED + "a" + "\n数 値 ＝ +2." + std::string(64, '0')
+                           + STAMPED + "end";
+    std::string log = file("run.log");
+    EXPECT_TRUE(matches_log(log, expected)) << log;
+}
+
+TEST_F(MainLoopRun, ARefusedLongLineIsNeitherLoggedNorRun)
+{
+    run("openl run.log\n" + std::string(126, ' ') + "1+1 | put a\n" + "a\nend\n");
+    std::string log = file("run.log");
+    EXPECT_TRUE(matches_log(log, STAMPED + "a" + STAMPED + "end")) << log;
+    EXPECT_NE(file("console.out").find(" **** data error ***** "), std::string::npos);
+}
+
+TEST_F(MainLoopRun, TheEndOfInputClosesTheFilesWithNothingLost)
+{
+    run("openr result.txt\n"
+        "openl run.log\n"
+        "5 | dispn");
+    EXPECT_EQ(file("result.txt"), "+5." + std::string(64, '0'));
+    std::string log = file("run.log");
+    EXPECT_TRUE(matches_log(log, STAMPED + "5 | dispn")) << log;
+}
