@@ -27,6 +27,9 @@ void pause_command();
 int condition_command(const char* arg, int code);
 // Ends the replay after the current line (the first word at the queue position becomes 0).
 void stop_replay();
+// Ctrl-C since the flag was last cleared: clears it, stops the replay and drops the rest of
+// the line, so that the prompt comes next; true then. The main loop asks before each command.
+bool stop_replay_on_interrupt();
 
 // --- the function-definition file ------------------------------------------------------
 int savex_command(const char* arg); // 0, or 1, 2, 3 as listed in the messages

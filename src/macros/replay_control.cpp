@@ -14,6 +14,15 @@ constexpr int CONDITION_NUMBER_BOUND = 1000;
 
 void stop_replay() { session.queue[2 * session.queue_pos] = 0; }
 
+bool stop_replay_on_interrupt()
+{
+    if (!interrupt_pending()) return false;
+    interrupt_clear();
+    stop_replay();
+    session.rest = nullptr;
+    return true;
+}
+
 void pause_command()
 {
     con_print("\n 処理を中断するときは'x',続けるときは'c'を入力してください");

@@ -134,6 +134,7 @@ void run_main_loop()
 {
     for (;;) {
         session.end_flag = false;
+        stop_replay_on_interrupt();
         char* command = session.rest;
         if (command == nullptr) {
             if (replay_under_way())
