@@ -153,21 +153,25 @@ void inf_command()
     print_separator(STATUS_SEPARATOR);
 }
 
-// linear(segment:offset) of a byte offset, in paragraphs of 16 bytes.
-static void print_area(const char* name, std::uint32_t offset)
+// linear(segment:offset), the segment counting paragraphs of 16 bytes.
+static void print_area(const char* name, unsigned segment, unsigned offset)
 {
-    con_printf("\n%-20s - %8lu(%5u:%5u)", name, static_cast<unsigned long>(offset),
-               static_cast<unsigned>(offset / 16), static_cast<unsigned>(offset % 16));
+    con_printf("\n%-20s - %8lu(%5u:%5u)", name, 16ul * segment + offset, segment, offset);
 }
 
-// chwrk and cfhwrk are static data beside the storage block: their offsets count from the
+static void print_block_area(const char* name, const void* place)
+{
+    print_area(name, mp_address_segment(place), mp_address_offset(place));
+}
+
+// chwrk and cfhwrk are static data beside the storage block: their places count from the
 // start of that second area, the lower of their two addresses.
-static std::uint32_t static_data_offset(const void* p)
+static void print_static_area(const char* name, const void* place)
 {
     auto a = reinterpret_cast<std::uintptr_t>(chwrk);
     auto b = reinterpret_cast<std::uintptr_t>(cfhwrk);
-    std::uintptr_t start = a < b ? a : b;
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p) - start);
+    auto at = reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b);
+    print_area(name, static_cast<unsigned>(at / 16), static_cast<unsigned>(at % 16));
 }
 
 void memoryaddress_command()
@@ -179,12 +183,12 @@ void memoryaddress_command()
         {"cwrk6", mp_areas.cwrk6}, {"cplx", nullptr},         {"cplx2", nullptr},
         {"cplx3", nullptr},        {"cplx4", nullptr},
     };
-    for (const auto& area : block_areas) print_area(area.name, mp_address_offset(area.place));
-    print_area("chwrk", static_data_offset(chwrk));
-    print_area("cfhwrk", static_data_offset(cfhwrk));
-    print_area("cfuncwrk", mp_address_offset(expr_areas.cfuncwrk));
-    print_area("cfuncwrk2", mp_address_offset(expr_areas.cfuncwrk2));
-    print_area("cfuncstarea", mp_address_offset(expr_areas.cfuncstarea));
+    for (const auto& area : block_areas) print_block_area(area.name, area.place);
+    print_static_area("chwrk", chwrk);
+    print_static_area("cfhwrk", cfhwrk);
+    print_block_area("cfuncwrk", expr_areas.cfuncwrk);
+    print_block_area("cfuncwrk2", expr_areas.cfuncwrk2);
+    print_block_area("cfuncstarea", expr_areas.cfuncstarea);
     con_flush();
     con_wait_key();
     con_printf("\n prsize    = %4d", PRSIZE);
