@@ -58,6 +58,13 @@ TEST_F(TypedSession, ResultFileReceivesDispnCrAndQuotedTexts)
     EXPECT_EQ(file("kekka.fil"), "held before\n" + PI64 + "\n100% textx" + PI64 + "\n");
 }
 
+TEST_F(TypedSession, DispnWritesTheFullTextWhateverTheDisplayDigits)
+{
+    std::string console = run("dispsize\n16\nopenr kekka.fil\n3.14|dispn\nend\n");
+    EXPECT_NE(console.find("[コマンド]+.3140000000000000e+1"), std::string::npos) << console;
+    EXPECT_EQ(file("kekka.fil"), PI64);
+}
+
 TEST_F(TypedSession, LogFileReceivesStampedLinesAndDisplayedValues)
 {
     run("openl kekka.log\n"
