@@ -54,6 +54,12 @@ TEST_F(EvaluateTest, ArithmeticAtTheWorkingExponent)
         {"2*(3+4*(5-6/(7+8)))", []() -> mpq_class { return cut(2 * (3 + 4 * (5 - cut(q("6/15"))))); }, -9},
         {"1-1", []() -> mpq_class { return q("0"); }, -9},
         {"0/5", []() -> mpq_class { return q("0"); }, -9},
+        {"-0.123456789012345678901234567890123456789012345678901234567890123456789012345678",
+         []() -> mpq_class {
+             return cut(-q("123456789012345678901234567890123456789012345678901234567890123456789012345678/"
+                           "1000000000000000000000000000000000000000000000000000000000000000000000000000000"));
+         },
+         -9}, // a lone literal is cut
     };
     for (const ValueCase& c : cases) check_value(c);
 }
@@ -74,6 +80,7 @@ TEST_F(EvaluateTest, MemoriesAndPi)
     for (const ValueCase& c : cases) check_value(c);
     // pi is reached through its own reference.
     ASSERT_GT(mp_from_text(mp_areas.pai, LITERAL_CAPACITY, "3.14159265358979323846", 512), 2);
+    check_value({"pai", []() -> mpq_class { return q("314159265358979323846/100000000000000000000"); }, -9});
     check_value({"2*pai", []() -> mpq_class { return 2 * q("314159265358979323846/100000000000000000000"); }, -9});
 }
 
