@@ -96,7 +96,7 @@ TEST(Layout, IntUnits)
         ASSERT_GT(mp_from_text(x, 8, c.value, 64), 0);
         EXPECT_EQ(mp_int_units(x), c.units) << c.value;
     }
-    Word big[120];
+    Word big[140];
     Z m;
     mpz_ui_pow_ui(m.v, 10, 600);
     store_number(big, m, 0, 0, z_words(m));
