@@ -29,11 +29,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern + "/";
     }
-    void run(const std::string& input)
+    void run(const std::string& input, const std::string& program = TAVIX_PATH)
     {
         std::ofstream(dir + "typed.in", std::ios::binary) << input;
-        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH
-                              "' < typed.in > console.out 2>&1";
+        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" + program
+                              + "' < typed.in > console.out 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     std::string file(const std::string& name) { return read_whole(dir + name); }
@@ -71,4 +71,18 @@ TEST_F(MainLoopRun, TheEndOfInputClosesTheFilesWithNothingLost)
     EXPECT_EQ(file("result.txt"), "+5." + std::string(64, '0'));
     std::string log = file("run.log");
     EXPECT_TRUE(matches_log(log, STAMPED + "5 | dispn")) << log;
+}
+
+TEST_F(MainLoopRun, AMissingConstantsFileIsToldOnceAndPaiFails)
+{
+    std::string copy = dir + "tavix";
+    ASSERT_EQ(std::system(("cp '" TAVIX_PATH "' '" + copy + "'").c_str()), 0);
+    run("pai\n2+2\nend\n", copy);
+    std::string console = file("console.out");
+    const std::string notice = "\n 定数ファイル renopnum.cn2 が見つかりません";
+    size_t at = console.find(notice);
+    ASSERT_NE(at, std::string::npos) << console;
+    EXPECT_EQ(console.find(notice, at + 1), std::string::npos);
+    EXPECT_NE(console.find("[コマンド] **** data error ***** "), std::string::npos);
+    EXPECT_NE(console.find("数 値 ＝ +4."), std::string::npos);
 }
