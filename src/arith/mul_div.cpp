@@ -160,10 +160,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
         limbs_scale_down(&q, -shift, round_mode);
         qlen = quotient_words(before, power_word_length(-shift), &q);
     } else {
-        if (quotient_rounds_up(&r, &d, round_mode)) {
-            Limb carry = limbs_mul_add_small(q.v, q.n, 1, 1);
-            if (carry) q.v[q.n++] = carry;
-        }
+        if (quotient_rounds_up(&r, &d, round_mode)) limb_value_add_one(&q);
         qlen = quotient_words(length, ylen, &q);
     }
     limb_value_to_words(&q, xm, qlen);

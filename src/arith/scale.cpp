@@ -144,7 +144,7 @@ static bool doubled_is_one_less(const Limb* r, const Limb* d, int nd)
     return carry == 0;
 }
 
-static void add_one(LimbValue* a)
+void limb_value_add_one(LimbValue* a)
 {
     for (int i = 0; i < a->n; i++) {
         if (++a->v[i] != 0) return;
@@ -179,7 +179,7 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
     }
     a->n = limbs_trim(q, nq);
     std::memcpy(a->v, q, sizeof(Limb) * a->n);
-    if (up) add_one(a);
+    if (up) limb_value_add_one(a);
     return true;
 }
 

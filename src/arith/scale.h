@@ -16,6 +16,8 @@ void limb_value_from_words(LimbValue* a, const Word* w, int n);
 int limb_value_words(const LimbValue* a);
 // The value into exactly n words at w (n >= its word length).
 void limb_value_to_words(const LimbValue* a, Word* w, int n);
+// a = a + 1.
+void limb_value_add_one(LimbValue* a);
 // a = a * b (b may be a itself).
 void limb_value_multiply(LimbValue* a, const LimbValue* b);
 
