@@ -8,17 +8,17 @@
 #include "macros/args.h"
 #include "macros/macros.h"
 #include "macros/store.h"
+#include "macros/work_buffer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "shell/commands.h"
 #include "shell/session.h"
 
-constexpr int WORK_BYTES = 512;
 constexpr int NUMBER_BOUND = 999;
 constexpr int ALL_LINES = 9999;
 constexpr int DISPX_LINES_PER_PAGE = 20;
 
-static char work[WORK_BYTES];
+static char* const work = work_buffer;
 
 static const char* const NOT_DEFINED = "ｅｒｒｏｒ　定義されてません";
 
@@ -188,7 +188,7 @@ static bool read_file_line(std::FILE* f)
     int c = std::fgetc(f);
     if (c == EOF) return false;
     while (c != EOF && c != '\n') {
-        if (length < WORK_BYTES - 1) work[length++] = static_cast<char>(c);
+        if (length < WORK_BUFFER_BYTES - 1) work[length++] = static_cast<char>(c);
         c = std::fgetc(f);
     }
     if (length > 0 && work[length - 1] == '\r') --length;

@@ -9,11 +9,11 @@
 #include "macros/macros.h"
 #include "macros/paging.h"
 #include "macros/store.h"
+#include "macros/work_buffer.h"
 #include "platform/console.h"
 #include "shell/commands.h"
 #include "shell/session.h"
 
-constexpr int WORK_BYTES = 512;
 constexpr int KEEP_FREE = 13;     // bytes that must stay free after each expanded number
 constexpr int TAIL_LIMIT = 510;   // expanded items and the "|" tail together
 constexpr int ITEM_DIGITS_MAX = 4; // longer numbers are refused
@@ -21,7 +21,8 @@ constexpr int FUNCTION_BOUND = 999;
 constexpr int TIMES_BOUND = 999;
 constexpr int ROUNDS_BOUND = 3275;
 
-static char work[WORK_BYTES];
+char work_buffer[WORK_BUFFER_BYTES];
+static char* const work = work_buffer;
 
 struct Item {
     int first; // n
@@ -34,7 +35,7 @@ struct Expansion {
     int used;
 };
 
-static int free_bytes(const Expansion* e) { return WORK_BYTES - e->used; }
+static int free_bytes(const Expansion* e) { return WORK_BUFFER_BYTES - e->used; }
 
 // An item number: 1 to 4 digits.
 static bool read_item_number(const char** p, int* value)
