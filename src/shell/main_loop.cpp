@@ -34,7 +34,8 @@ static void begin_round()
 
 static void copy_function_text(int n)
 {
-    const char* text = store_fetch(n);
+    // n = 0 would fetch the store's end mark, not a text
+    const char* text = n > 0 ? store_fetch(n) : nullptr;
     if (text == nullptr) text = ""; // deleted since exe listed it: nothing is run
     std::strncpy(session.line, text, LINE_BYTES - 1);
     session.line[LINE_BYTES - 1] = '\0';
@@ -50,8 +51,7 @@ static void take_queue_line()
     if (session.replays >= pair[1]) {
         session.queue_pos++;
         session.replays = 0;
-        if (session.queue_pos > QUEUE_PAIRS || queue_pair(session.queue_pos)[0] == 0)
-            session.queue_pos = 0;
+        if (queue_pair(session.queue_pos)[0] == 0) session.queue_pos = 0;
     }
 }
 
