@@ -22,6 +22,13 @@ constexpr int LIBRARY_WORDS = 100;
 constexpr int EXPR_WORK_WORDS = 100;
 constexpr int EXPR_STACK_WORDS = 800;
 constexpr int EXPR_STACK_DEPTH = 128;
+constexpr int LENGTH_LIMIT = 200;
+
+// The library's areas take 17 word lengths (four constants, the work area, six scratch
+// numbers of two); the evaluator's, the accumulator and the memory region follow.
+static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCUMULATOR_WORDS
+                  + MEMORY_REGION_WORDS
+              <= STORAGE_WORDS);
 
 static const char MSG_NO_CONSTANTS[] =
     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）";
@@ -90,7 +97,7 @@ void start_session(int file_count, const char* const* file_names)
     set_default_parameters();
     lay_out_storage();
     load_start_constants();
-    mp_set_limit(200);
+    mp_set_limit(LENGTH_LIMIT);
     mp_from_text(session.acc, LITERAL_CAPACITY, "0", 1);
     reset_status_block();
     open_named_files(file_count, file_names);
