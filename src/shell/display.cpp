@@ -44,10 +44,13 @@ void display_number(const MpNumber* x, int digits, UserFile* log)
     if (log != nullptr) user_file_print(log, text);
 }
 
+// What the files were given reaches them before the wait, which may be the last moment
+// of a session that is killed.
 static void wait_after_page()
 {
     con_print("\n・・・・何かキーを押して下さい ・・・・・");
     con_flush();
+    flush_user_files();
     con_wait_key();
 }
 

@@ -40,6 +40,7 @@ static int ask(const char* prompt, char* answer)
 {
     con_print(prompt);
     con_flush();
+    flush_user_files();
     return con_read_line(answer, LINE_BYTES);
 }
 
