@@ -1,7 +1,6 @@
 #include "macros/args.h"
 
-int read_bounded_number(const char** p, int bound, int* digits)
-{
+int read_bounded_number(const char** p, int bound, int* digits) {
     int value = 0;
     int count = 0;
     while (value < bound && is_digit(**p)) {

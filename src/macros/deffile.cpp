@@ -31,8 +31,7 @@ struct SaveChoice {
     int last;
 };
 
-static char read_save_selector(const char** p)
-{
+static char read_save_selector(const char** p) {
     if (name_match(*p, "all")) {
         *p += 3;
         return 'A';
@@ -46,8 +45,7 @@ static char read_save_selector(const char** p)
 }
 
 // 0, or 1 when nothing is to be saved.
-static int read_save_choice(const char** p, SaveChoice* choice)
-{
+static int read_save_choice(const char** p, SaveChoice* choice) {
     int count = store_count();
     choice->selector = read_save_selector(p);
     if (count == 0) return 1;
@@ -70,8 +68,7 @@ static int read_save_choice(const char** p, SaveChoice* choice)
 }
 
 // 0 with the fopen mode, or 2 for a bad mode letter.
-static int read_save_mode(const char** p, const char** mode)
-{
+static int read_save_mode(const char** p, const char** mode) {
     *mode = "a";
     *p = skip_spaces(*p);
     if (**p != '/') return 0;
@@ -82,34 +79,36 @@ static int read_save_mode(const char** p, const char** mode)
     return 0;
 }
 
-static bool save_function(std::FILE* f, int shown, int n)
-{
+static bool save_function(std::FILE* f, int shown, int n) {
     const char* text = store_fetch(n);
     con_printf("\n (%d) %s", shown, text);
     return file_write_bytes(f, text, std::strlen(text)) && file_write_bytes(f, "\n", 1);
 }
 
-static bool save_choice(std::FILE* f, const SaveChoice* choice)
-{
+static bool save_choice(std::FILE* f, const SaveChoice* choice) {
     int count = store_count();
     bool ok = true;
     switch (choice->selector) {
     case 'n':
-        for (int i = 1; i <= choice->first; ++i) ok = save_function(f, i, count + 1 - i) && ok;
+        for (int i = 1; i <= choice->first; ++i)
+            ok = save_function(f, i, count + 1 - i) && ok;
         break;
-    case '-': ok = save_function(f, choice->first, count + 1 - choice->first); break;
+    case '-':
+        ok = save_function(f, choice->first, count + 1 - choice->first);
+        break;
     case 'o':
-        for (int i = 1; i <= choice->first; ++i) ok = save_function(f, i, i) && ok;
+        for (int i = 1; i <= choice->first; ++i)
+            ok = save_function(f, i, i) && ok;
         break;
     default:
-        for (int i = choice->first; i <= choice->last; ++i) ok = save_function(f, i, i) && ok;
+        for (int i = choice->first; i <= choice->last; ++i)
+            ok = save_function(f, i, i) && ok;
         break;
     }
     return ok;
 }
 
-static int save_functions(const char* arg)
-{
+static int save_functions(const char* arg) {
     const char* p = skip_spaces(arg);
     SaveChoice choice;
     int result = read_save_choice(&p, &choice);
@@ -118,7 +117,8 @@ static int save_functions(const char* arg)
     if (result != 0) return result;
     char name[LINE_BYTES];
     int length = 0;
-    while (p[length] != 0 && p[length] != ' ' && length < LINE_BYTES - 1) ++length;
+    while (p[length] != 0 && p[length] != ' ' && length < LINE_BYTES - 1)
+        ++length;
     std::memcpy(name, p, length);
     name[length] = 0;
     std::FILE* f = length > 0 ? std::fopen(name, mode) : nullptr;
@@ -129,14 +129,20 @@ static int save_functions(const char* arg)
     return 0;
 }
 
-int savex_command(const char* arg)
-{
+int savex_command(const char* arg) {
     int result = save_functions(arg);
     switch (result) {
-    case 1: con_print("\nｅｒｒｏｒ　セ－ブ対象の関数がない"); break;
-    case 2: con_print("\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り"); break;
-    case 3: con_print("\nｅｒｒｏｒ　指定のファイルがオ－プンできない"); break;
-    default: break;
+    case 1:
+        con_print("\nｅｒｒｏｒ　セ－ブ対象の関数がない");
+        break;
+    case 2:
+        con_print("\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り");
+        break;
+    case 3:
+        con_print("\nｅｒｒｏｒ　指定のファイルがオ－プンできない");
+        break;
+    default:
+        break;
     }
     return result;
 }
@@ -145,18 +151,18 @@ int savex_command(const char* arg)
 
 // Records the name and checks that the file can be opened for appending; the stream is not
 // kept. false when it cannot be opened.
-static bool name_function_file(const char* name)
-{
+static bool name_function_file(const char* name) {
     if (!open_user_file(&session.functions, name, "a")) return false;
     std::fclose(session.functions.handle);
     session.functions.handle = nullptr;
     return true;
 }
 
-void open_function_file(const char* name) { name_function_file(name); }
+void open_function_file(const char* name) {
+    name_function_file(name);
+}
 
-int openx_command(const char* arg)
-{
+int openx_command(const char* arg) {
     if (session.functions.flag == '1') {
         con_print("ｅｒｒｏｒ　既に定義されています");
         return 8;
@@ -168,8 +174,7 @@ int openx_command(const char* arg)
     return 0;
 }
 
-int closex_command()
-{
+int closex_command() {
     if (session.functions.flag != '1') {
         con_print(NOT_DEFINED);
         return 9;
@@ -182,8 +187,7 @@ int closex_command()
 
 // One line of f into work, without its line break (LF, or CR LF); a line longer than the
 // buffer keeps its first 511 bytes and the rest is passed over. false at the end of the file.
-static bool read_file_line(std::FILE* f)
-{
+static bool read_file_line(std::FILE* f) {
     int length = 0;
     int c = std::fgetc(f);
     if (c == EOF) return false;
@@ -196,11 +200,12 @@ static bool read_file_line(std::FILE* f)
     return true;
 }
 
-static std::FILE* open_for_reading() { return std::fopen(session.functions.name, "r"); }
+static std::FILE* open_for_reading() {
+    return std::fopen(session.functions.name, "r");
+}
 
 // After the 20th, 40th, ... line: a blank goes on, any other key ends the listing.
-static bool listing_goes_on(int line)
-{
+static bool listing_goes_on(int line) {
     if (interrupt_pending()) return false;
     if (line % DISPX_LINES_PER_PAGE != 0) return true;
     con_print("\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください");
@@ -208,8 +213,7 @@ static bool listing_goes_on(int line)
     return con_read_key() == ' ';
 }
 
-int dispx_command()
-{
+int dispx_command() {
     std::FILE* f = open_for_reading();
     if (f == nullptr) {
         con_print(NOT_DEFINED);
@@ -233,8 +237,7 @@ struct LoadChoice {
 };
 
 // A number of the loadx argument: digits or nothing at all, then blanks.
-static bool read_load_number(const char** p, int* value)
-{
+static bool read_load_number(const char** p, int* value) {
     if (**p != 0 && !is_digit(**p)) return false;
     *value = read_bounded_number(p, NUMBER_BOUND, nullptr);
     *p = skip_spaces(*p);
@@ -242,8 +245,7 @@ static bool read_load_number(const char** p, int* value)
 }
 
 // "/p first last", each part optional. false for a bad argument.
-static bool read_load_choice(const char* arg, LoadChoice* choice)
-{
+static bool read_load_choice(const char* arg, LoadChoice* choice) {
     const char* p = skip_spaces(arg);
     choice->position = 0;
     if (*p == '/') {
@@ -255,8 +257,7 @@ static bool read_load_choice(const char* arg, LoadChoice* choice)
     return true;
 }
 
-static void load_lines(std::FILE* f, LoadChoice* choice)
-{
+static void load_lines(std::FILE* f, LoadChoice* choice) {
     for (int line = 1; line <= choice->last && read_file_line(f); ++line) {
         if (line < choice->first) continue;
         if (store_define(work) != 0) return; // a full store ends the load
@@ -265,8 +266,7 @@ static void load_lines(std::FILE* f, LoadChoice* choice)
     }
 }
 
-int loadx_command(const char* arg)
-{
+int loadx_command(const char* arg) {
     LoadChoice choice;
     if (!read_load_choice(arg, &choice)) {
         con_print("ｅｒｒｏｒ　指定番号の誤り");

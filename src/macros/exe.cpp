@@ -14,8 +14,8 @@
 #include "shell/commands.h"
 #include "shell/session.h"
 
-constexpr int KEEP_FREE = 13;     // bytes that must stay free after each expanded number
-constexpr int TAIL_LIMIT = 510;   // expanded items and the "|" tail together
+constexpr int KEEP_FREE = 13;      // bytes that must stay free after each expanded number
+constexpr int TAIL_LIMIT = 510;    // expanded items and the "|" tail together
 constexpr int ITEM_DIGITS_MAX = 4; // longer numbers are refused
 constexpr int FUNCTION_BOUND = 999;
 constexpr int TIMES_BOUND = 999;
@@ -35,11 +35,12 @@ struct Expansion {
     int used;
 };
 
-static int free_bytes(const Expansion* e) { return WORK_BUFFER_BYTES - e->used; }
+static int free_bytes(const Expansion* e) {
+    return WORK_BUFFER_BYTES - e->used;
+}
 
 // An item number: 1 to 4 digits.
-static bool read_item_number(const char** p, int* value)
-{
+static bool read_item_number(const char** p, int* value) {
     int digits = 0;
     int v = 0;
     while (is_digit(**p)) {
@@ -51,11 +52,12 @@ static bool read_item_number(const char** p, int* value)
     return digits > 0;
 }
 
-static bool ends_item(char c) { return c == 0 || c == ' ' || c == '|'; }
+static bool ends_item(char c) {
+    return c == 0 || c == ' ' || c == '|';
+}
 
 // n, n:k, n-m or n-m:k, followed by the end, a blank or "|".
-static bool parse_item(const char** p, Item* item)
-{
+static bool parse_item(const char** p, Item* item) {
     item->times = 1;
     if (!read_item_number(p, &item->first) || item->first == 0) return false;
     item->last = item->first;
@@ -71,27 +73,26 @@ static bool parse_item(const char** p, Item* item)
 }
 
 // At most 9 bytes ("nnnn:kkkk"); at least 12 are free whenever this is called.
-static void append_text(Expansion* e, const char* text)
-{
+static void append_text(Expansion* e, const char* text) {
     int n = static_cast<int>(std::strlen(text));
     std::memcpy(work + e->used, text, n);
     e->used += n;
 }
 
-static bool append_number(Expansion* e, int value)
-{
+static bool append_number(Expansion* e, int value) {
     char digits[12];
     std::snprintf(digits, sizeof digits, "%d", value);
     append_text(e, digits);
     return free_bytes(e) >= KEEP_FREE;
 }
 
-static bool expand_item(Expansion* e, const Item* item)
-{
+static bool expand_item(Expansion* e, const Item* item) {
     if (item->first == item->last) {
         char text[24];
-        if (item->times == 1) std::snprintf(text, sizeof text, "%d", item->first);
-        else std::snprintf(text, sizeof text, "%d:%d", item->first, item->times);
+        if (item->times == 1)
+            std::snprintf(text, sizeof text, "%d", item->first);
+        else
+            std::snprintf(text, sizeof text, "%d:%d", item->first, item->times);
         append_text(e, text);
         if (free_bytes(e) < KEEP_FREE) return false;
         append_text(e, " ");
@@ -112,8 +113,7 @@ static bool expand_item(Expansion* e, const Item* item)
 }
 
 // Step 1: the items of arg into work, with the "|" tail behind them. false: cannot expand.
-static bool expand_argument(const char* arg)
-{
+static bool expand_argument(const char* arg) {
     Expansion e{0};
     const char* p = skip_spaces(arg);
     while (*p != 0 && *p != '|') {
@@ -132,22 +132,23 @@ static bool expand_argument(const char* arg)
     return true;
 }
 
-static std::int16_t* queue_pair(int pair) { return session.queue + 2 * pair; }
+static std::int16_t* queue_pair(int pair) {
+    return session.queue + 2 * pair;
+}
 
 // A pair number read to its last digit; a digit left behind makes it unreadable.
-static bool read_pair_number(const char** p, int bound, int* value)
-{
+static bool read_pair_number(const char** p, int bound, int* value) {
     int digits = 0;
     *value = read_bounded_number(p, bound, &digits);
     return digits > 0 && !is_digit(**p);
 }
 
-static int read_rounds(const char* p, int* rounds)
-{
+static int read_rounds(const char* p, int* rounds) {
     p = skip_spaces(p + 1);
     if (!is_digit(*p)) return 9;
     const char* digits = p;
-    while (is_digit(*digits)) ++digits;
+    while (is_digit(*digits))
+        ++digits;
     if (digits - p > ITEM_DIGITS_MAX) return 8;
     *rounds = read_bounded_number(&p, ROUNDS_BOUND, nullptr);
     return 0;
@@ -155,8 +156,7 @@ static int read_rounds(const char* p, int* rounds)
 
 // Step 2: the pairs of the expanded text from the pair after the queue position on, then
 // the header. 0, 8 (does not fit or unreadable) or 9 (no such function, bad rounds).
-static int write_queue(const char* text, int* rounds)
-{
+static int write_queue(const char* text, int* rounds) {
     int pos = session.queue_pos;
     queue_pair(pos)[0] = 0;
     int written = 0;
@@ -195,32 +195,34 @@ static int write_queue(const char* text, int* rounds)
 }
 
 // false when Ctrl-C ended the listing.
-static bool show_plan(int rounds)
-{
+static bool show_plan(int rounds) {
     con_print("\n --------------------------------------------------------");
     int line = 0;
     for (int pair = session.queue_pos + 1; pair < QUEUE_PAIRS && queue_pair(pair)[0] != 0; ++pair) {
         int function = queue_pair(pair)[0];
-        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1], store_fetch(function));
+        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1],
+                   store_fetch(function));
         if (!page_after_line(++line)) return false;
     }
     con_printf("\n -------------------- 繰返回数(%d) --------------------", rounds);
     return true;
 }
 
-int exe_command(const char* arg)
-{
+int exe_command(const char* arg) {
     session.rest = nullptr; // the text after "|" is the round count, not a command
     int rounds = 1;
     int result = expand_argument(arg) ? write_queue(work, &rounds) : 8;
     if (result != 0) {
         stop_replay();
-        con_print(result == 8 ? "ｅｒｒｏｒ　関数を展開できません" : "ｅｒｒｏｒ　該当の関数はありません");
+        con_print(result == 8 ? "ｅｒｒｏｒ　関数を展開できません"
+                              : "ｅｒｒｏｒ　該当の関数はありません");
         return result;
     }
     session.rounds_started = 0;
     session.single_command = '0';
-    if (show_plan(rounds)) pause_command();
-    else stop_replay();
+    if (show_plan(rounds))
+        pause_command();
+    else
+        stop_replay();
     return 0;
 }

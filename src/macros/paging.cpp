@@ -3,8 +3,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 
-bool page_after_line(int lines)
-{
+bool page_after_line(int lines) {
     if (lines % LINES_PER_PAGE != 0) return true;
     con_print("\n・・・・何かキーを押して下さい ・・・・・");
     con_flush();

@@ -5,17 +5,18 @@
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/commands.h"
 #include "shell/classify.h"
+#include "shell/commands.h"
 #include "shell/session.h"
 
 constexpr int KEY_CTRL_C = 3;
 constexpr int CONDITION_NUMBER_BOUND = 1000;
 
-void stop_replay() { session.queue[2 * session.queue_pos] = 0; }
+void stop_replay() {
+    session.queue[2 * session.queue_pos] = 0;
+}
 
-bool stop_replay_on_interrupt()
-{
+bool stop_replay_on_interrupt() {
     if (!interrupt_pending()) return false;
     interrupt_clear();
     stop_replay();
@@ -23,8 +24,7 @@ bool stop_replay_on_interrupt()
     return true;
 }
 
-void pause_command()
-{
+void pause_command() {
     con_print("\n 処理を中断するときは'x',続けるときは'c'を入力してください");
     for (;;) {
         con_flush();
@@ -45,8 +45,7 @@ void pause_command()
 }
 
 // The memory number of the subject (0: the accumulator), or -1 for a bad number.
-static int subject_number(const char* arg)
-{
+static int subject_number(const char* arg) {
     const char* p = skip_spaces(arg);
     if (*p == 0 || *p == '|' || *p == ';') return 0;
     int number;
@@ -59,20 +58,24 @@ static int subject_number(const char* arg)
     return number < session.memory_count ? number : -1;
 }
 
-static bool goes_on(int code, int sign)
-{
+static bool goes_on(int code, int sign) {
     switch (code) {
-    case CMD_GTZ: return sign > 0;
-    case CMD_GEZ: return sign >= 0;
-    case CMD_EQZ: return sign == 0;
-    case CMD_LEZ: return sign <= 0;
-    case CMD_LTZ: return sign < 0;
-    default: return sign != 0; // nqz
+    case CMD_GTZ:
+        return sign > 0;
+    case CMD_GEZ:
+        return sign >= 0;
+    case CMD_EQZ:
+        return sign == 0;
+    case CMD_LEZ:
+        return sign <= 0;
+    case CMD_LTZ:
+        return sign < 0;
+    default:
+        return sign != 0; // nqz
     }
 }
 
-int condition_command(const char* arg, int code)
-{
+int condition_command(const char* arg, int code) {
     int number = subject_number(arg);
     if (number < 0) {
         con_print("ｅｒｒｏｒ　指定番号の誤り");

@@ -18,10 +18,10 @@ struct StoreArea {
     unsigned char bytes[STORE_BYTES];
 };
 
-static constexpr StoreArea empty_store_area()
-{
+static constexpr StoreArea empty_store_area() {
     StoreArea a{};
-    for (int i = 1; i < STORE_BYTES - 1; ++i) a.bytes[i] = ' ';
+    for (int i = 1; i < STORE_BYTES - 1; ++i)
+        a.bytes[i] = ' ';
     a.bytes[0] = LIST_END;
     a.bytes[STORE_BYTES - 1] = AREA_END;
     return a;
@@ -30,36 +30,33 @@ static constexpr StoreArea empty_store_area()
 static StoreArea store = empty_store_area(); // the empty store also before store_clear
 static unsigned char* const area = store.bytes;
 
-static int list_end_offset()
-{
+static int list_end_offset() {
     int i = 0;
-    while (i < LIST_END_LIMIT && area[i] != LIST_END) ++i;
+    while (i < LIST_END_LIMIT && area[i] != LIST_END)
+        ++i;
     return i;
 }
 
 // Offset of function n (1..count); the list end mark's offset for n = count + 1.
-static int function_offset(int n)
-{
+static int function_offset(int n) {
     int i = 0;
-    for (int k = 1; k < n; ++k) i += static_cast<int>(std::strlen(reinterpret_cast<char*>(area + i))) + 1;
+    for (int k = 1; k < n; ++k)
+        i += static_cast<int>(std::strlen(reinterpret_cast<char*>(area + i))) + 1;
     return i;
 }
 
-void store_clear()
-{
+void store_clear() {
     store = empty_store_area();
 }
 
-int store_count()
-{
+int store_count() {
     int count = 0;
     for (int i = 0; i <= LIST_END_LIMIT && area[i] != LIST_END; ++i)
         if (area[i] == 0) ++count;
     return count;
 }
 
-const char* store_fetch(int n)
-{
+const char* store_fetch(int n) {
     int count = store_count();
     if (count == 0) return nullptr;
     if (n == 0) return reinterpret_cast<const char*>(area + list_end_offset());
@@ -69,15 +66,13 @@ const char* store_fetch(int n)
 }
 
 // The marks can never be bytes of a text; a text that holds one would break the store.
-static bool holds_mark_byte(const char* text)
-{
+static bool holds_mark_byte(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         if (*p == LIST_END || *p == AREA_END) return true;
     return false;
 }
 
-int store_define(const char* text)
-{
+int store_define(const char* text) {
     int end = list_end_offset();
     std::size_t length = std::strlen(text);
     if (length > static_cast<std::size_t>(STORE_TEXT_MAX) || holds_mark_byte(text)) return 8;
@@ -88,8 +83,7 @@ int store_define(const char* text)
     return 0;
 }
 
-int store_move_newest(int p)
-{
+int store_move_newest(int p) {
     if (p < 1) return 9;
     int count = store_count();
     if (p >= count) return 0;
@@ -104,8 +98,7 @@ int store_move_newest(int p)
 }
 
 // Functions first..last (1-based, within the store) are removed and the gap closed.
-static void delete_functions(int first, int last)
-{
+static void delete_functions(int first, int last) {
     int from = function_offset(first);
     int to = function_offset(last + 1);
     int end = list_end_offset();
@@ -113,17 +106,17 @@ static void delete_functions(int first, int last)
 }
 
 // A selector's number: 999 at most, 1 when missing or 0.
-static int read_selector_number(const char* p)
-{
+static int read_selector_number(const char* p) {
     int k = read_bounded_number(&p, NUMBER_CAP, nullptr);
     if (k > NUMBER_CAP) return NUMBER_CAP;
     return k == 0 ? 1 : k;
 }
 
-static bool is_selector(char c) { return c == 'o' || c == 'n' || c == '+' || c == '-'; }
+static bool is_selector(char c) {
+    return c == 'o' || c == 'n' || c == '+' || c == '-';
+}
 
-int store_delete(const char* selector)
-{
+int store_delete(const char* selector) {
     int count = store_count();
     if (count == 0) return 0;
     const char* p = skip_spaces(selector);
@@ -136,34 +129,46 @@ int store_delete(const char* selector)
         k = count;
     }
     switch (c) {
-    case 'o': delete_functions(1, k); return k;
-    case 'n': delete_functions(count + 1 - k, count); return k;
-    case '-': delete_functions(count + 1 - k, count + 1 - k); return 1;
-    default: delete_functions(k, k); return 1;
+    case 'o':
+        delete_functions(1, k);
+        return k;
+    case 'n':
+        delete_functions(count + 1 - k, count);
+        return k;
+    case '-':
+        delete_functions(count + 1 - k, count + 1 - k);
+        return 1;
+    default:
+        delete_functions(k, k);
+        return 1;
     }
 }
 
-static void show_function(int number, int n)
-{
+static void show_function(int number, int n) {
     con_printf("\n 関数(%d):%s", number, store_fetch(n));
 }
 
-int store_list(const char* selector)
-{
+int store_list(const char* selector) {
     int count = store_count();
     if (count == 0) return 0;
     const char* p = skip_spaces(selector);
     char c = (*p == 0 || *p == '|') ? 'a' : *p; // the argument ends at "|"
     int k = 0;
-    if (is_selector(c)) k = read_selector_number(skip_spaces(p + 1));
-    else if (c == 'a') k = NUMBER_CAP;
+    if (is_selector(c))
+        k = read_selector_number(skip_spaces(p + 1));
+    else if (c == 'a')
+        k = NUMBER_CAP;
     if (k > count) {
         if (c == '+' || c == '-') return 0;
         k = count;
     }
     switch (c) {
-    case '+': show_function(k, k); break;
-    case '-': show_function(count + 1 - k, count + 1 - k); break;
+    case '+':
+        show_function(k, k);
+        break;
+    case '-':
+        show_function(count + 1 - k, count + 1 - k);
+        break;
     case 'a':
     case 'o':
         for (int i = 1; i <= k; ++i) {
@@ -177,9 +182,12 @@ int store_list(const char* selector)
             if (!page_after_line(i)) break;
         }
         break;
-    default: break; // nothing shown, no message
+    default:
+        break; // nothing shown, no message
     }
     return 1;
 }
 
-const unsigned char* store_area() { return area; }
+const unsigned char* store_area() {
+    return area;
+}

@@ -11,9 +11,9 @@ int store_count();
 // Text of function n (1..count, or -1..-count from the newest); n = 0: the list end mark's
 // place. nullptr when the store is empty or n is out of range.
 const char* store_fetch(int n);
-int store_define(const char* text);   // 0, or 8 when refused (store unchanged)
-int store_move_newest(int p);         // 9 when p < 1, else 0
+int store_define(const char* text); // 0, or 8 when refused (store unchanged)
+int store_move_newest(int p);       // 9 when p < 1, else 0
 // The number of functions deleted: 0 when the store is empty or the selector names none.
 int store_delete(const char* selector);
-int store_list(const char* selector);   // 0 when nothing can be shown, else not 0
-const unsigned char* store_area();      // for tests and diagnostics
+int store_list(const char* selector); // 0 when nothing can be shown, else not 0
+const unsigned char* store_area();    // for tests and diagnostics

@@ -16,9 +16,8 @@ static const std::string BAD_NUMBER = "ｅｒｒｏｒ　指定番号の誤り";
 
 // Memories a = 3, c = -1, d = 0, memory 100 = 5; b and the rest unset.
 class Condition : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::memset(memory_area, 0, sizeof memory_area);
         session.acc = acc_area;
         session.memory_region = memory_area;
@@ -32,8 +31,7 @@ protected:
         session.queue_pos = 0;
     }
     // The result, with a replay under way, and whether it was stopped.
-    int test(int code, const char* arg, bool* stopped, std::string* shown)
-    {
+    int test(int code, const char* arg, bool* stopped, std::string* shown) {
         session.queue[0] = -1;
         begin_capture();
         int result = condition_command(arg, code);
@@ -43,10 +41,14 @@ protected:
     }
 };
 
-TEST_F(Condition, SignsDecide)
-{
+TEST_F(Condition, SignsDecide) {
     // subjects: a = 3 (positive), d = 0 (zero), c = -1 (negative)
-    struct Case { int code; const char* positive; const char* zero; const char* negative; };
+    struct Case {
+        int code;
+        const char* positive;
+        const char* zero;
+        const char* negative;
+    };
     const Case cases[] = {
         {CMD_GTZ, "0", "1", "1"}, {CMD_GEZ, "0", "0", "1"}, {CMD_EQZ, "1", "0", "1"},
         {CMD_LEZ, "1", "0", "0"}, {CMD_LTZ, "1", "1", "0"}, {CMD_NQZ, "0", "1", "0"},
@@ -65,16 +67,30 @@ TEST_F(Condition, SignsDecide)
     }
 }
 
-TEST_F(Condition, SubjectsAndTheirErrors)
-{
+TEST_F(Condition, SubjectsAndTheirErrors) {
     mp_set_long(acc_area, 0, 0, 0);
-    struct Case { int code; const char* arg; int result; std::string shown; };
+    struct Case {
+        int code;
+        const char* arg;
+        int result;
+        std::string shown;
+    };
     const Case cases[] = {
-        {CMD_GTZ, "", 1, ""},          {CMD_GEZ, "", 0, ""},          {CMD_GTZ, "  | disp", 1, ""},
-        {CMD_GTZ, "; x", 1, ""},        {CMD_GEZ, "Z", 0, ""},         {CMD_GTZ, "100", 0, ""},
-        {CMD_GTZ, "1", 0, ""},          {CMD_GTZ, "1x", 0, ""},        {CMD_NQZ, "0", 9, BAD_NUMBER},
-        {CMD_GTZ, "260", 9, BAD_NUMBER}, {CMD_GTZ, "259", 8, NOT_SET}, {CMD_EQZ, "b", 8, NOT_SET},
-        {CMD_GTZ, "+", 9, BAD_NUMBER},  {CMD_GTZ, "Y", 8, NOT_SET},    {CMD_GTZ, "5000", 9, BAD_NUMBER},
+        {CMD_GTZ, "", 1, ""},
+        {CMD_GEZ, "", 0, ""},
+        {CMD_GTZ, "  | disp", 1, ""},
+        {CMD_GTZ, "; x", 1, ""},
+        {CMD_GEZ, "Z", 0, ""},
+        {CMD_GTZ, "100", 0, ""},
+        {CMD_GTZ, "1", 0, ""},
+        {CMD_GTZ, "1x", 0, ""},
+        {CMD_NQZ, "0", 9, BAD_NUMBER},
+        {CMD_GTZ, "260", 9, BAD_NUMBER},
+        {CMD_GTZ, "259", 8, NOT_SET},
+        {CMD_EQZ, "b", 8, NOT_SET},
+        {CMD_GTZ, "+", 9, BAD_NUMBER},
+        {CMD_GTZ, "Y", 8, NOT_SET},
+        {CMD_GTZ, "5000", 9, BAD_NUMBER},
     };
     for (const Case& c : cases) {
         bool stopped = false;
@@ -85,8 +101,7 @@ TEST_F(Condition, SubjectsAndTheirErrors)
     }
 }
 
-TEST_F(Condition, LettersBeyondTheMemoryCountAreBad)
-{
+TEST_F(Condition, LettersBeyondTheMemoryCountAreBad) {
     session.memory_count = 20; // memories 1..19: "s" is 19, "t" is 20
     bool stopped = false;
     std::string shown;
@@ -95,8 +110,7 @@ TEST_F(Condition, LettersBeyondTheMemoryCountAreBad)
     EXPECT_EQ(shown, BAD_NUMBER);
 }
 
-TEST_F(Condition, AnUnsetAccumulatorIsReported)
-{
+TEST_F(Condition, AnUnsetAccumulatorIsReported) {
     acc_area[0] = 0;
     bool stopped = false;
     std::string shown;

@@ -23,28 +23,29 @@ static const std::string BAD_NUMBER = "ｅｒｒｏｒ　指定番号の誤り";
 static const std::string DISPX_QUESTION =
     "\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください";
 
-static std::string read_whole(const char* name)
-{
+static std::string read_whole(const char* name) {
     std::ifstream in(name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-static void write_whole(const char* name, const std::string& bytes)
-{
+static void write_whole(const char* name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-static int closex_with_arg(const char*) { return closex_command(); }
-static int dispx_with_arg(const char*) { return dispx_command(); }
+static int closex_with_arg(const char*) {
+    return closex_command();
+}
+static int dispx_with_arg(const char*) {
+    return dispx_command();
+}
 
 // Each test works in a fresh directory of its own.
 class DefinitionFile : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_NE(getcwd(previous_dir, sizeof previous_dir), nullptr);
         std::strcpy(dir, "/tmp/tavix-deffile-XXXXXX");
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -52,14 +53,12 @@ protected:
         std::memset(&session.functions, 0, sizeof session.functions);
         session.functions.flag = '0';
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ASSERT_EQ(chdir(previous_dir), 0);
         std::string command = std::string("rm -rf ") + dir;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    std::string run(int (*command)(const char*), const char* arg, int* result = nullptr)
-    {
+    std::string run(int (*command)(const char*), const char* arg, int* result = nullptr) {
         begin_capture();
         int r = command(arg);
         if (result) *result = r;
@@ -69,14 +68,16 @@ protected:
     char dir[64];
 };
 
-static std::string saved(int n, const std::string& text)
-{
+static std::string saved(int n, const std::string& text) {
     return "\n (" + std::to_string(n) + ") " + text;
 }
 
-TEST_F(DefinitionFile, SavexSelectors)
-{
-    struct Case { const char* arg; std::string file; std::string shown; };
+TEST_F(DefinitionFile, SavexSelectors) {
+    struct Case {
+        const char* arg;
+        std::string file;
+        std::string shown;
+    };
     const Case cases[] = {
         {"all f.txt", "a\nb\nc\n", saved(1, "a") + saved(2, "b") + saved(3, "c")},
         {"a f.txt", "a\nb\nc\n", saved(1, "a") + saved(2, "b") + saved(3, "c")},
@@ -102,15 +103,23 @@ TEST_F(DefinitionFile, SavexSelectors)
     }
 }
 
-TEST_F(DefinitionFile, SavexErrors)
-{
-    struct Case { const char* arg; int result; std::string shown; };
+TEST_F(DefinitionFile, SavexErrors) {
+    struct Case {
+        const char* arg;
+        int result;
+        std::string shown;
+    };
     const Case cases[] = {
-        {"o 4 x.txt", 1, NOTHING_TO_SAVE}, {"0 x.txt", 1, NOTHING_TO_SAVE},
-        {"x.txt", 1, NOTHING_TO_SAVE},     {"n 4 x.txt", 1, NOTHING_TO_SAVE},
-        {"- 0 x.txt", 1, NOTHING_TO_SAVE}, {"all /x x.txt", 2, BAD_MODE},
-        {"2 /A x.txt", 2, BAD_MODE},       {"all /", 2, BAD_MODE},
-        {"all", 3, CANNOT_OPEN},           {"all /w", 3, CANNOT_OPEN},
+        {"o 4 x.txt", 1, NOTHING_TO_SAVE},
+        {"0 x.txt", 1, NOTHING_TO_SAVE},
+        {"x.txt", 1, NOTHING_TO_SAVE},
+        {"n 4 x.txt", 1, NOTHING_TO_SAVE},
+        {"- 0 x.txt", 1, NOTHING_TO_SAVE},
+        {"all /x x.txt", 2, BAD_MODE},
+        {"2 /A x.txt", 2, BAD_MODE},
+        {"all /", 2, BAD_MODE},
+        {"all", 3, CANNOT_OPEN},
+        {"all /w", 3, CANNOT_OPEN},
         {"all no/such/dir/f", 3, CANNOT_OPEN},
     };
     for (const Case& c : cases) {
@@ -124,8 +133,7 @@ TEST_F(DefinitionFile, SavexErrors)
     EXPECT_EQ(run(savex_command, "all x.txt"), NOTHING_TO_SAVE);
 }
 
-TEST_F(DefinitionFile, SavexAppendsOrOverwrites)
-{
+TEST_F(DefinitionFile, SavexAppendsOrOverwrites) {
     fill_store({"a", "b", "c"});
     run(savex_command, "all funcs.txt");
     run(savex_command, "2 /w funcs.txt");
@@ -136,15 +144,13 @@ TEST_F(DefinitionFile, SavexAppendsOrOverwrites)
     EXPECT_EQ(read_whole("funcs.txt"), "b\nb\nc\na\n");
 }
 
-TEST_F(DefinitionFile, SavexFileNameEndsAtABlank)
-{
+TEST_F(DefinitionFile, SavexFileNameEndsAtABlank) {
     fill_store({"x | disp"});
     run(savex_command, "all g.txt more words");
     EXPECT_EQ(read_whole("g.txt"), "x | disp\n");
 }
 
-TEST_F(DefinitionFile, OpenxAndClosex)
-{
+TEST_F(DefinitionFile, OpenxAndClosex) {
     int result = -1;
     EXPECT_EQ(run(openx_command, " f1.txt", &result), "");
     EXPECT_EQ(result, 0);
@@ -162,8 +168,7 @@ TEST_F(DefinitionFile, OpenxAndClosex)
     EXPECT_STREQ(session.functions.name, "f2.txt");
 }
 
-TEST_F(DefinitionFile, OpenxOfAFileThatCannotBeOpened)
-{
+TEST_F(DefinitionFile, OpenxOfAFileThatCannotBeOpened) {
     EXPECT_EQ(run(openx_command, "no/such/dir/f"), "ｅｒｒｏｒ　定義できません");
     EXPECT_EQ(session.functions.flag, '0');
     EXPECT_STREQ(session.functions.name, "no/such/dir/f");
@@ -171,15 +176,13 @@ TEST_F(DefinitionFile, OpenxOfAFileThatCannotBeOpened)
     EXPECT_EQ(run(dispx_with_arg, ""), NOT_DEFINED);
 }
 
-TEST_F(DefinitionFile, OpenxKeepsTheFirstWordOf31Characters)
-{
+TEST_F(DefinitionFile, OpenxKeepsTheFirstWordOf31Characters) {
     std::string name(40, 'n');
     run(openx_command, (name + " rest").c_str());
     EXPECT_EQ(std::string(session.functions.name), std::string(31, 'n'));
 }
 
-TEST_F(DefinitionFile, StartUpNameIsTakenAsOpenxTakesIt)
-{
+TEST_F(DefinitionFile, StartUpNameIsTakenAsOpenxTakesIt) {
     open_function_file("start.txt");
     EXPECT_EQ(session.functions.flag, '1');
     EXPECT_EQ(session.functions.handle, nullptr);
@@ -189,48 +192,48 @@ TEST_F(DefinitionFile, StartUpNameIsTakenAsOpenxTakesIt)
     EXPECT_EQ(session.functions.flag, '0');
 }
 
-static std::string listed(const char* file, int n, const std::string& text)
-{
+static std::string listed(const char* file, int n, const std::string& text) {
     return std::string("\n") + file + "(" + std::to_string(n) + "):" + text;
 }
 
-TEST_F(DefinitionFile, DispxReadsLfAndCrLfAndALastLineWithoutBreak)
-{
+TEST_F(DefinitionFile, DispxReadsLfAndCrLfAndALastLineWithoutBreak) {
     write_whole("d.txt", "one\r\ntwo | disp\n\nlast");
     run(openx_command, "d.txt");
-    EXPECT_EQ(run(dispx_with_arg, ""), listed("d.txt", 1, "one") + listed("d.txt", 2, "two | disp") +
+    EXPECT_EQ(run(dispx_with_arg, ""), listed("d.txt", 1, "one") +
+                                           listed("d.txt", 2, "two | disp") +
                                            listed("d.txt", 3, "") + listed("d.txt", 4, "last"));
     EXPECT_EQ(read_whole("d.txt"), "one\r\ntwo | disp\n\nlast"); // never changed
 }
 
-TEST_F(DefinitionFile, DispxOfAnEmptyFileShowsNothing)
-{
+TEST_F(DefinitionFile, DispxOfAnEmptyFileShowsNothing) {
     run(openx_command, "e.txt");
     int result = -1;
     EXPECT_EQ(run(dispx_with_arg, "", &result), "");
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(DefinitionFile, DispxUsesTheNameAlsoAfterClosex)
-{
+TEST_F(DefinitionFile, DispxUsesTheNameAlsoAfterClosex) {
     write_whole("d.txt", "x\n");
     run(openx_command, "d.txt");
     closex_command();
     EXPECT_EQ(run(dispx_with_arg, ""), listed("d.txt", 1, "x"));
 }
 
-static std::string numbered_lines(int count)
-{
+static std::string numbered_lines(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += "line" + std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += "line" + std::to_string(i) + "\n";
     return text;
 }
 
-TEST_F(DefinitionFile, DispxOf45LinesAsksAfterLines20And40)
-{
+TEST_F(DefinitionFile, DispxOf45LinesAsksAfterLines20And40) {
     write_whole("l.txt", numbered_lines(45));
     run(openx_command, "l.txt");
-    struct Case { const char* keys; int lines_shown; int questions; };
+    struct Case {
+        const char* keys;
+        int lines_shown;
+        int questions;
+    };
     const Case cases[] = {{"  ", 45, 2}, {" x", 40, 2}, {"x", 20, 1}, {"\r", 20, 1}, {"", 20, 1}};
     for (const Case& c : cases) {
         std::string expected;
@@ -243,8 +246,7 @@ TEST_F(DefinitionFile, DispxOf45LinesAsksAfterLines20And40)
     }
 }
 
-TEST_F(DefinitionFile, LinesLongerThanTheBufferAreCutNotSpilled)
-{
+TEST_F(DefinitionFile, LinesLongerThanTheBufferAreCutNotSpilled) {
     std::string longer(600, 'q');
     write_whole("long.txt", longer + "\nshort\n");
     run(openx_command, "long.txt");
@@ -256,9 +258,12 @@ TEST_F(DefinitionFile, LinesLongerThanTheBufferAreCutNotSpilled)
     EXPECT_EQ(stored_functions(), (Texts{"a", "short"}));
 }
 
-TEST_F(DefinitionFile, LoadxChoices)
-{
-    struct Case { const char* arg; Texts after; std::string shown; };
+TEST_F(DefinitionFile, LoadxChoices) {
+    struct Case {
+        const char* arg;
+        Texts after;
+        std::string shown;
+    };
     const Case cases[] = {
         {"", {"a", "b", "x", "y", "z"}, "\n(1):x\n(2):y\n(3):z"},
         {"/2 2 3", {"a", "y", "z", "b"}, "\n(2):y\n(3):z"},
@@ -287,8 +292,7 @@ TEST_F(DefinitionFile, LoadxChoices)
     }
 }
 
-TEST_F(DefinitionFile, LoadxOfALastLineWithoutBreakAndCrLf)
-{
+TEST_F(DefinitionFile, LoadxOfALastLineWithoutBreakAndCrLf) {
     write_whole("n.txt", "p\r\nq | disp\r\nr");
     run(openx_command, "n.txt");
     store_clear();
@@ -297,10 +301,10 @@ TEST_F(DefinitionFile, LoadxOfALastLineWithoutBreakAndCrLf)
     EXPECT_EQ(run(loadx_command, "3"), "\n(3):r");
 }
 
-TEST_F(DefinitionFile, LoadxStopsAtAFullStore)
-{
+TEST_F(DefinitionFile, LoadxStopsAtAFullStore) {
     store_clear();
-    for (int i = 0; i < 21; ++i) ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
+    for (int i = 0; i < 21; ++i)
+        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
     ASSERT_EQ(store_define(std::string(84, 'z').c_str()), 0); // 4 bytes left
     write_whole("full.txt", "12\n3\n45\n");
     run(openx_command, "full.txt");
@@ -309,8 +313,7 @@ TEST_F(DefinitionFile, LoadxStopsAtAFullStore)
     EXPECT_STREQ(store_fetch(-1), "12");
 }
 
-TEST_F(DefinitionFile, LoadxWithoutAFile)
-{
+TEST_F(DefinitionFile, LoadxWithoutAFile) {
     fill_store({"a"});
     EXPECT_EQ(run(loadx_command, ""), NOT_DEFINED);
     run(openx_command, "gone.txt");
@@ -319,9 +322,9 @@ TEST_F(DefinitionFile, LoadxWithoutAFile)
     EXPECT_EQ(stored_functions(), Texts{"a"});
 }
 
-TEST_F(DefinitionFile, SavedFunctionsComeBackTheSame)
-{
-    const Texts texts = {"x = sin(x) + cos(y)", "1 | put a | gtz a", "", "\"関数\" | cr", "  spaced  "};
+TEST_F(DefinitionFile, SavedFunctionsComeBackTheSame) {
+    const Texts texts = {"x = sin(x) + cos(y)", "1 | put a | gtz a", "", "\"関数\" | cr",
+                         "  spaced  "};
     fill_store(texts);
     run(savex_command, "all /w round.txt");
     store_clear();

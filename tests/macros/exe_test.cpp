@@ -17,31 +17,30 @@ static const std::string QUESTION = "\n 処理を中断するときは'x',続け
 static const std::string GO_ON = "・・続けます";
 static const std::string STOP = "・・中断します";
 
-static void store_functions(int count)
-{
+static void store_functions(int count) {
     store_clear();
-    for (int i = 1; i <= count; ++i) ASSERT_EQ(store_define(("f" + std::to_string(i)).c_str()), 0);
+    for (int i = 1; i <= count; ++i)
+        ASSERT_EQ(store_define(("f" + std::to_string(i)).c_str()), 0);
 }
 
-static void clear_queue(int position)
-{
+static void clear_queue(int position) {
     std::memset(session.queue, 0, sizeof session.queue);
     session.queue_pos = position;
 }
 
 // The pairs after the header at the queue position, up to the end pair.
-static Pairs queued_pairs()
-{
+static Pairs queued_pairs() {
     Pairs pairs;
     for (int p = session.queue_pos + 1; p <= QUEUE_PAIRS && session.queue[2 * p] != 0; ++p)
         pairs.emplace_back(session.queue[2 * p], session.queue[2 * p + 1]);
     return pairs;
 }
 
-static int header_word(int i) { return session.queue[2 * session.queue_pos + i]; }
+static int header_word(int i) {
+    return session.queue[2 * session.queue_pos + i];
+}
 
-static int run_exe(const char* arg, const std::string& keys, std::string* shown)
-{
+static int run_exe(const char* arg, const std::string& keys, std::string* shown) {
     feed_keys(keys);
     begin_capture();
     int result = exe_command(arg);
@@ -49,9 +48,12 @@ static int run_exe(const char* arg, const std::string& keys, std::string* shown)
     return result;
 }
 
-TEST(Exe, BuildsTheQueue)
-{
-    struct Case { const char* arg; Pairs pairs; int rounds; };
+TEST(Exe, BuildsTheQueue) {
+    struct Case {
+        const char* arg;
+        Pairs pairs;
+        int rounds;
+    };
     const Case cases[] = {
         {"2:2 3 | 2", {{2, 2}, {3, 1}}, 2},
         {"1-3:2", {{1, 1}, {2, 1}, {3, 1}, {1, 1}, {2, 1}, {3, 1}}, 1},
@@ -78,14 +80,17 @@ TEST(Exe, BuildsTheQueue)
     }
 }
 
-TEST(Exe, RefusesWhatItCannotExpandOrFind)
-{
-    struct Case { const char* arg; int result; };
+TEST(Exe, RefusesWhatItCannotExpandOrFind) {
+    struct Case {
+        const char* arg;
+        int result;
+    };
     const Case cases[] = {
-        {"3-1", 8}, {"0", 8}, {"1:0", 8}, {"1,2", 8}, {"", 8}, {"   ", 8}, {"| 2", 8},
-        {"1-", 8}, {"1:", 8}, {":2", 8}, {"1-2-3", 8}, {"1:2:3", 8}, {"a", 8}, {"1a", 8},
-        {"12345", 8}, {"1:12345", 8}, {"1-12345", 8}, {"1 | 12345", 8}, {"1:9999", 8},
-        {"1-9999", 8}, {"5", 9}, {"1 5", 9}, {"1-5", 9}, {"1 | x", 9}, {"1 |", 9},
+        {"3-1", 8},     {"0", 8},       {"1:0", 8},       {"1,2", 8},    {"", 8},
+        {"   ", 8},     {"| 2", 8},     {"1-", 8},        {"1:", 8},     {":2", 8},
+        {"1-2-3", 8},   {"1:2:3", 8},   {"a", 8},         {"1a", 8},     {"12345", 8},
+        {"1:12345", 8}, {"1-12345", 8}, {"1 | 12345", 8}, {"1:9999", 8}, {"1-9999", 8},
+        {"5", 9},       {"1 5", 9},     {"1-5", 9},       {"1 | x", 9},  {"1 |", 9},
         {"1000", 9},
     };
     for (const Case& c : cases) {
@@ -99,8 +104,7 @@ TEST(Exe, RefusesWhatItCannotExpandOrFind)
     }
 }
 
-TEST(Exe, EmptyStoreFindsNothing)
-{
+TEST(Exe, EmptyStoreFindsNothing) {
     store_clear();
     clear_queue(0);
     std::string shown;
@@ -108,8 +112,7 @@ TEST(Exe, EmptyStoreFindsNothing)
     EXPECT_EQ(shown, NONE);
 }
 
-TEST(Exe, ShowsThePlanAndAsks)
-{
+TEST(Exe, ShowsThePlanAndAsks) {
     store_functions(4);
     clear_queue(0);
     session.single_command = '1';
@@ -124,8 +127,7 @@ TEST(Exe, ShowsThePlanAndAsks)
     EXPECT_EQ(header_word(0), -1);
 }
 
-TEST(Exe, XAtThePlanRunsNothing)
-{
+TEST(Exe, XAtThePlanRunsNothing) {
     store_functions(4);
     clear_queue(0);
     std::string shown;
@@ -134,8 +136,7 @@ TEST(Exe, XAtThePlanRunsNothing)
     EXPECT_EQ(header_word(0), 0);
 }
 
-TEST(Exe, EndOfInputAtThePlanStopsAsXDoes)
-{
+TEST(Exe, EndOfInputAtThePlanStopsAsXDoes) {
     store_functions(4);
     clear_queue(0);
     std::string shown;
@@ -144,8 +145,7 @@ TEST(Exe, EndOfInputAtThePlanStopsAsXDoes)
     EXPECT_EQ(shown.substr(shown.size() - STOP.size()), STOP);
 }
 
-TEST(Exe, TakesTheRoundCountAwayFromTheLine)
-{
+TEST(Exe, TakesTheRoundCountAwayFromTheLine) {
     store_functions(4);
     clear_queue(0);
     char line[] = "exe 1 | 2 | disp";
@@ -155,8 +155,7 @@ TEST(Exe, TakesTheRoundCountAwayFromTheLine)
     EXPECT_EQ(session.rest, nullptr);
 }
 
-TEST(Exe, NinetyNinePairsFitAndAHundredDoNot)
-{
+TEST(Exe, NinetyNinePairsFitAndAHundredDoNot) {
     store_functions(100);
     clear_queue(0);
     std::string shown;
@@ -170,8 +169,7 @@ TEST(Exe, NinetyNinePairsFitAndAHundredDoNot)
     EXPECT_EQ(run_exe("1-99 1", "", &shown), 8);
 }
 
-TEST(Exe, DuringAReplayTheListStartsAtTheQueuePosition)
-{
+TEST(Exe, DuringAReplayTheListStartsAtTheQueuePosition) {
     store_functions(100);
     clear_queue(5);
     session.queue[0] = -1;
@@ -186,24 +184,26 @@ TEST(Exe, DuringAReplayTheListStartsAtTheQueuePosition)
 }
 
 // Each "1:999" takes 6 bytes of the 512 with its blank; 13 must stay free after each.
-static std::string repeated_items(int count, const std::string& tail)
-{
+static std::string repeated_items(int count, const std::string& tail) {
     std::string arg;
-    for (int i = 0; i < count; ++i) arg += "1:999 ";
+    for (int i = 0; i < count; ++i)
+        arg += "1:999 ";
     return arg + tail;
 }
 
-TEST(Exe, ExpansionKeepsToTheWorkBuffer)
-{
+TEST(Exe, ExpansionKeepsToTheWorkBuffer) {
     store_functions(9);
-    struct Case { std::string arg; int result; };
+    struct Case {
+        std::string arg;
+        int result;
+    };
     const Case cases[] = {
         {repeated_items(83, ""), 0},
         {repeated_items(84, ""), 8},
         {repeated_items(83, "|" + std::string(10, ' ') + "2"), 0}, // 498 + 12 bytes
         {repeated_items(83, "|" + std::string(11, ' ') + "2"), 8}, // 498 + 13 bytes
-        {"1-9:26", 8}, // expands to 234 pairs, more than the queue holds
-        {"1-9:30", 8}, // 30 passes of 18 bytes do not fit
+        {"1-9:26", 8},    // expands to 234 pairs, more than the queue holds
+        {"1-9:30", 8},    // 30 passes of 18 bytes do not fit
         {"1000-1098", 9}, // 99 numbers of 4 digits fit the buffer
     };
     for (const Case& c : cases) {
@@ -213,8 +213,7 @@ TEST(Exe, ExpansionKeepsToTheWorkBuffer)
     }
 }
 
-TEST(Exe, PlanPagesAfterTwentyLines)
-{
+TEST(Exe, PlanPagesAfterTwentyLines) {
     store_functions(30);
     clear_queue(0);
     std::string shown;
@@ -228,10 +227,13 @@ TEST(Exe, PlanPagesAfterTwentyLines)
     EXPECT_EQ(shown, expected);
 }
 
-TEST(Pause, AsksUntilXOrC)
-{
-    struct Case { const char* keys; int header; std::string answer; };
-    const Case cases[] = {{"c", -1, GO_ON}, {"x", 0, STOP}, {"XCqc", -1, GO_ON},
+TEST(Pause, AsksUntilXOrC) {
+    struct Case {
+        const char* keys;
+        int header;
+        std::string answer;
+    };
+    const Case cases[] = {{"c", -1, GO_ON}, {"x", 0, STOP},    {"XCqc", -1, GO_ON},
                           {"Cqx", 0, STOP}, {"\x03", 0, STOP}, {"", 0, STOP}};
     for (const Case& c : cases) {
         clear_queue(0);
@@ -244,8 +246,7 @@ TEST(Pause, AsksUntilXOrC)
     }
 }
 
-TEST(Pause, StopReplaySetsTheWordAtTheQueuePosition)
-{
+TEST(Pause, StopReplaySetsTheWordAtTheQueuePosition) {
     clear_queue(3);
     session.queue[6] = 2;
     session.queue[7] = 5;

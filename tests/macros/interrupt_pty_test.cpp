@@ -15,9 +15,8 @@ static constexpr int WAIT_MS = 10000;
 static const std::string PROMPT = "[コマンド]";
 
 class Tavix {
-public:
-    explicit Tavix(const char* dir)
-    {
+  public:
+    explicit Tavix(const char* dir) {
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             if (chdir(dir) != 0) _exit(126);
@@ -26,8 +25,7 @@ public:
             _exit(127);
         }
     }
-    ~Tavix()
-    {
+    ~Tavix() {
         if (pid_ > 0 && !ended_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -35,14 +33,12 @@ public:
         if (master_ >= 0) close(master_);
     }
     bool started() const { return pid_ > 0; }
-    void type(const std::string& keys)
-    {
+    void type(const std::string& keys) {
         ssize_t n = write(master_, keys.data(), keys.size());
         (void)n;
     }
     // Reads until text has appeared after everything read before; false on time-out.
-    bool wait_for(const std::string& text)
-    {
+    bool wait_for(const std::string& text) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
         for (;;) {
             std::size_t found = seen_.find(text, consumed_);
@@ -63,8 +59,7 @@ public:
     }
     // Everything shown since the last text waited for.
     std::string unread() const { return seen_.substr(consumed_); }
-    int wait_end()
-    {
+    int wait_end() {
         int status = -1;
         for (int i = 0; i < WAIT_MS / 10; ++i) {
             char buf[4096];
@@ -79,7 +74,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int master_ = -1;
     bool ended_ = false;
@@ -88,22 +83,19 @@ private:
 };
 
 class Interrupt : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::strcpy(dir_, "/tmp/tavix-interrupt-XXXXXX");
         ASSERT_NE(mkdtemp(dir_), nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::string command = std::string("rm -rf ") + dir_;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     char dir_[64];
 };
 
-TEST_F(Interrupt, CtrlCStopsAReplayAndKeepsMemoriesFunctionsAndFiles)
-{
+TEST_F(Interrupt, CtrlCStopsAReplayAndKeepsMemoriesFunctionsAndFiles) {
     Tavix t(dir_);
     ASSERT_TRUE(t.started());
     ASSERT_TRUE(t.wait_for(PROMPT));
@@ -140,8 +132,7 @@ TEST_F(Interrupt, CtrlCStopsAReplayAndKeepsMemoriesFunctionsAndFiles)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Interrupt, CtrlCAtThePauseQuestionStopsAsXDoes)
-{
+TEST_F(Interrupt, CtrlCAtThePauseQuestionStopsAsXDoes) {
     Tavix t(dir_);
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("def \"ran\"\n");
@@ -160,8 +151,7 @@ TEST_F(Interrupt, CtrlCAtThePauseQuestionStopsAsXDoes)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Interrupt, CtrlCAtThePromptClearsTheLine)
-{
+TEST_F(Interrupt, CtrlCAtThePromptClearsTheLine) {
     Tavix t(dir_);
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("1+");

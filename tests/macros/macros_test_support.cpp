@@ -9,21 +9,20 @@
 #include "macros/store.h"
 #include "platform/console.h"
 
-void fill_store(const std::vector<std::string>& texts)
-{
+void fill_store(const std::vector<std::string>& texts) {
     store_clear();
-    for (const std::string& t : texts) ASSERT_EQ(store_define(t.c_str()), 0) << t;
+    for (const std::string& t : texts)
+        ASSERT_EQ(store_define(t.c_str()), 0) << t;
 }
 
-std::vector<std::string> stored_functions()
-{
+std::vector<std::string> stored_functions() {
     std::vector<std::string> out;
-    for (int n = 1; n <= store_count(); ++n) out.emplace_back(store_fetch(n));
+    for (int n = 1; n <= store_count(); ++n)
+        out.emplace_back(store_fetch(n));
     return out;
 }
 
-void feed_keys(const std::string& keys)
-{
+void feed_keys(const std::string& keys) {
     char path[] = "/tmp/tavix-keys-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -34,23 +33,20 @@ void feed_keys(const std::string& keys)
     unlink(path);
 }
 
-void begin_capture()
-{
+void begin_capture() {
     con_flush();
     testing::internal::CaptureStdout();
 }
 
-std::string end_capture()
-{
+std::string end_capture() {
     con_flush();
     return testing::internal::GetCapturedStdout();
 }
 
 // Keys come from a file, never from the terminal that runs the tests.
 class NoTerminalInput : public testing::Environment {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         console_set_encoding(TextEncoding::Utf8);
         feed_keys("");
     }

@@ -11,14 +11,15 @@ using Texts = std::vector<std::string>;
 static const std::string NONE = "ｅｒｒｏｒ　該当の関数はありません";
 static const std::string PAGE = "\n・・・・何かキーを押して下さい ・・・・・";
 
-static std::string line(int n, const std::string& text)
-{
+static std::string line(int n, const std::string& text) {
     return "\n 関数(" + std::to_string(n) + "):" + text;
 }
 
-TEST(Dispc, SelectorsOnThreeFunctions)
-{
-    struct Case { const char* arg; std::string shown; };
+TEST(Dispc, SelectorsOnThreeFunctions) {
+    struct Case {
+        const char* arg;
+        std::string shown;
+    };
     const Case cases[] = {
         {"", line(1, "a") + line(2, "b") + line(3, "c")},
         {"all", line(1, "a") + line(2, "b") + line(3, "c")},
@@ -48,8 +49,7 @@ TEST(Dispc, SelectorsOnThreeFunctions)
     }
 }
 
-TEST(Dispc, ResultSaysWhetherAnythingCouldBeShown)
-{
+TEST(Dispc, ResultSaysWhetherAnythingCouldBeShown) {
     fill_store({"a", "b", "c"});
     begin_capture();
     EXPECT_NE(dispc_command("2"), 0);
@@ -57,8 +57,7 @@ TEST(Dispc, ResultSaysWhetherAnythingCouldBeShown)
     end_capture();
 }
 
-TEST(DispcDelc, EmptyStoreSaysSo)
-{
+TEST(DispcDelc, EmptyStoreSaysSo) {
     store_clear();
     for (const char* arg : {"", "all", "o 3", "+ 1", "n"}) {
         begin_capture();
@@ -70,13 +69,21 @@ TEST(DispcDelc, EmptyStoreSaysSo)
     }
 }
 
-TEST(Delc, DeletesSilentlyAndReportsAMissingFunction)
-{
-    struct Case { const char* arg; Texts after; std::string shown; };
+TEST(Delc, DeletesSilentlyAndReportsAMissingFunction) {
+    struct Case {
+        const char* arg;
+        Texts after;
+        std::string shown;
+    };
     const Case cases[] = {
-        {"", {"b", "c"}, ""},       {"- 3", {"b", "c"}, ""}, {"n 2", {"a"}, ""},
-        {"o 3", {}, ""},            {"all", {"b", "c"}, ""}, {"3", {"a", "b"}, ""},
-        {"+ 4", {"a", "b", "c"}, NONE}, {"- 9", {"a", "b", "c"}, NONE},
+        {"", {"b", "c"}, ""},
+        {"- 3", {"b", "c"}, ""},
+        {"n 2", {"a"}, ""},
+        {"o 3", {}, ""},
+        {"all", {"b", "c"}, ""},
+        {"3", {"a", "b"}, ""},
+        {"+ 4", {"a", "b", "c"}, NONE},
+        {"- 9", {"a", "b", "c"}, NONE},
     };
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
@@ -87,10 +94,10 @@ TEST(Delc, DeletesSilentlyAndReportsAMissingFunction)
     }
 }
 
-TEST(Dispc, ListingOf45FunctionsPausesAfterLines20And40)
-{
+TEST(Dispc, ListingOf45FunctionsPausesAfterLines20And40) {
     Texts texts;
-    for (int i = 1; i <= 45; ++i) texts.push_back("f" + std::to_string(i));
+    for (int i = 1; i <= 45; ++i)
+        texts.push_back("f" + std::to_string(i));
     fill_store(texts);
     std::string expected;
     for (int i = 1; i <= 45; ++i) {
@@ -105,10 +112,10 @@ TEST(Dispc, ListingOf45FunctionsPausesAfterLines20And40)
     }
 }
 
-TEST(Dispc, NewestFirstListingPagesToo)
-{
+TEST(Dispc, NewestFirstListingPagesToo) {
     Texts texts;
-    for (int i = 1; i <= 21; ++i) texts.push_back("g" + std::to_string(i));
+    for (int i = 1; i <= 21; ++i)
+        texts.push_back("g" + std::to_string(i));
     fill_store(texts);
     std::string expected;
     for (int i = 1; i <= 21; ++i) {
@@ -121,10 +128,10 @@ TEST(Dispc, NewestFirstListingPagesToo)
     EXPECT_EQ(end_capture(), expected);
 }
 
-TEST(Def, DropsTheOldestFunctionsUntilTheNewOneFits)
-{
+TEST(Def, DropsTheOldestFunctionsUntilTheNewOneFits) {
     store_clear();
-    for (int i = 0; i < 21; ++i) ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
+    for (int i = 0; i < 21; ++i)
+        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
     ASSERT_EQ(store_define(std::string(88, 'z').c_str()), 0); // 2714 bytes in all
     define_function_dropping_oldest("x");
     EXPECT_EQ(store_count(), 22);
@@ -135,41 +142,44 @@ TEST(Def, DropsTheOldestFunctionsUntilTheNewOneFits)
     EXPECT_EQ(std::string(store_fetch(1)), std::string(124, 'c'));
 }
 
-TEST(Def, KeepsTheWholeRestOfTheLine)
-{
+TEST(Def, KeepsTheWholeRestOfTheLine) {
     store_clear();
     define_function_dropping_oldest("  sin(x) - x | put a | disp");
     define_function_dropping_oldest("   ");
     EXPECT_EQ(stored_functions(), Texts{"sin(x) - x | put a | disp"});
 }
 
-TEST(Def, ATextThatNeverFitsLeavesTheStoreEmptyAndEnds)
-{
+TEST(Def, ATextThatNeverFitsLeavesTheStoreEmptyAndEnds) {
     fill_store({"a"});
     define_function_dropping_oldest(std::string(125, 'q').c_str());
     EXPECT_EQ(store_count(), 0);
 }
 
-TEST(Ins, Position)
-{
+TEST(Ins, Position) {
     fill_store({"a", "b"});
-    struct Case { const char* arg; int position; };
-    const Case cases[] = {{"", 3}, {"0", 3}, {" 2", 2}, {"2x", 2}, {"1000", 1000},
-                          {"12345", 1234}, {"x", 3}};
-    for (const Case& c : cases) EXPECT_EQ(insertion_position(c.arg), c.position) << c.arg;
+    struct Case {
+        const char* arg;
+        int position;
+    };
+    const Case cases[] = {{"", 3},        {"0", 3},        {" 2", 2}, {"2x", 2},
+                          {"1000", 1000}, {"12345", 1234}, {"x", 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(insertion_position(c.arg), c.position) << c.arg;
 }
 
-TEST(Ins, EndLines)
-{
-    struct Case { const char* line; bool ends; };
-    const Case cases[] = {{"", true},    {"   ", true},  {"/e", true},   {"/end", true},
-                          {"/e 1", true}, {" /end", true}, {"/e2", true},  {"/ex", false},
-                          {"/endx", false}, {"e", false}, {"1+2", false}, {"/", false}};
-    for (const Case& c : cases) EXPECT_EQ(is_insertion_end(c.line), c.ends) << c.line;
+TEST(Ins, EndLines) {
+    struct Case {
+        const char* line;
+        bool ends;
+    };
+    const Case cases[] = {{"", true},       {"   ", true},   {"/e", true},   {"/end", true},
+                          {"/e 1", true},   {" /end", true}, {"/e2", true},  {"/ex", false},
+                          {"/endx", false}, {"e", false},    {"1+2", false}, {"/", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(is_insertion_end(c.line), c.ends) << c.line;
 }
 
-TEST(Ins, InsertsBetweenAAndB)
-{
+TEST(Ins, InsertsBetweenAAndB) {
     fill_store({"a", "b"});
     int position = insertion_position("2");
     EXPECT_EQ(insert_function_line("x", &position), 0);
@@ -178,8 +188,7 @@ TEST(Ins, InsertsBetweenAAndB)
     EXPECT_EQ(stored_functions(), (Texts{"a", "x", "y", "b"}));
 }
 
-TEST(Ins, AppendsWithoutAPosition)
-{
+TEST(Ins, AppendsWithoutAPosition) {
     fill_store({"a", "b"});
     int position = insertion_position("");
     insert_function_line("x", &position);
@@ -187,8 +196,7 @@ TEST(Ins, AppendsWithoutAPosition)
     EXPECT_EQ(stored_functions(), (Texts{"a", "b", "x", "y"}));
 }
 
-TEST(Ins, ARefusedLineIsNotStored)
-{
+TEST(Ins, ARefusedLineIsNotStored) {
     fill_store({"a", "b"});
     int position = 1;
     EXPECT_EQ(insert_function_line("x", &position), 0);
