@@ -35,14 +35,13 @@ static void settle_at(MpNumber* x, int p, int W)
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
-// x^y = 2^n e^r with |y ln x| = |n| ln 2 + |r|: the series sees |r| < ln 2 and the factor
-// 2^n is restored by exact doublings (halvings), one unit finer than p.
-int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
+// Steps of x^y after the logarithm: cfuncwrk2 holds ln x. With |y ln x| = |n| ln 2 + |r|
+// the series sees |r| < ln 2, and the factor 2^n is restored by exact doublings (halvings),
+// one unit finer than p.
+static int power_from_log(MpNumber* dst, const MpNumber* y, int p, int W)
 {
     MpNumber* w = expr_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
-    if (constant_unset(log2)) return MP_BAD_ARGUMENT;
-    if (natural_log(w, x, p) != 0) return MP_BAD_ARGUMENT;
     multiply_at(w, y, p);
     const int s = mp_sign(w);
     if (s == 0) {
@@ -77,6 +76,15 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
         bring_to_exponent(w, p, ROUND_DOWN);
     mp_copy(dst, w);
     return 0;
+}
+
+// x^y = e^(y ln x).
+int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
+{
+    MpNumber* w = expr_areas.cfuncwrk2;
+    if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
+    if (natural_log(w, x, p) != 0) return MP_BAD_ARGUMENT;
+    return power_from_log(dst, y, p, W);
 }
 
 // dst = dst^n by n - 1 exact products; the product keeps at most W words.
@@ -121,13 +129,39 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
     return divide_at(dst, w, p);
 }
 
+// ln e as computed here (the series of e, then its logarithm) for one working exponent and
+// one stored ln 2: the same for every call, so it is computed once.
+static struct {
+    int p;                          // 0: empty (p is always below 0)
+    Word log2[2 * EXPR_WORD_LIMIT]; // the stored ln 2 it was computed with
+    Word ln_e[2 * EXPR_WORD_LIMIT];
+} ln_e_cache = {0, {0}, {0}};
+
+static bool same_number(const MpNumber* a, const MpNumber* b)
+{
+    const int n = mp_length(a);
+    if (n != mp_length(b)) return false;
+    for (int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The applier of "exp": e^y = e^(y ln e), with e from the series.
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* e = expr_areas.cfuncwrk2;
-    set_from_text(dst, "1");
-    exp_series(e, dst, p);
-    return power_general(dst, e, y, p, W);
+    MpNumber* w = expr_areas.cfuncwrk2;
+    const MpNumber* log2 = mp_areas.log2;
+    if (constant_unset(log2)) return MP_BAD_ARGUMENT;
+    if (ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {
+        set_from_text(dst, "1");
+        exp_series(w, dst, p);
+        natural_log(w, w, p);
+        mp_copy(ln_e_cache.ln_e, w);
+        mp_copy(ln_e_cache.log2, log2);
+        ln_e_cache.p = p;
+    }
+    mp_copy(w, ln_e_cache.ln_e);
+    return power_from_log(dst, y, p, W);
 }
 
 // dst = base^n with every step at exponent p (the memory power commands).

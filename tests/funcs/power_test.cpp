@@ -71,6 +71,18 @@ TEST_F(PowerTest, ExpOfZeroIsOne)
     EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
 }
 
+TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision)
+{
+    ASSERT_EQ(exponential(result(), number_x("0.7"), p(), EXPR_WORD_LIMIT), 0);
+    const std::string first = full_text(result());
+    use_precision(1);
+    ASSERT_EQ(exponential(result(), number_x("0.7"), work_exponent(1), EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(mp_exponent(result()), work_exponent(1));
+    use_precision(P);
+    ASSERT_EQ(exponential(result(), number_x("0.7"), p(), EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(full_text(result()), first);
+}
+
 TEST_F(PowerTest, ExpSeriesOfOneIsE)
 {
     exp_series(result(), number_x("1"), p());
