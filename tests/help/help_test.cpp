@@ -363,9 +363,10 @@ TEST(HelpAll, FortyEightPagesInOrderEachWithAKeyWait)
         std::string page_start = frame + "\n|コマンド名：" + title + frame;
         std::size_t found = run.output.find(page_start, at);
         ASSERT_NE(found, std::string::npos) << "page " << title;
-        if (at > 0)
+        if (at > 0) {
             EXPECT_EQ(run.output.substr(found - wait_line.size(), wait_line.size()), wait_line)
                 << "a wait line stands before page " << title;
+        }
         at = found + page_start.size();
     }
     EXPECT_EQ(run.output.compare(run.output.size() - wait_line.size(), wait_line.size(), wait_line), 0);
