@@ -62,8 +62,10 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand)
 {
     int p = -session.precision;
     switch (op) {
-    case OP_ADD: mp_add(work, operand, ROUND_DOWN); return true;
-    case OP_SUB: mp_sub(work, operand, ROUND_DOWN); return true;
+    // A sum fails when its operands lie too many units apart to be aligned; that is
+    // reported like any other failure rather than left unseen.
+    case OP_ADD: return mp_add(work, operand, ROUND_DOWN) == 0;
+    case OP_SUB: return mp_sub(work, operand, ROUND_DOWN) == 0;
     case OP_MUL: return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
     case OP_DIV: return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
     default: return raise_to_number(work, operand);
@@ -78,8 +80,7 @@ static bool apply_memory_number(int op, MpNumber* work, int k)
     int p = -session.precision;
     if (op == OP_ADD || op == OP_SUB) {
         mp_set_long(work, static_cast<Word>(k), 0, op == OP_SUB);
-        mp_add(work, memory, ROUND_DOWN);
-        return true;
+        return mp_add(work, memory, ROUND_DOWN) == 0;
     }
     mp_copy(work, memory);
     if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
