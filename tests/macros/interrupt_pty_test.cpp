@@ -43,6 +43,7 @@ class Tavix {
         for (;;) {
             std::size_t found = seen_.find(text, consumed_);
             if (found != std::string::npos) {
+                passed_ = seen_.substr(consumed_, found - consumed_);
                 consumed_ = found + text.size();
                 return true;
             }
@@ -57,6 +58,8 @@ class Tavix {
             seen_.append(buf, static_cast<std::size_t>(got));
         }
     }
+    // What was shown before the text last waited for, after the one waited for before it.
+    const std::string& passed() const { return passed_; }
     // Everything shown since the last text waited for.
     std::string unread() const { return seen_.substr(consumed_); }
     int wait_end() {
@@ -79,6 +82,7 @@ class Tavix {
     int master_ = -1;
     bool ended_ = false;
     std::string seen_;
+    std::string passed_;
     std::size_t consumed_ = 0;
 };
 
@@ -160,6 +164,33 @@ TEST_F(Interrupt, CtrlCAtThePromptClearsTheLine) {
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("2\n");
     ASSERT_TRUE(t.wait_for("数 値 ＝ +2.0"));
+    t.type("end\n");
+    int status = t.wait_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(Interrupt, CtrlCAtAPageWaitEndsTheListing) {
+    Tavix t(dir_);
+    ASSERT_TRUE(t.wait_for(PROMPT));
+    for (int i = 1; i <= 25; ++i) {
+        t.type("def \"f" + std::to_string(i) + "\"\n");
+        ASSERT_TRUE(t.wait_for(PROMPT));
+    }
+    t.type("dispc\n");
+    ASSERT_TRUE(t.wait_for("押して下さい"));
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for(PROMPT));
+    EXPECT_EQ(t.passed().find("f21"), std::string::npos) << t.passed();
+    t.type("exe 1-25\n");
+    ASSERT_TRUE(t.wait_for("押して下さい"));
+    t.type("\x03");
+    ASSERT_TRUE(t.wait_for(PROMPT));
+    EXPECT_EQ(t.passed().find("f21"), std::string::npos) << t.passed();
+    EXPECT_EQ(t.passed().find("入力してください"), std::string::npos) << t.passed();
+    t.type("\"after\"\n");
+    ASSERT_TRUE(t.wait_for("after"));
+    EXPECT_EQ(t.passed().find("f1"), std::string::npos) << "the replay ran: " << t.passed();
     t.type("end\n");
     int status = t.wait_end();
     ASSERT_TRUE(WIFEXITED(status)) << status;
