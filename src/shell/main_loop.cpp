@@ -2,6 +2,7 @@
 // command queue; it is cut at "|" and each command goes to the dispatcher.
 #include <cstring>
 
+#include "macros/line_editor.h"
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
@@ -98,6 +99,11 @@ static bool handle_console_only(const char* text)
         return false;
     }
     case CMD_INS: insert_typed_lines(skip_spaces(text + 3)); return false;
+    case CMD_RTV:
+    case CMD_EDC: {
+        int next = edit_stored_function(session.line, code);
+        return next != CMD_DEF && next != CMD_INS && next != CMD_RTV && next != CMD_EDC;
+    }
     default: return true;
     }
 }
