@@ -1,6 +1,7 @@
 // The length guard: a runaway mantissa abandons the operation instead of the session.
 #include "arith/library.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 static bool shown_as_character(unsigned char c)
 {
@@ -29,4 +30,9 @@ void mp_check_length(const Word* mantissa, int length)
     if (limit == 0 || (length >= 0 && length < limit)) return;
     dump_mantissa(mantissa, length);
     throw MpLengthGuard{length};
+}
+
+void mp_check_interrupt()
+{
+    if (interrupt_pending()) throw MpInterrupted{};
 }

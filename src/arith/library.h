@@ -36,4 +36,7 @@ int mp_scale_down(Word* mantissa, int length, int k, int round_mode);
 // the mantissa and throws MpLengthGuard.
 void mp_check_length(const Word* mantissa, int length);
 
+// Abandons the operation (MpInterrupted) when the user has pressed Ctrl-C.
+void mp_check_interrupt();
+
 bool mp_valid_exponent(int e);

@@ -50,6 +50,7 @@ static void small_operand(Word* y, int k)
 
 int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
 {
+    mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     int natural = hx.exp + hy.exp, er;
@@ -119,6 +120,7 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
 
 int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
 {
+    mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     int natural = hx.exp - hy.exp, er;

@@ -10,9 +10,9 @@
 //
 // A first word of 0 marks an unset place. Operations work in place on their first operand
 // and never allocate; the caller gives each result the room its operation may use (stated
-// above each operation). Every call returns a status code; only the length guard leaves by
-// an exception (MpLengthGuard), so that a runaway length abandons the command that caused
-// it instead of the whole session.
+// above each operation). Every call returns a status code; only the length guard
+// (MpLengthGuard) and Ctrl-C (MpInterrupted) leave by an exception, so that a runaway length
+// or a long computation abandons the command that caused it instead of the whole session.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,9 @@ constexpr int MP_TEXT_REFUSED = -1; // text output: does not fit its buffer / ba
 struct MpLengthGuard {
     int length; // the mantissa length that tripped the guard (or the failure code)
 };
+// Thrown by a product or quotient begun after the user pressed Ctrl-C: a long computation is
+// abandoned the way the length guard abandons it. The interrupt flag stays set.
+struct MpInterrupted {};
 
 // --- header ------------------------------------------------------------------------------
 struct MpHeader {

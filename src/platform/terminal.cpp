@@ -46,7 +46,7 @@ static void end_run(int sig)
 
 static void on_signal(int sig)
 {
-    if (sig == SIGINT && !interrupt_flag) {
+    if (sig == SIGINT) { // the run ends only at end or at the end of input
         interrupt_flag = 1;
         return;
     }

@@ -5,7 +5,8 @@
 // Installs the signal handlers and the restore at exit; the readers of this layer call it
 // themselves, later calls do nothing.
 //
-// SIGINT sets the interrupt flag; a second SIGINT while the flag is still set ends the run.
+// SIGINT sets the interrupt flag, which a computation in progress looks at; it never ends the
+// run.
 // SIGTERM, SIGHUP and SIGPIPE end the run. Ending the run restores the terminal and calls the
 // termination hook first.
 void terminal_init();

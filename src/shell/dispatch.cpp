@@ -16,6 +16,7 @@ static const char MSG_NOT_SET[] = "ｅｒｒｏｒ　値が設定されてない
 static const char MSG_BAD_MEMORY[] = "ｅｒｒｏｒ　メモリ番号の誤り";
 static const char MSG_BAD_ARGUMENT[] = "ｅｒｒｏｒ　引数の誤り";
 static const char MSG_LENGTH_GUARD[] = "\nｅｒｒｏｒ　演算の桁数が制限を超えました";
+static const char MSG_INTERRUPTED[] = "\n・・中断します";
 
 // The text after the command's name.
 static const char* argument_of(const char* text, int code)
@@ -124,5 +125,8 @@ void dispatch(const char* text)
     } catch (const MpLengthGuard&) {
         // the guard has printed its dump; the command is dropped, the session goes on
         con_print(MSG_LENGTH_GUARD);
+    } catch (const MpInterrupted&) {
+        // Ctrl-C: the flag stays set, so the main loop also stops a replay and drops the line
+        con_print(MSG_INTERRUPTED);
     }
 }

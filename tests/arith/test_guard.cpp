@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include <csignal>
+
+#include "platform/terminal.h"
 #include "reference.h"
 
 static void long_number(Word* x, int words)
@@ -40,4 +43,17 @@ TEST(LengthGuard, NinetyNineWordsTripIt)
     mp_set_limit(0);
     long_number(x, 99);
     EXPECT_EQ(mp_mul(x, y, EXP_NATURAL, ROUND_DOWN, 0), MP_OK);
+}
+
+TEST(Interrupt, CtrlCAbandonsTheNextProductOrQuotient)
+{
+    terminal_init();
+    Word x[10] = {0x0001, 7}, y[2] = {0x0001, 3};
+    raise(SIGINT);
+    EXPECT_THROW(mp_mul(x, y, EXP_NATURAL, ROUND_DOWN, 0), MpInterrupted);
+    EXPECT_THROW(mp_div_small(x, 2, EXP_NATURAL, ROUND_DOWN, 0), MpInterrupted);
+    EXPECT_TRUE(interrupt_pending()); // left for the command loop to see
+    interrupt_clear();
+    EXPECT_EQ(mp_mul(x, y, EXP_NATURAL, ROUND_DOWN, 0), MP_OK);
+    EXPECT_EQ(x[1], 21);
 }

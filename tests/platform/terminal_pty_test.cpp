@@ -225,18 +225,22 @@ static void compute_in_raw_mode()
     }
 }
 
-TEST(TerminalPty, SecondCtrlCEndsARunningComputation)
+TEST(TerminalPty, CtrlCNeverEndsARunningComputation)
 {
     Child c = start_child(compute_in_raw_mode);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
     kill(c.pid, SIGINT);
-    EXPECT_EQ(next_report(c), 2); // the first only sets the flag
+    EXPECT_EQ(next_report(c), 2); // it only sets the flag, which the computation sees
     kill(c.pid, SIGINT);
+    usleep(50000);
+    int status = 0;
+    EXPECT_EQ(waitpid(c.pid, &status, WNOHANG), 0); // a second one does not end the run
+    kill(c.pid, SIGTERM);
     EXPECT_EQ(next_report(c), -100);
     EXPECT_EQ(terminal_lflag(c) & COOKED, COOKED);
-    int status = finish_child(c);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    status = finish_child(c);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
 static void exit_in_raw_mode()
