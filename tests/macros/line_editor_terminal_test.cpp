@@ -1,0 +1,397 @@
+// rtv and edc at a real terminal: tavix runs in a tmux pane, the test presses keys with
+// send-keys (tmux sends them as a terminal does) and reads the screen and the cursor with
+// capture-pane, waiting until the screen shows what it should.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+static constexpr int WAIT_MS = 15000;
+static const std::string PROMPT = "[コマンド]";
+static constexpr int PROMPT_COLUMNS = 10;
+
+static std::string read_command_output(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    pclose(p);
+    return out;
+}
+
+static std::string read_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static std::string rstrip(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+static int count_of(const std::string& haystack, const std::string& needle)
+{
+    int n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
+        n++;
+    return n;
+}
+
+class Pane {
+public:
+    explicit Pane(const std::string& dir) : dir_(dir)
+    {
+        static int serial = 0;
+        socket_ = "tavix-editor-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        // the shell records the terminal's settings before and after the run
+        std::string program = "cd " + dir + " && stty -g > before.txt; LC_ALL=C.UTF-8 " +
+                              std::string(TAVIX_PATH) + "; stty -g > after.txt";
+        tmux("new-session -d -s t -x 100 -y 60 \"" + program + "\"");
+    }
+    ~Pane() { tmux("kill-server"); }
+
+    void tmux(const std::string& args) const
+    {
+        std::string command = "tmux -u -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        (void)status;
+    }
+    void type(const std::string& text) const { tmux("send-keys -t t -l '" + text + "'"); }
+    void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+    void line(const std::string& text) const
+    {
+        type(text);
+        keys("Enter");
+    }
+
+    std::string screen() const
+    {
+        return read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                   " capture-pane -p -S - -t t 2>/dev/null");
+    }
+    // The row the cursor is on (trailing blanks dropped) and the cursor's column.
+    bool cursor(std::string* row, int* column) const
+    {
+        std::string place = read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                                " display-message -p -t t '#{cursor_x} #{cursor_y}'");
+        int x = 0, y = 0;
+        if (std::sscanf(place.c_str(), "%d %d", &x, &y) != 2) return false;
+        std::string rows = read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                               " capture-pane -p -t t -S " + std::to_string(y) +
+                                               " -E " + std::to_string(y) + " 2>/dev/null");
+        *row = rstrip(rows);
+        *column = x;
+        return true;
+    }
+
+    template <class Done> bool wait_until(Done done) const
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            usleep(20000);
+        }
+        return done();
+    }
+    // The next prompt has appeared.
+    bool wait_prompt()
+    {
+        prompts_++;
+        return wait_until([&] { return count_of(screen(), PROMPT) >= prompts_; });
+    }
+    bool wait_text(const std::string& text) const
+    {
+        return wait_until([&] { return screen().find(text) != std::string::npos; });
+    }
+    // The cursor stands at column x of a row that shows row.
+    bool wait_cursor(const std::string& row, int x) const
+    {
+        return wait_until([&] {
+            std::string shown;
+            int column = -1;
+            return cursor(&shown, &column) && shown == row && column == x;
+        });
+    }
+    std::string cursor_row() const
+    {
+        std::string shown;
+        int column = -1;
+        cursor(&shown, &column);
+        return shown + " (column " + std::to_string(column) + ")";
+    }
+    // Prompts counted so far; a line typed at the prompt that brings another prompt.
+    bool command(const std::string& text)
+    {
+        line(text);
+        return wait_prompt();
+    }
+
+    // The program ran to its end and the terminal is as before it.
+    void expect_ended_with_terminal_restored() const
+    {
+        const std::string after = dir_ + "/after.txt";
+        ASSERT_TRUE(wait_until([&] { return !read_file(after).empty(); })) << "tavix did not end";
+        EXPECT_EQ(read_file(after), read_file(dir_ + "/before.txt"));
+    }
+    void end()
+    {
+        line("end");
+        expect_ended_with_terminal_restored();
+    }
+    int program_pid() const
+    {
+        std::string pane = read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                               " display-message -p -t t '#{pane_pid}'");
+        int shell = std::atoi(pane.c_str());
+        std::string children = read_file("/proc/" + std::to_string(shell) + "/task/" +
+                                         std::to_string(shell) + "/children");
+        return std::atoi(children.c_str());
+    }
+
+private:
+    std::string dir_;
+    std::string socket_;
+    int prompts_ = 0;
+};
+
+class EditorTerminal : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        std::strcpy(dir_, "/tmp/tavix-editor-XXXXXX");
+        ASSERT_NE(mkdtemp(dir_), nullptr);
+        pane_ = new Pane(dir_);
+        ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
+    }
+    void TearDown() override
+    {
+        delete pane_;
+        std::string command = std::string("rm -rf ") + dir_;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    Pane& t() { return *pane_; }
+    char dir_[64];
+    Pane* pane_ = nullptr;
+};
+
+TEST_F(EditorTerminal, RtvRunsTheRetrievedLine)
+{
+    ASSERT_TRUE(t().command("def 1+2"));
+    ASSERT_TRUE(t().command("def sin(1) - 1"));
+    t().line("rtv 1");
+    ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_NE(t().screen().find("\n1+2\n数 値 ＝ +3.0"), std::string::npos) << t().screen();
+    t().line("rtv");
+    ASSERT_TRUE(t().wait_cursor("sin(1) - 1", 10)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_NE(t().screen().find("数 値 ＝ -0.1585290151"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, NothingToRetrieveOnlyPromptsAgain)
+{
+    ASSERT_TRUE(t().command("rtv"));
+    ASSERT_TRUE(t().command("def a"));
+    ASSERT_TRUE(t().command("def b"));
+    ASSERT_TRUE(t().command("rtv 3"));
+    EXPECT_NE(t().screen().find("[コマンド]rtv\n\n[コマンド]def a"), std::string::npos) << t().screen();
+    EXPECT_NE(t().screen().find("[コマンド]rtv 3\n\n[コマンド]"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, EdcWithBackspaceDeleteAndEnterLeavesAnEmptyFunction)
+{
+    ASSERT_TRUE(t().command("def a"));
+    ASSERT_TRUE(t().command("def b"));
+    ASSERT_TRUE(t().command("def c"));
+    t().line("edc 1");
+    ASSERT_TRUE(t().wait_cursor("a", 1)) << t().cursor_row();
+    t().keys("BSpace");
+    ASSERT_TRUE(t().wait_cursor("a", 0)) << t().cursor_row();
+    t().keys("DC");
+    ASSERT_TRUE(t().wait_cursor("", 0)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):\n 関数(2):b\n 関数(3):c\n"), std::string::npos)
+        << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, InsertAndOverwriteOnAc)
+{
+    ASSERT_TRUE(t().command("def ac"));
+    ASSERT_TRUE(t().command("def ac"));
+    t().line("edc 1");
+    ASSERT_TRUE(t().wait_cursor("ac", 2)) << t().cursor_row();
+    t().keys("Left b");
+    ASSERT_TRUE(t().wait_cursor("abc", 2)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    t().line("edc 2");
+    ASSERT_TRUE(t().wait_cursor("ac", 2)) << t().cursor_row();
+    t().keys("Left IC b");
+    ASSERT_TRUE(t().wait_cursor("ab", 2)) << t().cursor_row();
+    t().keys("C-i Left Left x Enter"); // Ctrl-I: insert again
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):abc\n 関数(2):xab\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, SeventyNineBytesAtMost)
+{
+    const std::string almost(78, '1');
+    ASSERT_TRUE(t().command("def " + almost));
+    t().line("edc 1");
+    ASSERT_TRUE(t().wait_cursor(almost, 78)) << t().cursor_row();
+    t().type("23");
+    ASSERT_TRUE(t().wait_cursor(almost + "2", 79)) << t().cursor_row();
+    t().keys("C-i");
+    t().type("4");
+    t().keys("Left");
+    t().type("5");
+    ASSERT_TRUE(t().wait_cursor(almost + "5", 79)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):" + almost + "5\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, AHundredByteFunctionIsCutToSeventyNine)
+{
+    std::string hundred;
+    for (int i = 0; i < 10; i++) hundred += "1234567890";
+    ASSERT_TRUE(t().command("def " + hundred));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor(hundred.substr(0, 79), 79)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):" + hundred.substr(0, 79) + "\n"), std::string::npos)
+        << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, ARetrievedDefLineIsNotExecuted)
+{
+    ASSERT_TRUE(t().command("def def 5"));
+    t().line("rtv");
+    ASSERT_TRUE(t().wait_cursor("def 5", 5)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    std::string shown = t().screen();
+    EXPECT_NE(shown.find("\n 関数(1):def 5\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("関数(2)"), std::string::npos) << shown;
+    t().end();
+}
+
+TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem)
+{
+    ASSERT_TRUE(t().command("def abcdef"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("abcdef", 6)) << t().cursor_row();
+    struct Step {
+        const char* keys;  // tmux key names, or bytes in hex after "-H"
+        const char* row;
+        int column;
+    };
+    const Step steps[] = {
+        {"Left", "abcdef", 5},
+        {"BSpace", "abcdef", 4},
+        {"C-h", "abcdef", 3},
+        {"F7", "abcdef", 2},
+        {"Right", "abcdef", 3},
+        {"C-l", "abcdef", 4},
+        {"F9", "abcdef", 5},
+        {"-H 1b 5b 44", "abcdef", 4}, // Left from the Linux console and xterm
+        {"-H 1b 4f 44", "abcdef", 3}, // Left in application cursor mode
+        {"-H 08", "abcdef", 2},       // Backspace that sends Ctrl-H
+        {"DC", "abdef", 2},
+        {"C-d", "abef", 2},
+        {"F10", "abf", 2},
+        {"-H 1b 5b 33 7e", "ab", 2},  // Delete
+        {"Left IC x", "ax", 2},
+        {"F8 y", "axy", 3},
+        {"C-i Left z", "axz", 3},
+        {"Up Down Home End PPage NPage F1 F5 F12 M-x", "axz", 3},
+    };
+    for (const Step& s : steps) {
+        t().keys(s.keys);
+        ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
+    }
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):axz\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep)
+{
+    ASSERT_TRUE(t().command("def \"日本語テキスト\""));
+    t().line("rtv");
+    ASSERT_TRUE(t().wait_cursor("\"日本語テキスト\"", 16)) << t().cursor_row();
+    t().keys("Left Left Left"); // over '"', ト and ス: one column and two of each
+    ASSERT_TRUE(t().wait_cursor("\"日本語テキスト\"", 11)) << t().cursor_row();
+    t().keys("DC");
+    ASSERT_TRUE(t().wait_cursor("\"日本語テキト\"", 11)) << t().cursor_row();
+    t().type("ab");
+    ASSERT_TRUE(t().wait_cursor("\"日本語テキabト\"", 13)) << t().cursor_row();
+    t().keys("C-h C-h C-h C-i x");
+    ASSERT_TRUE(t().wait_cursor("\"日本語テxabト\"", 10)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_NE(t().screen().find("\n日本語テxabト"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain)
+{
+    ASSERT_TRUE(t().command("def 1+2"));
+    t().line("edc 1");
+    ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();
+    t().type("9");
+    ASSERT_TRUE(t().wait_cursor("1+29", 4)) << t().cursor_row();
+    t().keys("C-c");
+    ASSERT_TRUE(t().wait_prompt());
+    t().type("dispc");
+    ASSERT_TRUE(t().wait_cursor(PROMPT + "dispc", PROMPT_COLUMNS + 5)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_NE(t().screen().find("\n 関数(1):1+2\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit)
+{
+    ASSERT_TRUE(t().command("def 1+2"));
+    t().line("rtv");
+    ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();
+    int pid = t().program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    t().expect_ended_with_terminal_restored();
+}
