@@ -30,6 +30,7 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     int k = 0;
     for (; mp_magnitude(y) > one; ++k) mp_halve(y, 0, 0, p);
     for (; mp_magnitude(y) < one; --k) mp_double(y);
+    if (mp_exponent(y) < p) bring_to_exponent(y, p, ROUND_DOWN); // y is near 1 now
     if (k != 0 && constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
 
     mp_copy(dst, cwrk); // 1 at p, near enough to y's exponent for the sums
