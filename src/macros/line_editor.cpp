@@ -19,7 +19,7 @@
 
 static const char MSG_EDIT_REFUSED[] = "\n ｅｒｒｏｒ コマンドの変更はできません";
 
-static constexpr int NUMBER_BOUND = 9999; // also the number that names the newest function
+static constexpr int NUMBER_BOUND = 9999;       // also the number that names the newest function
 static constexpr int SELECTOR_NUMBER_MAX = 999; // the store's selectors read no more
 
 struct Editor {
@@ -29,16 +29,16 @@ struct Editor {
     int mode; // odd: insert, even: overwrite
 };
 
-static bool by_characters() { return console_encoding() == TextEncoding::Utf8; }
+static bool by_characters() {
+    return console_encoding() == TextEncoding::Utf8;
+}
 
-static bool is_zero_width(const char* text, int pos, int end)
-{
+static bool is_zero_width(const char* text, int pos, int end) {
     return char_display_width(text + pos, end - pos) == 0;
 }
 
 // Bytes of the character at pos and of the combining marks after it.
-static int unit_length(const Editor* e, int pos)
-{
+static int unit_length(const Editor* e, int pos) {
     if (!by_characters()) return 1;
     int end = pos + char_byte_length(e->text + pos, e->length - pos);
     while (end < e->length && is_zero_width(e->text, end, e->length))
@@ -47,8 +47,7 @@ static int unit_length(const Editor* e, int pos)
 }
 
 // Where the unit that ends at pos (pos > 0) begins.
-static int unit_start_before(const Editor* e, int pos)
-{
+static int unit_start_before(const Editor* e, int pos) {
     if (!by_characters()) return pos - 1;
     int start = char_start_before(e->text, pos);
     while (start > 0 && is_zero_width(e->text, start, pos))
@@ -57,8 +56,7 @@ static int unit_start_before(const Editor* e, int pos)
 }
 
 // Columns that n bytes of text take on the screen.
-static int columns(const char* text, int n)
-{
+static int columns(const char* text, int n) {
     if (!by_characters()) return n;
     int total = 0;
     for (int i = 0; i < n; i += char_byte_length(text + i, n - i))
@@ -67,8 +65,7 @@ static int columns(const char* text, int n)
 }
 
 // The longest start of text, at most limit bytes, that does not cut a character.
-static int whole_characters_within(const char* text, int length, int limit)
-{
+static int whole_characters_within(const char* text, int length, int limit) {
     if (length <= limit) return length;
     if (!by_characters()) return limit;
     int end = 0;
@@ -79,45 +76,40 @@ static int whole_characters_within(const char* text, int length, int limit)
     }
 }
 
-static void put_repeated(char c, int n)
-{
-    for (int i = 0; i < n; i++) con_putc(c);
+static void put_repeated(char c, int n) {
+    for (int i = 0; i < n; i++)
+        con_putc(c);
 }
 
 // Draws the text from the cursor on again, blanks over the columns freed at its end, and
 // steps the terminal's cursor back to the cursor place.
-static void redraw_tail(const Editor* e, int freed_columns)
-{
+static void redraw_tail(const Editor* e, int freed_columns) {
     int rest = e->length - e->cursor;
     con_write_bytes(e->text + e->cursor, static_cast<std::size_t>(rest));
     put_repeated(' ', freed_columns);
     put_repeated('\b', columns(e->text + e->cursor, rest) + freed_columns);
 }
 
-static void remove_bytes(Editor* e, int at, int n)
-{
+static void remove_bytes(Editor* e, int at, int n) {
     std::memmove(e->text + at, e->text + at + n, static_cast<std::size_t>(e->length - at - n + 1));
     e->length -= n;
 }
 
-static void move_left(Editor* e)
-{
+static void move_left(Editor* e) {
     if (e->cursor == 0) return;
     int start = unit_start_before(e, e->cursor);
     put_repeated('\b', columns(e->text + start, e->cursor - start));
     e->cursor = start;
 }
 
-static void move_right(Editor* e)
-{
+static void move_right(Editor* e) {
     if (e->cursor == e->length) return;
     int n = unit_length(e, e->cursor);
     con_write_bytes(e->text + e->cursor, static_cast<std::size_t>(n));
     e->cursor += n;
 }
 
-static void delete_under_cursor(Editor* e)
-{
+static void delete_under_cursor(Editor* e) {
     if (e->cursor == e->length) return;
     int n = unit_length(e, e->cursor);
     int freed = columns(e->text + e->cursor, n);
@@ -125,8 +117,7 @@ static void delete_under_cursor(Editor* e)
     redraw_tail(e, freed);
 }
 
-static void insert_char(Editor* e, char c)
-{
+static void insert_char(Editor* e, char c) {
     if (e->length >= LINE_EDIT_MAX) return;
     std::memmove(e->text + e->cursor + 1, e->text + e->cursor,
                  static_cast<std::size_t>(e->length - e->cursor + 1));
@@ -138,8 +129,7 @@ static void insert_char(Editor* e, char c)
 }
 
 // Replaces the character under the cursor; at the end of the text it is appended.
-static void overwrite_char(Editor* e, char c)
-{
+static void overwrite_char(Editor* e, char c) {
     if (e->cursor == e->length) {
         insert_char(e, c);
         return;
@@ -154,20 +144,29 @@ static void overwrite_char(Editor* e, char c)
     if (n > 1 || old_columns != 1) redraw_tail(e, old_columns > 1 ? old_columns - 1 : 0);
 }
 
-static bool is_typable(int key) { return key >= 0x20 && key <= 0x7E; }
+static bool is_typable(int key) {
+    return key >= 0x20 && key <= 0x7E;
+}
 
-static void apply_key(Editor* e, int key)
-{
+static void apply_key(Editor* e, int key) {
     switch (key) {
     case KEY_CTRL_I:
-    case KEY_INSERT: e->mode++; break;
+    case KEY_INSERT:
+        e->mode++;
+        break;
     case KEY_BACKSPACE:
-    case KEY_LEFT: move_left(e); break;
+    case KEY_LEFT:
+        move_left(e);
+        break;
     case KEY_CTRL_L:
-    case KEY_RIGHT: move_right(e); break;
+    case KEY_RIGHT:
+        move_right(e);
+        break;
     case KEY_CTRL_D:
     case KEY_DELETE:
-    case KEY_F10: delete_under_cursor(e); break;
+    case KEY_F10:
+        delete_under_cursor(e);
+        break;
     default:
         if (!is_typable(key)) break;
         if (e->mode % 2 == 1)
@@ -177,8 +176,7 @@ static void apply_key(Editor* e, int key)
     }
 }
 
-int line_edit(char* text, int length)
-{
+int line_edit(char* text, int length) {
     Editor e = {text, length, length, 1};
     terminal_init();
     // Raw for the whole edit, so that keys typed ahead are never echoed by the terminal.
@@ -201,8 +199,7 @@ int line_edit(char* text, int length)
 
 // The function number after the command name: the newest when nothing follows, 0 when no
 // digit stands there; above NUMBER_BOUND counts as NUMBER_BOUND.
-static int read_function_number(const char* arg)
-{
+static int read_function_number(const char* arg) {
     if (*arg == '\0') return NUMBER_BOUND;
     int digits = 0;
     int n = read_bounded_number(&arg, NUMBER_BOUND, &digits);
@@ -212,8 +209,7 @@ static int read_function_number(const char* arg)
 
 // Copies function n into line, cut to whole characters within LINE_EDIT_MAX bytes, and
 // shows it; returns its length.
-static int bring_back_function(char* line, int n)
-{
+static int bring_back_function(char* line, int n) {
     const char* text = store_fetch(n);
     int length = static_cast<int>(std::strlen(text));
     length = whole_characters_within(text, length, LINE_EDIT_MAX);
@@ -225,8 +221,7 @@ static int bring_back_function(char* line, int n)
 
 // The selector of store_delete that names function n once the edited text has been added
 // as the newest of count functions; false when no selector reaches it.
-static bool selector_for(int n, int count, char* out, int size)
-{
+static bool selector_for(int n, int count, char* out, int size) {
     int from_newest = count + 1 - n;
     if (n <= SELECTOR_NUMBER_MAX)
         std::snprintf(out, static_cast<std::size_t>(size), "+ %d", n);
@@ -239,8 +234,7 @@ static bool selector_for(int n, int count, char* out, int size)
 
 // edc: the edited text takes the place of function n; every other function keeps its number.
 // A text the store refuses is dropped: the function keeps its old text.
-static void replace_function(const char* text, int n)
-{
+static void replace_function(const char* text, int n) {
     char selector[16];
     if (!selector_for(n, store_count() + 1, selector, sizeof selector) || store_define(text) != 0) {
         con_print(MSG_EDIT_REFUSED);
@@ -250,8 +244,7 @@ static void replace_function(const char* text, int n)
     store_move_newest(n);
 }
 
-int edit_stored_function(char* line, int code)
-{
+int edit_stored_function(char* line, int code) {
     int count = store_count();
     if (count == 0) return CMD_RTV;
     int n = read_function_number(skip_spaces(skip_spaces(line) + 3));

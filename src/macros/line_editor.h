@@ -2,8 +2,8 @@
 // one-line editor, then run (rtv) or stored again in its place (edc).
 #pragma once
 
-constexpr int LINE_EDIT_MAX = 79;        // bytes of an edited text
-constexpr int LINE_EDIT_ABANDONED = -1;  // Ctrl-C ended the edit
+constexpr int LINE_EDIT_MAX = 79;       // bytes of an edited text
+constexpr int LINE_EDIT_ABANDONED = -1; // Ctrl-C ended the edit
 
 // line: the line buffer (128 bytes) holding the typed rtv or edc line; code: CMD_RTV or
 // CMD_EDC. Leaves the edited text in line and returns what the main loop does next:

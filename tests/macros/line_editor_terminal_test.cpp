@@ -18,34 +18,32 @@ static constexpr int WAIT_MS = 15000;
 static const std::string PROMPT = "[コマンド]";
 static constexpr int PROMPT_COLUMNS = 10;
 
-static std::string read_command_output(const std::string& command)
-{
+static std::string read_command_output(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return out;
     char buf[4096];
     std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, got);
     pclose(p);
     return out;
 }
 
-static std::string read_file(const std::string& path)
-{
+static std::string read_file(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-static std::string rstrip(std::string s)
-{
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
+static std::string rstrip(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n'))
+        s.pop_back();
     return s;
 }
 
-static int count_of(const std::string& haystack, const std::string& needle)
-{
+static int count_of(const std::string& haystack, const std::string& needle) {
     int n = 0;
     for (std::size_t at = haystack.find(needle); at != std::string::npos;
          at = haystack.find(needle, at + needle.size()))
@@ -54,9 +52,8 @@ static int count_of(const std::string& haystack, const std::string& needle)
 }
 
 class Pane {
-public:
-    explicit Pane(const std::string& dir) : dir_(dir)
-    {
+  public:
+    explicit Pane(const std::string& dir) : dir_(dir) {
         static int serial = 0;
         socket_ = "tavix-editor-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
         // the shell records the terminal's settings before and after the run
@@ -66,42 +63,39 @@ public:
     }
     ~Pane() { tmux("kill-server"); }
 
-    void tmux(const std::string& args) const
-    {
-        std::string command = "tmux -u -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1";
+    void tmux(const std::string& args) const {
+        std::string command =
+            "tmux -u -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1";
         int status = std::system(command.c_str());
         (void)status;
     }
     void type(const std::string& text) const { tmux("send-keys -t t -l '" + text + "'"); }
     void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
-    void line(const std::string& text) const
-    {
+    void line(const std::string& text) const {
         type(text);
         keys("Enter");
     }
 
-    std::string screen() const
-    {
+    std::string screen() const {
         return read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                    " capture-pane -p -S - -t t 2>/dev/null");
     }
     // The row the cursor is on (trailing blanks dropped) and the cursor's column.
-    bool cursor(std::string* row, int* column) const
-    {
-        std::string place = read_command_output("tmux -u -f /dev/null -L " + socket_ +
-                                                " display-message -p -t t '#{cursor_x} #{cursor_y}'");
+    bool cursor(std::string* row, int* column) const {
+        std::string place =
+            read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                " display-message -p -t t '#{cursor_x} #{cursor_y}'");
         int x = 0, y = 0;
         if (std::sscanf(place.c_str(), "%d %d", &x, &y) != 2) return false;
-        std::string rows = read_command_output("tmux -u -f /dev/null -L " + socket_ +
-                                               " capture-pane -p -t t -S " + std::to_string(y) +
-                                               " -E " + std::to_string(y) + " 2>/dev/null");
+        std::string rows =
+            read_command_output("tmux -u -f /dev/null -L " + socket_ + " capture-pane -p -t t -S " +
+                                std::to_string(y) + " -E " + std::to_string(y) + " 2>/dev/null");
         *row = rstrip(rows);
         *column = x;
         return true;
     }
 
-    template <class Done> bool wait_until(Done done) const
-    {
+    template <class Done> bool wait_until(Done done) const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
         while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
@@ -110,52 +104,44 @@ public:
         return done();
     }
     // The next prompt has appeared.
-    bool wait_prompt()
-    {
+    bool wait_prompt() {
         prompts_++;
         return wait_until([&] { return count_of(screen(), PROMPT) >= prompts_; });
     }
-    bool wait_text(const std::string& text) const
-    {
+    bool wait_text(const std::string& text) const {
         return wait_until([&] { return screen().find(text) != std::string::npos; });
     }
     // The cursor stands at column x of a row that shows row.
-    bool wait_cursor(const std::string& row, int x) const
-    {
+    bool wait_cursor(const std::string& row, int x) const {
         return wait_until([&] {
             std::string shown;
             int column = -1;
             return cursor(&shown, &column) && shown == row && column == x;
         });
     }
-    std::string cursor_row() const
-    {
+    std::string cursor_row() const {
         std::string shown;
         int column = -1;
         cursor(&shown, &column);
         return shown + " (column " + std::to_string(column) + ")";
     }
     // Prompts counted so far; a line typed at the prompt that brings another prompt.
-    bool command(const std::string& text)
-    {
+    bool command(const std::string& text) {
         line(text);
         return wait_prompt();
     }
 
     // The program ran to its end and the terminal is as before it.
-    void expect_ended_with_terminal_restored() const
-    {
+    void expect_ended_with_terminal_restored() const {
         const std::string after = dir_ + "/after.txt";
         ASSERT_TRUE(wait_until([&] { return !read_file(after).empty(); })) << "tavix did not end";
         EXPECT_EQ(read_file(after), read_file(dir_ + "/before.txt"));
     }
-    void end()
-    {
+    void end() {
         line("end");
         expect_ended_with_terminal_restored();
     }
-    int program_pid() const
-    {
+    int program_pid() const {
         std::string pane = read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                                " display-message -p -t t '#{pane_pid}'");
         int shell = std::atoi(pane.c_str());
@@ -164,24 +150,22 @@ public:
         return std::atoi(children.c_str());
     }
 
-private:
+  private:
     std::string dir_;
     std::string socket_;
     int prompts_ = 0;
 };
 
 class EditorTerminal : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         setenv("LC_ALL", "C.UTF-8", 1);
         std::strcpy(dir_, "/tmp/tavix-editor-XXXXXX");
         ASSERT_NE(mkdtemp(dir_), nullptr);
         pane_ = new Pane(dir_);
         ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete pane_;
         std::string command = std::string("rm -rf ") + dir_;
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -191,8 +175,7 @@ protected:
     Pane* pane_ = nullptr;
 };
 
-TEST_F(EditorTerminal, RtvRunsTheRetrievedLine)
-{
+TEST_F(EditorTerminal, RtvRunsTheRetrievedLine) {
     ASSERT_TRUE(t().command("def 1+2"));
     ASSERT_TRUE(t().command("def sin(1) - 1"));
     t().line("rtv 1");
@@ -208,19 +191,19 @@ TEST_F(EditorTerminal, RtvRunsTheRetrievedLine)
     t().end();
 }
 
-TEST_F(EditorTerminal, NothingToRetrieveOnlyPromptsAgain)
-{
+TEST_F(EditorTerminal, NothingToRetrieveOnlyPromptsAgain) {
     ASSERT_TRUE(t().command("rtv"));
     ASSERT_TRUE(t().command("def a"));
     ASSERT_TRUE(t().command("def b"));
     ASSERT_TRUE(t().command("rtv 3"));
-    EXPECT_NE(t().screen().find("[コマンド]rtv\n\n[コマンド]def a"), std::string::npos) << t().screen();
-    EXPECT_NE(t().screen().find("[コマンド]rtv 3\n\n[コマンド]"), std::string::npos) << t().screen();
+    EXPECT_NE(t().screen().find("[コマンド]rtv\n\n[コマンド]def a"), std::string::npos)
+        << t().screen();
+    EXPECT_NE(t().screen().find("[コマンド]rtv 3\n\n[コマンド]"), std::string::npos)
+        << t().screen();
     t().end();
 }
 
-TEST_F(EditorTerminal, EdcWithBackspaceDeleteAndEnterLeavesAnEmptyFunction)
-{
+TEST_F(EditorTerminal, EdcWithBackspaceDeleteAndEnterLeavesAnEmptyFunction) {
     ASSERT_TRUE(t().command("def a"));
     ASSERT_TRUE(t().command("def b"));
     ASSERT_TRUE(t().command("def c"));
@@ -238,8 +221,7 @@ TEST_F(EditorTerminal, EdcWithBackspaceDeleteAndEnterLeavesAnEmptyFunction)
     t().end();
 }
 
-TEST_F(EditorTerminal, InsertAndOverwriteOnAc)
-{
+TEST_F(EditorTerminal, InsertAndOverwriteOnAc) {
     ASSERT_TRUE(t().command("def ac"));
     ASSERT_TRUE(t().command("def ac"));
     t().line("edc 1");
@@ -255,12 +237,12 @@ TEST_F(EditorTerminal, InsertAndOverwriteOnAc)
     t().keys("C-i Left Left x Enter"); // Ctrl-I: insert again
     ASSERT_TRUE(t().wait_prompt());
     ASSERT_TRUE(t().command("dispc"));
-    EXPECT_NE(t().screen().find("\n 関数(1):abc\n 関数(2):xab\n"), std::string::npos) << t().screen();
+    EXPECT_NE(t().screen().find("\n 関数(1):abc\n 関数(2):xab\n"), std::string::npos)
+        << t().screen();
     t().end();
 }
 
-TEST_F(EditorTerminal, SeventyNineBytesAtMost)
-{
+TEST_F(EditorTerminal, SeventyNineBytesAtMost) {
     const std::string almost(78, '1');
     ASSERT_TRUE(t().command("def " + almost));
     t().line("edc 1");
@@ -279,10 +261,10 @@ TEST_F(EditorTerminal, SeventyNineBytesAtMost)
     t().end();
 }
 
-TEST_F(EditorTerminal, AHundredByteFunctionIsCutToSeventyNine)
-{
+TEST_F(EditorTerminal, AHundredByteFunctionIsCutToSeventyNine) {
     std::string hundred;
-    for (int i = 0; i < 10; i++) hundred += "1234567890";
+    for (int i = 0; i < 10; i++)
+        hundred += "1234567890";
     ASSERT_TRUE(t().command("def " + hundred));
     t().line("edc");
     ASSERT_TRUE(t().wait_cursor(hundred.substr(0, 79), 79)) << t().cursor_row();
@@ -294,8 +276,7 @@ TEST_F(EditorTerminal, AHundredByteFunctionIsCutToSeventyNine)
     t().end();
 }
 
-TEST_F(EditorTerminal, ARetrievedDefLineIsNotExecuted)
-{
+TEST_F(EditorTerminal, ARetrievedDefLineIsNotExecuted) {
     ASSERT_TRUE(t().command("def def 5"));
     t().line("rtv");
     ASSERT_TRUE(t().wait_cursor("def 5", 5)) << t().cursor_row();
@@ -308,13 +289,12 @@ TEST_F(EditorTerminal, ARetrievedDefLineIsNotExecuted)
     t().end();
 }
 
-TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem)
-{
+TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem) {
     ASSERT_TRUE(t().command("def abcdef"));
     t().line("edc");
     ASSERT_TRUE(t().wait_cursor("abcdef", 6)) << t().cursor_row();
     struct Step {
-        const char* keys;  // tmux key names, or bytes in hex after "-H"
+        const char* keys; // tmux key names, or bytes in hex after "-H"
         const char* row;
         int column;
     };
@@ -332,7 +312,7 @@ TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem)
         {"DC", "abdef", 2},
         {"C-d", "abef", 2},
         {"F10", "abf", 2},
-        {"-H 1b 5b 33 7e", "ab", 2},  // Delete
+        {"-H 1b 5b 33 7e", "ab", 2}, // Delete
         {"Left IC x", "ax", 2},
         {"F8 y", "axy", 3},
         {"C-i Left z", "axz", 3},
@@ -349,8 +329,7 @@ TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem)
     t().end();
 }
 
-TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep)
-{
+TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
     ASSERT_TRUE(t().command("def \"日本語テキスト\""));
     t().line("rtv");
     ASSERT_TRUE(t().wait_cursor("\"日本語テキスト\"", 16)) << t().cursor_row();
@@ -368,8 +347,7 @@ TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep)
     t().end();
 }
 
-TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain)
-{
+TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain) {
     ASSERT_TRUE(t().command("def 1+2"));
     t().line("edc 1");
     ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();
@@ -385,8 +363,7 @@ TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain)
     t().end();
 }
 
-TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit)
-{
+TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit) {
     ASSERT_TRUE(t().command("def 1+2"));
     t().line("rtv");
     ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();

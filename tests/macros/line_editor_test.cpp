@@ -32,10 +32,10 @@ static const std::string ENTER = "\r";
 
 static const std::string REFUSED = "\n ｅｒｒｏｒ コマンドの変更はできません";
 
-static std::string repeated(const std::string& s, int times)
-{
+static std::string repeated(const std::string& s, int times) {
     std::string out;
-    for (int i = 0; i < times; i++) out += s;
+    for (int i = 0; i < times; i++)
+        out += s;
     return out;
 }
 
@@ -46,8 +46,7 @@ struct EditCase {
     std::string drawn;
 };
 
-static void check_edits(const std::vector<EditCase>& cases)
-{
+static void check_edits(const std::vector<EditCase>& cases) {
     for (const EditCase& c : cases) {
         char buffer[128];
         std::strcpy(buffer, c.text.c_str());
@@ -55,13 +54,13 @@ static void check_edits(const std::vector<EditCase>& cases)
         begin_capture();
         int length = line_edit(buffer, static_cast<int>(c.text.size()));
         EXPECT_EQ(end_capture(), c.drawn) << c.text << " / " << testing::PrintToString(c.keys);
-        EXPECT_EQ(std::string(buffer), c.edited) << c.text << " / " << testing::PrintToString(c.keys);
+        EXPECT_EQ(std::string(buffer), c.edited)
+            << c.text << " / " << testing::PrintToString(c.keys);
         EXPECT_EQ(length, static_cast<int>(c.edited.size())) << c.text;
     }
 }
 
-TEST(LineEdit, CursorKeysDeleteAndTyping)
-{
+TEST(LineEdit, CursorKeysDeleteAndTyping) {
     check_edits({
         {"ac", ENTER, "ac", ""},
         {"ac", "\n", "ac", ""},
@@ -89,32 +88,29 @@ TEST(LineEdit, CursorKeysDeleteAndTyping)
         {"abc", LEFT + LEFT + CTRL_D + ENTER, "ac", "\b\bc \b\b"},
         {"abc", LEFT + F10 + ENTER, "ab", "\b \b"},
         {"a", BS + DEL + ENTER, "", "\b \b"},
-        {"abc", LEFT + LEFT + LEFT + DEL + DEL + DEL + DEL + ENTER, "",
-         "\b\b\bbc \b\b\bc \b\b \b"},
+        {"abc", LEFT + LEFT + LEFT + DEL + DEL + DEL + DEL + ENTER, "", "\b\b\bbc \b\b\bc \b\b \b"},
     });
 }
 
-TEST(LineEdit, KeysWithoutAnActionAreIgnoredWhole)
-{
+TEST(LineEdit, KeysWithoutAnActionAreIgnoredWhole) {
     const std::string ignored[] = {
-        "\x01",    "\x1b[A",    "\x1b[B",   "\x1b[H",   "\x1b[15~",   "\x1bOP",
-        "\x1b[[A", "\x1b[5;5~", "\x1bx",    "\xc3\xa9", "\x1b[?1;2c", "\x1b[200~",
-        "\x1b[1;5A", "\x80",    "\xff",     "\x1b\x1b[A",
+        "\x01",      "\x1b[A",    "\x1b[B", "\x1b[H",     "\x1b[15~",   "\x1bOP",
+        "\x1b[[A",   "\x1b[5;5~", "\x1bx",  "\xc3\xa9",   "\x1b[?1;2c", "\x1b[200~",
+        "\x1b[1;5A", "\x80",      "\xff",   "\x1b\x1b[A",
     };
-    for (const std::string& keys : ignored) check_edits({{"ab", keys + ENTER, "ab", ""}});
+    for (const std::string& keys : ignored)
+        check_edits({{"ab", keys + ENTER, "ab", ""}});
 }
 
-TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct)
-{
+TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct) {
     check_edits({
-        {"abc", "\x1b[1;5D" + DEL + ENTER, "ab", "\b \b"},  // Ctrl-Left
-        {"abc", "\x1bOD\x1bOD\x1bOC" + ENTER, "abc", "\b\bb"},  // application cursor mode
-        {"abc", "\x1b[D\x1b[3;2~" + ENTER, "ab", "\b \b"},  // Shift-Delete
+        {"abc", "\x1b[1;5D" + DEL + ENTER, "ab", "\b \b"},     // Ctrl-Left
+        {"abc", "\x1bOD\x1bOD\x1bOC" + ENTER, "abc", "\b\bb"}, // application cursor mode
+        {"abc", "\x1b[D\x1b[3;2~" + ENTER, "ab", "\b \b"},     // Shift-Delete
     });
 }
 
-TEST(LineEdit, SeventyNineBytesAtMost)
-{
+TEST(LineEdit, SeventyNineBytesAtMost) {
     const std::string full(LINE_EDIT_MAX, 'a');
     const std::string almost(LINE_EDIT_MAX - 1, 'a');
     check_edits({
@@ -128,8 +124,7 @@ TEST(LineEdit, SeventyNineBytesAtMost)
     });
 }
 
-TEST(LineEdit, Utf8StepsOverWholeCharactersAndTheirColumns)
-{
+TEST(LineEdit, Utf8StepsOverWholeCharactersAndTheirColumns) {
     check_edits({
         // a double-width character: two backspaces, two blanks when it goes
         {"日本語", LEFT + ENTER, "日本語", "\b\b"},
@@ -148,8 +143,7 @@ TEST(LineEdit, Utf8StepsOverWholeCharactersAndTheirColumns)
     });
 }
 
-TEST(LineEdit, ShiftJisWorksOnBytes)
-{
+TEST(LineEdit, ShiftJisWorksOnBytes) {
     console_set_encoding(TextEncoding::ShiftJis);
     const std::string nihon = "\x93\xfa\x96\x7b"; // two double-byte characters
     check_edits({
@@ -172,8 +166,7 @@ struct StoredCase {
     std::string shown;
 };
 
-static void check_stored(const std::vector<StoredCase>& cases)
-{
+static void check_stored(const std::vector<StoredCase>& cases) {
     for (const StoredCase& c : cases) {
         fill_store(c.store);
         char line[128];
@@ -190,8 +183,7 @@ static void check_stored(const std::vector<StoredCase>& cases)
     }
 }
 
-TEST(Rtv, RetrievesEditsAndSaysWhatToDo)
-{
+TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
     const Texts two = {"1+2", "sin(x) - x"};
     check_stored({
         {two, "rtv", CMD_RTV, ENTER, CMD_EXPRESSION, "sin(x) - x", two, "sin(x) - x\n"},
@@ -213,15 +205,19 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo)
         {{"def 5"}, "rtv", CMD_RTV, ENTER, CMD_DEF, "def 5", {"def 5"}, "def 5\n"},
         {{"ins 2"}, "rtv", CMD_RTV, ENTER, CMD_INS, "ins 2", {"ins 2"}, "ins 2\n"},
         {{"edc 1"}, "rtv", CMD_RTV, ENTER, CMD_EDC, "edc 1", {"edc 1"}, "edc 1\n"},
-        {{"put a | 1"}, "rtv", CMD_RTV, ENTER, CMD_PUT, "put a | 1", {"put a | 1"},
-         "put a | 1\n"},
-        {{"1"}, "rtv", CMD_RTV, BS + "def " + ENTER, CMD_DEF, "def 1", {"1"},
+        {{"put a | 1"}, "rtv", CMD_RTV, ENTER, CMD_PUT, "put a | 1", {"put a | 1"}, "put a | 1\n"},
+        {{"1"},
+         "rtv",
+         CMD_RTV,
+         BS + "def " + ENTER,
+         CMD_DEF,
+         "def 1",
+         {"1"},
          "1\bd1\be1\bf1\b 1\b\n"},
     });
 }
 
-TEST(Edc, StoresTheEditedLineInPlace)
-{
+TEST(Edc, StoresTheEditedLineInPlace) {
     const Texts abc = {"a", "b", "c"};
     check_stored({
         {abc, "edc 1", CMD_EDC, BS + DEL + ENTER, CMD_RTV, "", {"", "b", "c"}, "a\b \b"},
@@ -233,13 +229,18 @@ TEST(Edc, StoresTheEditedLineInPlace)
         {abc, "edc 0", CMD_EDC, "", CMD_RUN_LINE, "edc 0", abc, ""},
         {{}, "edc", CMD_EDC, "", CMD_RTV, "edc", {}, ""},
         // a def line is stored like any other
-        {abc, "edc 2", CMD_EDC, BS + "def " + ENTER, CMD_RTV, "def b", {"a", "def b", "c"},
+        {abc,
+         "edc 2",
+         CMD_EDC,
+         BS + "def " + ENTER,
+         CMD_RTV,
+         "def b",
+         {"a", "def b", "c"},
          "b\bdb\beb\bfb\b b\b"},
     });
 }
 
-TEST(RtvEdc, LongFunctionsAreCutToSeventyNineBytes)
-{
+TEST(RtvEdc, LongFunctionsAreCutToSeventyNineBytes) {
     const std::string hundred = repeated("0123456789", 10);
     const std::string cut = hundred.substr(0, LINE_EDIT_MAX);
     check_stored({
@@ -254,15 +255,13 @@ TEST(RtvEdc, LongFunctionsAreCutToSeventyNineBytes)
 }
 
 // 21 texts of 124 bytes and one of 88: with their NULs the 2714 bytes of the store.
-static Texts full_store()
-{
+static Texts full_store() {
     Texts texts(21, std::string(STORE_TEXT_MAX, 'f'));
     texts.push_back(std::string(88, 'g'));
     return texts;
 }
 
-TEST(Edc, ARefusedLineIsDroppedAndTheFunctionKeepsItsText)
-{
+TEST(Edc, ARefusedLineIsDroppedAndTheFunctionKeepsItsText) {
     const Texts full = full_store();
     check_stored({
         {full, "edc 22", CMD_EDC, BS + DEL + ENTER, CMD_RTV, std::string(78, 'g'), full,
@@ -270,8 +269,7 @@ TEST(Edc, ARefusedLineIsDroppedAndTheFunctionKeepsItsText)
     });
 }
 
-TEST(Edc, FunctionsPastTheSelectorsReachAreReplacedInPlace)
-{
+TEST(Edc, FunctionsPastTheSelectorsReachAreReplacedInPlace) {
     Texts many(1200, "");
     many[1099] = "f";
     Texts edited = many;
@@ -281,6 +279,5 @@ TEST(Edc, FunctionsPastTheSelectorsReachAreReplacedInPlace)
     // so far from both ends that no selector names it: refused, nothing changed
     Texts crowd(2100, "");
     crowd[1049] = "f";
-    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, CMD_RTV, "fx", crowd,
-                   "fx" + REFUSED}});
+    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, CMD_RTV, "fx", crowd, "fx" + REFUSED}});
 }
