@@ -106,6 +106,22 @@ static const DispatchCase dispatch_cases[] = {
     {"4", '1', "Sqrt", COMMAND_ERROR},
     {"4", '0', "disp", fixed("+4")},
     {"c = 4", '0', "disp c", "ﾒﾓﾘ(c) = " + fixed("+4")},
+    // each remaining command reaches its own handler
+    {"", '0', "cr", "\n"},
+    {"", '0', "\"quoted\" rest", "quoted"},
+    {"", '0', "'single", "single"},
+    {"", '0', "openr", "ｅｒｒｏｒ　オープンできません"},
+    {"", '0', "closer", "ｅｒｒｏｒ　オープンされていません"},
+    {"", '0', "closel", "ｅｒｒｏｒ　オープンされていません"},
+    {"", '0', "closex", "ｅｒｒｏｒ　定義されてません"},
+    {"", '0', "dispx", "ｅｒｒｏｒ　定義されてません"},
+    {"", '0', "savex all", "\nｅｒｒｏｒ　セ－ブ対象の関数がない"},
+    {"", '0', "dispc", "ｅｒｒｏｒ　該当の関数はありません"},
+    {"", '0', "delc", "ｅｒｒｏｒ　該当の関数はありません"},
+    {"", '0', "exe 1", "ｅｒｒｏｒ　該当の関数はありません"},
+    {"", '0', "gtz q", "ｅｒｒｏｒ　値が設定されてません"},
+    {"", '0', "nqz 0", "ｅｒｒｏｒ　指定番号の誤り"},
+    {"", '0', "gez", ""},
 };
 
 class DispatchTableTest : public DispatchTest,
@@ -126,6 +142,20 @@ TEST_F(DispatchTest, DispOnALineThatShowedAValueBeginsALineOfItsOwn)
     dispatch_captured("4");
     session.values_displayed = 1;
     EXPECT_EQ(dispatch_captured("disp"), "\n" + fixed("+4"));
+}
+
+TEST_F(DispatchTest, InfShowsTheStatusDisplay)
+{
+    std::string output = dispatch_captured("inf");
+    EXPECT_EQ(output.find("\n" + std::string(67, '-') + "\n 計算精度 = 64 表示桁数 = 72"), 0u)
+        << output;
+}
+
+TEST_F(DispatchTest, HelpGetsTheTextAfterItsName)
+{
+    std::string output = dispatch_captured("help put");
+    EXPECT_NE(output.find("put a c"), std::string::npos) << output;
+    EXPECT_EQ(output.find("addacm"), std::string::npos) << output;
 }
 
 TEST_F(DispatchTest, EndSetsTheEndFlagSilently)
