@@ -81,11 +81,20 @@ static void put_repeated(char c, int n) {
         con_putc(c);
 }
 
+// Shows n bytes of text. A control byte would move the terminal's cursor (a tab) or start a
+// sequence of its own (an escape), so it is shown as one "?" column; the text keeps it.
+static void draw_text(const char* text, int n) {
+    for (int i = 0; i < n; i++) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        con_putc(b < 0x20 || b == 0x7F ? '?' : text[i]);
+    }
+}
+
 // Draws the text from the cursor on again, blanks over the columns freed at its end, and
 // steps the terminal's cursor back to the cursor place.
 static void redraw_tail(const Editor* e, int freed_columns) {
     int rest = e->length - e->cursor;
-    con_write_bytes(e->text + e->cursor, static_cast<std::size_t>(rest));
+    draw_text(e->text + e->cursor, rest);
     put_repeated(' ', freed_columns);
     put_repeated('\b', columns(e->text + e->cursor, rest) + freed_columns);
 }
@@ -105,7 +114,7 @@ static void move_left(Editor* e) {
 static void move_right(Editor* e) {
     if (e->cursor == e->length) return;
     int n = unit_length(e, e->cursor);
-    con_write_bytes(e->text + e->cursor, static_cast<std::size_t>(n));
+    draw_text(e->text + e->cursor, n);
     e->cursor += n;
 }
 
@@ -215,7 +224,7 @@ static int bring_back_function(char* line, int n) {
     length = whole_characters_within(text, length, LINE_EDIT_MAX);
     std::memcpy(line, text, static_cast<std::size_t>(length));
     line[length] = '\0';
-    con_write_bytes(line, static_cast<std::size_t>(length));
+    draw_text(line, length);
     return length;
 }
 

@@ -110,6 +110,14 @@ TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct) {
     });
 }
 
+TEST(LineEdit, ControlBytesOfTheTextAreShownAsOneColumnEach) {
+    check_edits({
+        {"a\tb", LEFT + LEFT + RIGHT + DEL + ENTER, "a\t", "\b\b? \b"},
+        {"a\x1b[2Jb", LEFT + LEFT + LEFT + LEFT + LEFT + DEL + ENTER, "a[2Jb",
+         "\b\b\b\b\b[2Jb \b\b\b\b\b"},
+    });
+}
+
 TEST(LineEdit, SeventyNineBytesAtMost) {
     const std::string full(LINE_EDIT_MAX, 'a');
     const std::string almost(LINE_EDIT_MAX - 1, 'a');
@@ -206,6 +214,14 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
         {{"ins 2"}, "rtv", CMD_RTV, ENTER, CMD_INS, "ins 2", {"ins 2"}, "ins 2\n"},
         {{"edc 1"}, "rtv", CMD_RTV, ENTER, CMD_EDC, "edc 1", {"edc 1"}, "edc 1\n"},
         {{"put a | 1"}, "rtv", CMD_RTV, ENTER, CMD_PUT, "put a | 1", {"put a | 1"}, "put a | 1\n"},
+        {{"1+\x1b[2J\t2"},
+         "rtv",
+         CMD_RTV,
+         ENTER,
+         CMD_EXPRESSION,
+         "1+\x1b[2J\t2",
+         {"1+\x1b[2J\t2"},
+         "1+?[2J?2\n"},
         {{"1"},
          "rtv",
          CMD_RTV,
