@@ -1,8 +1,8 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
-// Farthest the reduced argument may lie below exponent p: keeps the later sums within the
-// power table.
+// Farthest the reduced argument may lie below exponent p: y (about 1) then needs at most
+// 8 * (51 + 62) digits, 188 words, within the 200 of cwrk2.
 static constexpr int FINEST_SHIFT = 62;
 
 // The exponent at which x keeps the places its logarithm needs: p for x >= 1, and one unit
@@ -33,7 +33,7 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     if (mp_exponent(y) < p) bring_to_exponent(y, p, ROUND_DOWN); // y is near 1 now
     if (k != 0 && constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
 
-    mp_copy(dst, cwrk); // 1 at p, near enough to y's exponent for the sums
+    mp_copy(dst, cwrk); // 1 at p
     mp_sub(dst, y, ROUND_DOWN);
     mp_add(cwrk, y, ROUND_DOWN);
     divide_at(dst, cwrk, p);
