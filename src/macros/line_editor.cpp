@@ -153,6 +153,12 @@ static void overwrite_char(Editor* e, char c) {
     if (n > 1 || old_columns != 1) redraw_tail(e, old_columns > 1 ? old_columns - 1 : 0);
 }
 
+// After Ctrl-Z and fg the shell has written on the screen: the line is drawn afresh.
+static void redraw_line(const Editor* e) {
+    draw_text(e->text, e->length);
+    put_repeated('\b', columns(e->text + e->cursor, e->length - e->cursor));
+}
+
 static bool is_typable(int key) {
     return key >= 0x20 && key <= 0x7E;
 }
@@ -190,6 +196,7 @@ int line_edit(char* text, int length) {
     terminal_init();
     // Raw for the whole edit, so that keys typed ahead are never echoed by the terminal.
     bool raw = terminal_enter_raw();
+    terminal_take_resumed(); // a stop before this edit is not this line's
     bool abandoned = false;
     for (;;) {
         int key = con_read_key();
@@ -199,6 +206,7 @@ int line_edit(char* text, int length) {
             abandoned = true;
             break;
         }
+        if (terminal_take_resumed()) redraw_line(&e);
         apply_key(&e, key);
     }
     if (raw) terminal_leave_raw();

@@ -14,10 +14,12 @@
 
 static bool initialised = false;
 static struct termios saved_settings;
+static struct termios raw_settings;
 static volatile std::sig_atomic_t raw_active = 0;
 static volatile std::sig_atomic_t interrupt_flag = 0;
 static volatile std::sig_atomic_t waiting = 0;
 static volatile std::sig_atomic_t ending_signal = 0;
+static volatile std::sig_atomic_t resumed = 0;
 static void (*volatile termination_hook)() = nullptr;
 
 static void restore_terminal()
@@ -54,23 +56,42 @@ static void on_signal(int sig)
     if (!waiting) end_run(sig);
 }
 
-static void install_handler(int sig)
+static void install_handler(int sig, void (*handler)(int))
 {
     struct sigaction action = {};
-    action.sa_handler = on_signal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a blocked read must return
     sigaction(sig, &action, nullptr);
+}
+
+// Ctrl-Z: the shell gets its terminal back as it was, and raw mode returns with fg.
+static void on_stop(int)
+{
+    int saved_errno = errno;
+    if (raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // continued
+    install_handler(SIGTSTP, on_stop);
+    if (raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings);
+    resumed = 1;
+    errno = saved_errno;
 }
 
 void terminal_init()
 {
     if (initialised) return;
     initialised = true;
-    install_handler(SIGINT);
-    install_handler(SIGTERM);
-    install_handler(SIGHUP);
-    install_handler(SIGPIPE); // standard output gone: the user's files are still flushed
+    install_handler(SIGINT, on_signal);
+    install_handler(SIGTERM, on_signal);
+    install_handler(SIGHUP, on_signal);
+    install_handler(SIGPIPE, on_signal); // standard output gone: the user's files are still flushed
+    install_handler(SIGTSTP, on_stop);
     std::atexit(restore_terminal);
 }
 
@@ -88,13 +109,13 @@ bool terminal_enter_raw()
 {
     // Already raw: the saved settings belong to whoever entered first, who also leaves.
     if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
-    struct termios raw = saved_settings;
-    raw.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
-    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    raw_settings = saved_settings;
+    raw_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
+    raw_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+    raw_settings.c_cc[VMIN] = 1;
+    raw_settings.c_cc[VTIME] = 0;
     raw_active = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings) != 0) {
         raw_active = 0;
         return false;
     }
@@ -104,6 +125,13 @@ bool terminal_enter_raw()
 void terminal_leave_raw() { restore_terminal(); }
 
 bool terminal_raw_active() { return raw_active != 0; }
+
+bool terminal_take_resumed()
+{
+    bool was = resumed != 0;
+    resumed = 0;
+    return was;
+}
 
 static struct timespec milliseconds(int ms)
 {

@@ -25,6 +25,9 @@ void interrupt_clear();
 bool terminal_enter_raw();
 void terminal_leave_raw();
 bool terminal_raw_active();
+// Ctrl-Z stops the run with the terminal as the shell had it; on fg raw mode comes back.
+// True once after such a stop, for a reader that must draw its line again.
+bool terminal_take_resumed();
 
 enum WaitResult { WAIT_READY = 0, WAIT_TIMEOUT = 1, WAIT_INTERRUPTED = 2 };
 // Waits until standard input can be read (a byte or its end), at most timeout_ms

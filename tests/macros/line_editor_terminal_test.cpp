@@ -53,13 +53,16 @@ static int count_of(const std::string& haystack, const std::string& needle) {
 
 class Pane {
   public:
-    explicit Pane(const std::string& dir) : dir_(dir) {
+    // program: a shell command run in the pane; by default tavix, with the terminal's
+    // settings recorded before and after the run.
+    explicit Pane(const std::string& dir, const std::string& program = "") : dir_(dir) {
         static int serial = 0;
         socket_ = "tavix-editor-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-        // the shell records the terminal's settings before and after the run
-        std::string program = "cd " + dir + " && stty -g > before.txt; LC_ALL=C.UTF-8 " +
-                              std::string(TAVIX_PATH) + "; stty -g > after.txt";
-        tmux("new-session -d -s t -x 100 -y 60 \"" + program + "\"");
+        std::string run = program;
+        if (run.empty())
+            run = "cd " + dir + " && stty -g > before.txt; LC_ALL=C.UTF-8 " +
+                  std::string(TAVIX_PATH) + "; stty -g > after.txt";
+        tmux("new-session -d -s t -x 100 -y 60 \"" + run + "\"");
     }
     ~Pane() { tmux("kill-server"); }
 
@@ -371,4 +374,44 @@ TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit) {
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     t().expect_ended_with_terminal_restored();
+}
+
+TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) {
+    char dir[] = "/tmp/tavix-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    {
+        Pane t(dir, "env PS1=shell$ bash --norc --noprofile -i");
+        ASSERT_TRUE(t.wait_text("shell$")) << t.screen();
+        t.line(std::string("cd ") + dir + " && stty -g > before.txt");
+        t.line(std::string("LC_ALL=C.UTF-8 ") + TAVIX_PATH);
+        ASSERT_TRUE(t.wait_prompt()) << t.screen();
+        ASSERT_TRUE(t.command("def abc"));
+        t.line("edc");
+        ASSERT_TRUE(t.wait_cursor("abc", 3)) << t.cursor_row();
+        t.keys("C-z");
+        ASSERT_TRUE(t.wait_text("Stopped")) << t.screen();
+        t.line("stty -g > stopped.txt; fg");
+        ASSERT_TRUE(
+            t.wait_until([&] { return !read_file(std::string(dir) + "/stopped.txt").empty(); }));
+        EXPECT_EQ(read_file(std::string(dir) + "/stopped.txt"),
+                  read_file(std::string(dir) + "/before.txt"));
+        // the first key after fg draws the line again, then acts
+        t.keys("Left");
+        ASSERT_TRUE(t.wait_cursor("abc", 2)) << t.cursor_row();
+        t.type("x");
+        ASSERT_TRUE(t.wait_cursor("abxc", 3)) << t.cursor_row();
+        t.keys("Enter");
+        ASSERT_TRUE(t.wait_prompt());
+        ASSERT_TRUE(t.command("dispc"));
+        EXPECT_NE(t.screen().find("\n 関数(1):abxc\n"), std::string::npos) << t.screen();
+        t.line("end");
+        t.line("stty -g > after.txt");
+        ASSERT_TRUE(
+            t.wait_until([&] { return !read_file(std::string(dir) + "/after.txt").empty(); }));
+        EXPECT_EQ(read_file(std::string(dir) + "/after.txt"),
+                  read_file(std::string(dir) + "/before.txt"));
+    }
+    std::string command = std::string("rm -rf ") + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0);
 }
