@@ -39,6 +39,12 @@ int input_next_byte(int timeout_ms)
     return input_buffer[input_start++];
 }
 
+void input_reset()
+{
+    input_start = 0;
+    input_end = 0;
+}
+
 static bool append_byte(char* buf, int size, int* length, int b)
 {
     if (*length >= size - 1) return false;

@@ -7,3 +7,5 @@ enum InputByteStatus { INPUT_END = -1, INPUT_INTERRUPTED = -2, INPUT_TIMEOUT = -
 // The next byte of standard input (0..255), waiting at most timeout_ms milliseconds
 // (negative: no limit); otherwise one of InputByteStatus.
 int input_next_byte(int timeout_ms);
+// Drops the bytes read ahead, for a reader that gives the process a new standard input.
+void input_reset();
