@@ -132,10 +132,11 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
 // ln e as computed here (the series of e, then its logarithm) for one working exponent and
 // one stored ln 2: the same for every call, so it is computed once.
 static struct {
-    int p;                          // 0: empty (p is always below 0)
+    bool filled;
+    int p;
     Word log2[2 * EXPR_WORD_LIMIT]; // the stored ln 2 it was computed with
     Word ln_e[2 * EXPR_WORD_LIMIT];
-} ln_e_cache = {0, {0}, {0}};
+} ln_e_cache = {false, 0, {0}, {0}};
 
 static bool same_number(const MpNumber* a, const MpNumber* b)
 {
@@ -152,13 +153,14 @@ int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
     MpNumber* w = expr_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
     if (constant_unset(log2)) return MP_BAD_ARGUMENT;
-    if (ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {
+    if (!ln_e_cache.filled || ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {
         set_from_text(dst, "1");
         exp_series(w, dst, p);
         natural_log(w, w, p);
         mp_copy(ln_e_cache.ln_e, w);
         mp_copy(ln_e_cache.log2, log2);
         ln_e_cache.p = p;
+        ln_e_cache.filled = true;
     }
     mp_copy(w, ln_e_cache.ln_e);
     return power_from_log(dst, y, p, W);
