@@ -19,6 +19,15 @@ void key_decoder_reset(KeyDecoder* d)
 
 bool key_decoder_holding(const KeyDecoder* d) { return d->state != DECODE_IDLE; }
 
+static constexpr int ESCAPE_WAIT_MS = 50;
+static constexpr int SEQUENCE_WAIT_MS = 500;
+
+int key_decoder_wait_ms(const KeyDecoder* d)
+{
+    if (d->state == DECODE_IDLE) return -1;
+    return d->state == DECODE_ESCAPE ? ESCAPE_WAIT_MS : SEQUENCE_WAIT_MS;
+}
+
 static int plain_key(unsigned char byte)
 {
     if (byte == 0x7F) return KEY_BACKSPACE;

@@ -19,6 +19,10 @@ void key_decoder_reset(KeyDecoder* d);
 int key_decoder_feed(KeyDecoder* d, unsigned char byte);
 // True while bytes of an unfinished sequence are held.
 bool key_decoder_holding(const KeyDecoder* d);
+// How long to wait for the next byte, in milliseconds (-1: no limit, nothing is held). Short
+// after a lone ESC, which may be the Escape key; once "ESC [" or "ESC O" has come no key
+// looks like that, so the rest of a sequence split by a slow link is waited for longer.
+int key_decoder_wait_ms(const KeyDecoder* d);
 // No more bytes come soon (a pause or the end of input): a lone ESC is the Escape key (27),
 // an unfinished sequence is dropped (KEY_IGNORED); KEY_PENDING when nothing was held.
 int key_decoder_finish(KeyDecoder* d);

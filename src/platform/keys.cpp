@@ -5,17 +5,13 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
-// The rest of a sequence follows its ESC at once; a pause this long means a lone Escape
-// or a sequence cut short.
-static constexpr int SEQUENCE_WAIT_MS = 50;
-
 static int read_decoded_key()
 {
     KeyDecoder decoder;
     key_decoder_reset(&decoder);
     for (;;) {
         bool holding = key_decoder_holding(&decoder);
-        int b = input_next_byte(holding ? SEQUENCE_WAIT_MS : -1);
+        int b = input_next_byte(key_decoder_wait_ms(&decoder));
         if (b == INPUT_INTERRUPTED) return KEY_IGNORED; // the interrupt flag stays set
         if (b == INPUT_TIMEOUT || b == INPUT_END) {
             return holding ? key_decoder_finish(&decoder) : KEY_END_OF_INPUT;

@@ -332,6 +332,26 @@ TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem) {
     t().end();
 }
 
+TEST_F(EditorTerminal, ASequenceSplitByAPauseIsStillOneKey) {
+    ASSERT_TRUE(t().command("def abc"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("abc", 3)) << t().cursor_row();
+    const int pause_us = 150000; // as a slow link would split them
+    t().keys("-H 1b 5b");
+    usleep(pause_us);
+    t().keys("-H 44");
+    ASSERT_TRUE(t().wait_cursor("abc", 2)) << t().cursor_row();
+    t().keys("-H 1b 5b 33");
+    usleep(pause_us);
+    t().keys("-H 7e");
+    ASSERT_TRUE(t().wait_cursor("ab", 2)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):ab\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
 TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
     ASSERT_TRUE(t().command("def \"日本語テキスト\""));
     t().line("rtv");

@@ -118,6 +118,26 @@ TEST(KeyDecoder, HoldsOnlyWithinSequences)
     EXPECT_EQ(key_decoder_finish(&d), KEY_PENDING);
 }
 
+TEST(KeyDecoder, WaitsLongerOnceASequenceHasBegun)
+{
+    struct WaitCase {
+        const char* bytes;
+        int wait_ms;
+    };
+    const WaitCase waits[] = {
+        {"", -1}, {"a", -1}, {"\x1b", 50}, {"\x1b\x1b", 50}, {"\x1b[", 500},
+        {"\x1b[1;", 500}, {"\x1bO", 500}, {"\x1b[[", 500}, {"\x1b[3~", -1},
+    };
+    for (const WaitCase& w : waits) {
+        KeyDecoder d;
+        key_decoder_reset(&d);
+        for (const char* b = w.bytes; *b != '\0'; b++) {
+            key_decoder_feed(&d, static_cast<unsigned char>(*b));
+        }
+        EXPECT_EQ(key_decoder_wait_ms(&d), w.wait_ms) << testing::PrintToString(w.bytes);
+    }
+}
+
 TEST(KeyDecoder, EveryCodeIsAKeyOrIgnored)
 {
     // No byte of a sequence after its ESC ever comes out as a character.
