@@ -79,19 +79,29 @@ Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry)
     return carry;
 }
 
-// (hi:lo) / d with hi < d: one hardware division where there is one.
-static inline Limb divide_wide(Limb hi, Limb lo, Limb d, Limb* rem)
+// 1 / d for a normalised d (top bit set), as floor((2^128 - 1) / d) - 2^64.
+static Limb reciprocal(Limb d)
 {
-#if defined(__x86_64__)
-    Limb q, r;
-    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+    return Limb(((Wide(~d) << 64) | ~Limb(0)) / d);
+}
+
+// (hi:lo) / d with hi < d and d normalised, by multiplying with its reciprocal v (Moller and
+// Granlund, "Improved division by invariant integers", algorithm 4).
+static inline Limb divide_wide(Limb hi, Limb lo, Limb d, Limb v, Limb* rem)
+{
+    Wide p = Wide(v) * hi + ((Wide(hi) << 64) | lo);
+    Limb q = Limb(p >> 64) + 1, low = Limb(p);
+    Limb r = lo - q * d;
+    if (r > low) {
+        q--;
+        r += d;
+    }
+    if (r >= d) {
+        q++;
+        r -= d;
+    }
     *rem = r;
     return q;
-#else
-    Wide n = (Wide(hi) << 64) | lo;
-    *rem = Limb(n % d);
-    return Limb(n / d);
-#endif
 }
 
 // a -= b * q over n limbs; returns what is to be taken from the limb above. One carry holds
@@ -123,9 +133,15 @@ static inline Limb add_back(Limb* a, const Limb* b, int n)
 
 static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, Limb d)
 {
-    Limb rem = 0;
-    for (int i = na - 1; i >= 0; i--) q[i] = divide_wide(rem, a[i], d, &rem);
-    r[0] = rem;
+    // The dividend is shifted on the fly by the divisor's normalising shift.
+    int s = __builtin_clzll(d);
+    Limb dn = d << s, v = reciprocal(dn);
+    Limb rem = s ? a[na - 1] >> (64 - s) : 0;
+    for (int i = na - 1; i >= 0; i--) {
+        Limb lo = s ? (a[i] << s) | (i > 0 ? a[i - 1] >> (64 - s) : 0) : a[i];
+        q[i] = divide_wide(rem, lo, dn, v, &rem);
+    }
+    r[0] = rem >> s;
 }
 
 // Knuth, TAOCP vol. 2, 4.3.1, algorithm D, on 64-bit limbs.
@@ -145,7 +161,7 @@ void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb
     for (int i = na - 1; i > 0; i--) an[i] = s ? (a[i] << s) | (a[i - 1] >> (64 - s)) : a[i];
     an[0] = a[0] << s;
 
-    Limb btop = bn[nb - 1], bnext = bn[nb - 2];
+    Limb btop = bn[nb - 1], bnext = bn[nb - 2], v = reciprocal(btop);
     for (int j = na - nb; j >= 0; j--) {
         // D3: estimate the quotient limb from the top two limbs of the window.
         Limb qhat, rhat;
@@ -155,7 +171,7 @@ void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb
             rhat = an[j + nb - 1] + btop;
             rhat_overflow = rhat < btop;
         } else {
-            qhat = divide_wide(an[j + nb], an[j + nb - 1], btop, &rhat);
+            qhat = divide_wide(an[j + nb], an[j + nb - 1], btop, v, &rhat);
         }
         while (!rhat_overflow &&
                Wide(qhat) * bnext > ((Wide(rhat) << 64) | an[j + nb - 2])) {
