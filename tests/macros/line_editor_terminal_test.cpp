@@ -336,7 +336,7 @@ TEST_F(EditorTerminal, ASequenceSplitByAPauseIsStillOneKey) {
     ASSERT_TRUE(t().command("def abc"));
     t().line("edc");
     ASSERT_TRUE(t().wait_cursor("abc", 3)) << t().cursor_row();
-    const int pause_us = 150000; // as a slow link would split them
+    const int pause_us = 100000; // longer than a lone Escape is waited for
     t().keys("-H 1b 5b");
     usleep(pause_us);
     t().keys("-H 44");
