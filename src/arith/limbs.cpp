@@ -79,10 +79,17 @@ Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry)
     return carry;
 }
 
-// 1 / d for a normalised d (top bit set), as floor((2^128 - 1) / d) - 2^64.
+// 1 / d for a normalised d (top bit set), as floor((2^128 - 1) / d) - 2^64: one hardware
+// division where there is one.
 static Limb reciprocal(Limb d)
 {
+#if defined(__x86_64__)
+    Limb q, r;
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(~Limb(0)), "d"(~d), "rm"(d));
+    return q;
+#else
     return Limb(((Wide(~d) << 64) | ~Limb(0)) / d);
+#endif
 }
 
 // (hi:lo) / d with hi < d and d normalised, by multiplying with its reciprocal v (Moller and

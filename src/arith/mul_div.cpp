@@ -3,6 +3,7 @@
 
 #include "arith/library.h"
 #include "arith/scale.h"
+#include "arith/words.h"
 
 static bool valid_modes(int exp_mode, int round_mode)
 {
@@ -78,8 +79,40 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     return MP_OK;
 }
 
+// x's mantissa times a magnitude below 2^32, in place on the words: the product of
+// words_multiply, normalised, without the trip through limbs.
+static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
+{
+    std::uint64_t carry = 0;
+    for (int i = n - 1; i >= 0; i--) {
+        std::uint64_t t = std::uint64_t(m[i]) * k + carry;
+        m[i] = Word(t);
+        carry = t >> 16;
+    }
+    int grow = carry == 0 ? 0 : carry >> 16 ? 2 : 1;
+    if (grow) {
+        words_move_up(m, n, grow);
+        for (int i = grow - 1; i >= 0; i--, carry >>= 16) m[i] = Word(carry);
+    }
+    return words_normalize(m, n + grow);
+}
+
 int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
 {
+    MpHeader hx = mp_read_header(x);
+    int er;
+    if (valid_modes(exp_mode, round_mode) &&
+        result_exponent(exp_mode, exp, hx.exp, 0, hx.exp, &er) && er == hx.exp) {
+        // no rescaling: the common case of a series step or an exact product
+        mp_check_interrupt();
+        int negative = k < 0;
+        std::uint32_t magnitude = negative ? 0u - std::uint32_t(k) : std::uint32_t(k);
+        Word* xm = mp_mantissa(x);
+        int length = multiply_mantissa_small(xm, hx.length, magnitude);
+        mp_check_length(xm, length);
+        mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
+        return MP_OK;
+    }
     Word y[3];
     small_operand(y, k);
     return mp_mul(x, y, exp_mode, round_mode, exp);

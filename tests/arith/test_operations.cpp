@@ -330,3 +330,39 @@ TEST_F(Operations, RandomMulDivAgainstGmp)
         }
     }
 }
+
+TEST_F(Operations, RandomSmallFormsAgainstGmp)
+{
+    Rng rng(31);
+    for (int i = 0; i < 6000; i++) {
+        Operand a = random_operand(rng, i < 5000 ? 12 : 120);
+        int k = rng.below(4) == 0 ? rng.range(-40000000, 40000000) : rng.range(-32768, 32767);
+        int emode = rng.below(4), rmode = rng.below(3), divide = rng.below(2);
+        if (divide && k == 0) k = 7;
+        int natural = a.exp;
+        int given = natural + (rng.below(2) ? 0 : rng.range(-30, 30));
+        int er = emode == EXP_GIVEN ? given : emode == EXP_SECOND ? 0 : natural;
+        int shift = natural - er;
+        int la = int(a.mantissa.size());
+        Placed p;
+        place(&p, a, 2 + la + 2 + power_words(shift) + 3);
+        int s = divide ? mp_div_small(p.x, k, emode, rmode, given)
+                       : mp_mul_small(p.x, k, emode, rmode, given);
+        ASSERT_EQ(s, MP_OK);
+        ASSERT_TRUE(guards_intact(p));
+        Z ma, mk(k < 0 ? -long(k) : long(k)), expect;
+        words_to_z(ma, a.mantissa.data(), la);
+        if (!divide) {
+            Z prod;
+            mpz_mul(prod.v, ma.v, mk.v);
+            expect = rescaled(prod, natural, er, rmode);
+        } else if (shift >= 0) {
+            expect = rounded_quotient(rescaled(ma, shift, 0, ROUND_DOWN), mk, rmode);
+        } else {
+            Z q0;
+            mpz_fdiv_q(q0.v, ma.v, mk.v);
+            expect = rescaled(q0, 0, -shift, rmode);
+        }
+        expect_value(p.x, expect, er, a.negative ^ (k < 0), divide ? "div_small" : "mul_small");
+    }
+}
