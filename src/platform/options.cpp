@@ -44,7 +44,8 @@ static bool take_option(ProgramOptions* options, const char* arg)
 static bool take_file(ProgramOptions* options, const char* arg)
 {
     if (options->file_count == OPTION_FILES_MAX) {
-        return fail(options, "at most three file names may be given", arg);
+        options->too_many_files = true;
+        return true;
     }
     options->files[options->file_count++] = arg;
     return true;

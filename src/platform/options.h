@@ -16,12 +16,13 @@ struct ProgramOptions {
     bool version;
     int file_count;
     const char* files[OPTION_FILES_MAX]; // result, log and function-definition file
+    bool too_many_files;                 // more than three names: none is to be opened
     char error[OPTION_ERROR_BYTES];       // "" when the command line is sound
 };
 
-// Fills options from argv; false (with options->error set) for an unknown option, a bad
-// encoding or a fourth file name. The caller prints the error and ends with
-// OPTION_ERROR_STATUS.
+// Fills options from argv; false (with options->error set) for an unknown option or a bad
+// encoding. The caller prints the error and ends with OPTION_ERROR_STATUS. More than three
+// file names are no error: the run goes on and opens none of them.
 bool parse_options(int argc, const char* const* argv, ProgramOptions* options);
 
 // The text --help prints, and the version --version prints.

@@ -22,7 +22,9 @@ int main(int argc, char** argv)
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
     set_termination_hook(close_user_files);
-    start_session(options.file_count, options.files);
+    if (options.too_many_files) // as with no file names: none is opened
+        std::fputs("tavix: more than three file names; no file is opened\n", stderr);
+    start_session(options.too_many_files ? 0 : options.file_count, options.files);
     run_main_loop();
     con_flush();
     return 0;

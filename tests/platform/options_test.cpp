@@ -23,7 +23,7 @@ static const OptionsCase cases[] = {
     {{"res.txt"}, true, false, U, false, false, {"res.txt"}},
     {{"r", "l"}, true, false, U, false, false, {"r", "l"}},
     {{"r", "l", "f"}, true, false, U, false, false, {"r", "l", "f"}},
-    {{"r", "l", "f", "x"}, false, false, U, false, false, {"r", "l", "f"}},
+    {{"r", "l", "f", "x"}, true, false, U, false, false, {"r", "l", "f"}},
     {{"--encoding=sjis"}, true, true, S, false, false, {}},
     {{"--encoding=utf8", "r"}, true, true, U, false, false, {"r"}},
     {{"r", "--encoding=sjis", "l"}, true, true, S, false, false, {"r", "l"}},
@@ -40,7 +40,7 @@ static const OptionsCase cases[] = {
     {{"r", "--", "l"}, true, false, U, false, false, {"r", "l"}},
     {{"-"}, true, false, U, false, false, {"-"}},
     {{"--encoding=sjis", "r", "l", "f", "--help"}, true, true, S, true, false, {"r", "l", "f"}},
-    {{"--", "a", "b", "c", "d"}, false, false, U, false, false, {"a", "b", "c"}},
+    {{"--", "a", "b", "c", "d"}, true, false, U, false, false, {"a", "b", "c"}},
 };
 
 TEST(Options, ParsesTable)
@@ -69,9 +69,9 @@ TEST(Options, ErrorsNameTheArgument)
     ProgramOptions o;
     EXPECT_FALSE(parse_options(2, bad_option, &o));
     EXPECT_NE(std::string(o.error).find("--colour"), std::string::npos) << o.error;
-    const char* four[] = {"tavix", "a", "b", "c", "d"};
-    EXPECT_FALSE(parse_options(5, four, &o));
-    EXPECT_NE(std::string(o.error).find("d"), std::string::npos) << o.error;
+    const char* bad_encoding[] = {"tavix", "--encoding=ebcdic"};
+    EXPECT_FALSE(parse_options(2, bad_encoding, &o));
+    EXPECT_NE(std::string(o.error).find("ebcdic"), std::string::npos) << o.error;
     EXPECT_EQ(OPTION_ERROR_STATUS, 2);
 }
 
@@ -83,4 +83,15 @@ TEST(Options, UsageNamesEveryOption)
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(std::string(version_text()).rfind("tavix ", 0), 0u);
+}
+
+TEST(Options, MoreThanThreeFileNamesOpenNone)
+{
+    const char* four[] = {"tavix", "r", "l", "f", "x"};
+    const char* three[] = {"tavix", "r", "l", "f"};
+    ProgramOptions o;
+    ASSERT_TRUE(parse_options(5, four, &o));
+    EXPECT_TRUE(o.too_many_files);
+    ASSERT_TRUE(parse_options(4, three, &o));
+    EXPECT_FALSE(o.too_many_files);
 }
