@@ -75,3 +75,164 @@ int load_constants(int a)
     std::fclose(file);
     return status;
 }
+
+// The integer part and first eight places of each constant, 10^8 times: a record that gives
+// anything else is corrupt, and a wrong constant is worse than none.
+static constexpr std::uint32_t LEADING_GROUPS[] = {314159265, 69314718, 41421356, 19891236};
+
+// |x| <= units * 10^(8e); x is used up.
+static bool within_units(MpNumber* x, int e, int units)
+{
+    if (mp_sign(x) < 0) negate(x);
+    if (bring_to_exponent(x, e, ROUND_DOWN) != 0) return false;
+    const MpHeader h = mp_read_header(x);
+    const Word* m = mp_mantissa(x);
+    for (int i = 0; i < h.length - 1; ++i)
+        if (m[i] != 0) return false;
+    return m[h.length - 1] <= units;
+}
+
+static bool leading_groups_right(const MpNumber* x, std::uint32_t expected)
+{
+    MpNumber* cut = mp_areas.cwrk2;
+    mp_copy(cut, x);
+    if (mp_sign(cut) <= 0 || bring_to_exponent(cut, -1, ROUND_DOWN) != 0) return false;
+    const MpHeader h = mp_read_header(cut);
+    const Word* m = mp_mantissa(cut);
+    for (int i = 0; i < h.length - 2; ++i)
+        if (m[i] != 0) return false;
+    return mp_to_long(cut) == expected;
+}
+
+static int coarser(const MpNumber* a, const MpNumber* b)
+{
+    return mp_exponent(a) > mp_exponent(b) ? mp_exponent(a) : mp_exponent(b);
+}
+
+// s (s + 2) = 1 for s = sqrt 2 - 1, checked one unit finer than s is held.
+static bool sqrt21_right(const MpNumber* s)
+{
+    const int e = mp_exponent(s);
+    MpNumber* product = mp_areas.cwrk3;
+    MpNumber* diff = mp_areas.cwrk4;
+    set_from_text(product, "2");
+    mp_add(product, s, ROUND_DOWN);
+    multiply_at(product, s, e - 1);
+    set_from_text(diff, "1");
+    mp_sub(diff, product, ROUND_DOWN);
+    return within_units(diff, e, 4);
+}
+
+// tan(pi/8) = 2t / (1 - t^2) for t = tan(pi/16): s (1 - t^2) - 2t = 0.
+static bool tan16_right(const MpNumber* t, const MpNumber* s)
+{
+    const int e = coarser(t, s);
+    MpNumber* square = mp_areas.cwrk3;
+    MpNumber* diff = mp_areas.cwrk4;
+    mp_copy(square, t);
+    multiply_at(square, t, e - 1);
+    set_from_text(diff, "1");
+    mp_sub(diff, square, ROUND_DOWN);
+    multiply_at(diff, s, e - 1);
+    mp_copy(square, t);
+    mp_mul_small(square, 2, EXP_GIVEN, ROUND_DOWN, e - 1);
+    mp_sub(diff, square, ROUND_DOWN);
+    return within_units(diff, e, 6);
+}
+
+// pi = 16 atan t; atan of t itself is its series alone, without pi.
+static bool pai_right(const MpNumber* pai, const MpNumber* t)
+{
+    const int e = coarser(pai, t);
+    MpNumber* sixteenth = mp_areas.cwrk6;
+    MpNumber* diff = mp_areas.cwrk5;
+    if (arc_tangent(sixteenth, t, e - 1) != 0) return false;
+    mp_mul_small(sixteenth, 16, EXP_GIVEN, ROUND_DOWN, e - 1);
+    mp_copy(diff, pai);
+    mp_sub(diff, sixteenth, ROUND_DOWN);
+    return within_units(diff, e, 20);
+}
+
+// Logarithms whose weighted sum is ln 2: 2 ln 1.5 - ln 1.125, ln 1.6 + ln 1.25, ln 2.
+struct LogTerm {
+    const char* x;
+    int weight;
+};
+static constexpr LogTerm LN2_SUMS[][2] = {
+    {{"1.5", 2}, {"1.125", -1}},
+    {{"1.6", 1}, {"1.25", 1}},
+    {{"2", 1}, {"1", 0}},
+};
+
+// sum = the weighted logarithms at p.
+static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p)
+{
+    MpNumber* x = mp_areas.cwrk3;
+    MpNumber* term = mp_areas.cwrk4;
+    set_from_text(sum, "0");
+    mp_mul_small(sum, 1, EXP_GIVEN, ROUND_DOWN, p);
+    for (int i = 0; i < 2; ++i) {
+        set_from_text(x, terms[i].x);
+        natural_log(term, x, p);
+        mp_mul_small(term, terms[i].weight, EXP_GIVEN, ROUND_DOWN, p);
+        mp_add(sum, term, ROUND_DOWN);
+    }
+}
+
+// The logarithm takes k ln 2 off its argument with the stored ln 2. With a stored 0 instead,
+// a sum of the list comes out as m ln 2 for a small whole m that depends on those k; when
+// m is not 0, m times the stored ln 2 must give the same.
+static bool log2_right(MpNumber* log2)
+{
+    const int e = mp_exponent(log2);
+    MpNumber* stored = mp_areas.cwrk6;
+    MpNumber* sum = mp_areas.cwrk5;
+    MpNumber* check = mp_areas.cwrk4;
+    mp_copy(stored, log2);
+    set_from_text(log2, "0");
+    bool right = true;
+    for (const LogTerm* terms : LN2_SUMS) {
+        weighted_logs(sum, terms, e - 1);
+        mp_copy(check, sum);
+        int m = 0;
+        if (mp_div(check, stored, EXP_GIVEN, ROUND_HALF_UP, 0) != 0
+            || small_integer_value(check, &m) != 0)
+            m = 0;
+        if (m == 0) continue;
+        if (mp_sign(check) < 0) m = -m;
+        mp_copy(check, stored);
+        mp_mul_small(check, m, EXP_GIVEN, ROUND_DOWN, e - 1);
+        mp_sub(check, sum, ROUND_DOWN);
+        right = within_units(check, e, 8);
+        break;
+    }
+    mp_copy(log2, stored);
+    return right;
+}
+
+static bool drop_if(MpNumber* place, bool wrong)
+{
+    if (wrong) place[0] = 0;
+    return wrong;
+}
+
+int drop_unusable_constants(int a)
+{
+    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
+    int dropped = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!constant_unset(places[i]))
+            dropped += drop_if(places[i], mp_exponent(places[i]) > a
+                                              || !leading_groups_right(places[i], LEADING_GROUPS[i]));
+    if (!constant_unset(mp_areas.log2))
+        dropped += drop_if(mp_areas.log2, !log2_right(mp_areas.log2));
+    // tan16 is checked with sqrt21, and pai with tan16: what cannot be checked goes too
+    MpNumber* s = mp_areas.sqrt21;
+    MpNumber* t = mp_areas.tan16;
+    MpNumber* pai = mp_areas.pai;
+    if (!constant_unset(s)) dropped += drop_if(s, !sqrt21_right(s));
+    if (!constant_unset(t)) dropped += drop_if(t, constant_unset(s) || !tan16_right(t, s));
+    if (!constant_unset(pai))
+        dropped += drop_if(pai, constant_unset(t) || !pai_right(pai, t));
+    return dropped;
+}

@@ -46,3 +46,8 @@ void integer_part(MpNumber* dst, const MpNumber* y, int round_mode);
 constexpr const char* CONSTANTS_FILE_NAME = "renopnum.cn2";
 int read_keyed_number(int key, MpNumber* dst, std::FILE* file);
 int load_constants(int a); // 0, 8 (file or constant missing), 9 (a out of -1000..-1)
+// After a load for exponent a: unsets each constant that is coarser than a (its record was
+// missing, so it would give wrong places) or not what it stands for (a corrupt file): its
+// first eight places, and to about its last place the identities that tie sqrt21, tan16 and
+// pai together and ln 2 to logarithms taken without it. Returns how many it unset.
+int drop_unusable_constants(int a);

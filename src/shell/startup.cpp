@@ -33,12 +33,19 @@ static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCU
 static const char MSG_NO_CONSTANTS[] =
     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）";
 
-// Said once: without the file the functions that need a constant report a data error.
+static const char MSG_BAD_CONSTANTS[] =
+    "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）";
+
+// Said once: without the file, or with a constant missing or corrupt in it, the functions that
+// need a constant report a data error.
 static void load_start_constants()
 {
     char path[4096];
-    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) con_print(MSG_NO_CONSTANTS);
-    load_constants(work_exponent());
+    bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
+    if (!found) con_print(MSG_NO_CONSTANTS);
+    int status = load_constants(work_exponent());
+    bool dropped = drop_unusable_constants(work_exponent()) != 0;
+    if (dropped || (found && status != 0)) con_print(MSG_BAD_CONSTANTS);
 }
 
 static void set_default_parameters()

@@ -22,10 +22,12 @@
 #endif
 
 // Files the code under test opens are kept in the scratch directory: a name with a directory
-// in it is refused, and the constants file may only be read.
+// in it is refused, and the constants file may only be read. libFuzzer itself, which writes
+// its corpus and findings with mode "wb" (a mode the calculator never uses), goes through.
 extern "C" std::FILE* __real_fopen(const char* name, const char* mode);
 extern "C" std::FILE* __wrap_fopen(const char* name, const char* mode)
 {
+    if (std::strcmp(mode, "wb") == 0) return __real_fopen(name, mode);
     bool reading = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
     if (std::strchr(name, '/') != nullptr
         || (!reading && std::strcmp(name, CONSTANTS_FILE_NAME) == 0)) {
