@@ -1,0 +1,342 @@
+// Faults a user meets, met by the real tavix: a corrupt or cut constants file, a log file on
+// a full disk, SIGTERM and SIGHUP while it waits, input that ends in the middle of a
+// dialogue, a key wait or an ins block, and a definition file with overlong lines and bytes
+// that are not text. None may crash it, hang it, lose what was written or give a wrong value.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+static const char BAD_CONSTANTS_NOTICE[] = "定数ファイル renopnum.cn2 が壊れているか不完全です";
+static const char VALUE_LABEL[] = "数 値 ＝ ";
+static const char DATA_ERROR[] = "**** data error *****";
+static const char WRITE_FAILED[] = "ｅｒｒｏｒ　ファイルに書き込めません";
+
+static std::string read_whole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static void write_whole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+static int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+class Faults : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "tavix_faults_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    // Runs tavix on the input with a time limit; the exit status (124 for a hang), the
+    // console output in *output.
+    int run(const std::string& input, const std::string& args, std::string* output)
+    {
+        write_whole(dir + "typed.in", input);
+        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 timeout 20 '" TAVIX_PATH "' "
+            + args + " < typed.in > console.out 2> errors.out";
+        int status = std::system(command.c_str());
+        *output = read_whole(dir + "console.out");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string file(const std::string& name) { return read_whole(dir + name); }
+};
+
+// --- the constants file ----------------------------------------------------------------------
+
+// Significant digits of bc -l for each expression.
+static std::vector<std::string> bc_digits(const std::vector<std::string>& expressions)
+{
+    std::string program = "scale=120\n";
+    for (const std::string& e : expressions) program += e + "\n";
+    std::string path = ::testing::TempDir() + "tavix_faults_bc.in";
+    write_whole(path, program);
+    std::FILE* p = popen(("BC_LINE_LENGTH=0 bc -l < '" + path + "'").c_str(), "r");
+    std::vector<std::string> out;
+    char line[1024];
+    while (p != nullptr && std::fgets(line, sizeof line, p) != nullptr) {
+        std::string digits;
+        for (const char* c = line; *c != '\0'; c++)
+            if (*c >= '0' && *c <= '9') digits += *c;
+        out.push_back(digits.substr(digits.find_first_not_of('0')));
+    }
+    if (p != nullptr) pclose(p);
+    return out;
+}
+
+// The significant digits of a displayed value, fixed or exponential.
+static std::string shown_digits(const std::string& value)
+{
+    std::string digits;
+    for (char c : value) {
+        if (c == 'e') break;
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos ? "" : digits.substr(first);
+}
+
+static const std::string CONSTANTS_INPUT =
+    "pai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\n"
+    "scale\n50\npai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\n"
+    "scale\n20\npai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\nend\n";
+static const std::vector<std::string> CONSTANTS_EXPRESSIONS = {"4*a(1)", "l(3)", "a(1.5)",
+                                                               "s(1)", "e(1.7)"};
+
+// Every value shown is either a data error or right to its 60th significant digit.
+static void expect_no_wrong_value(const std::string& output, const std::string& what)
+{
+    static const std::vector<std::string> truth = bc_digits(CONSTANTS_EXPRESSIONS);
+    ASSERT_EQ(truth.size(), CONSTANTS_EXPRESSIONS.size());
+    size_t at = 0;
+    int k = 0;
+    for (size_t p = output.find("[コマンド]", at); p != std::string::npos;
+         p = output.find("[コマンド]", at)) {
+        at = p + 1;
+        size_t end = output.find('\n', p);
+        std::string line = output.substr(p, end == std::string::npos ? end : end - p);
+        size_t label = line.find(VALUE_LABEL);
+        if (line.find(DATA_ERROR) != std::string::npos) {
+            k++;
+        } else if (label != std::string::npos) {
+            std::string digits = shown_digits(line.substr(label + sizeof VALUE_LABEL - 1));
+            EXPECT_EQ(digits.substr(0, 60), truth[k % truth.size()].substr(0, 60))
+                << what << ": value " << k;
+            k++;
+        }
+    }
+    EXPECT_EQ(k, 15) << what;
+}
+
+static std::string built_constants()
+{
+    return read_whole(TAVIX_CONSTANTS);
+}
+
+TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice)
+{
+    write_whole(dir + "renopnum.cn2", built_constants());
+    std::string output;
+    ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
+    EXPECT_EQ(count_of(output, BAD_CONSTANTS_NOTICE), 0);
+    EXPECT_EQ(count_of(output, DATA_ERROR), 0);
+    expect_no_wrong_value(output, "intact");
+}
+
+TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue)
+{
+    const std::string whole = built_constants();
+    for (size_t length : {size_t(0), size_t(1), size_t(5), size_t(204), size_t(300), size_t(611),
+                          whole.size() - 1}) {
+        write_whole(dir + "renopnum.cn2", whole.substr(0, length));
+        std::string output;
+        ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0) << length;
+        EXPECT_EQ(count_of(output, BAD_CONSTANTS_NOTICE), 1) << length;
+        EXPECT_GT(count_of(output, DATA_ERROR), 0) << length;
+        expect_no_wrong_value(output, "cut to " + std::to_string(length));
+    }
+}
+
+TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue)
+{
+    const std::string whole = built_constants();
+    for (size_t byte = 0; byte < whole.size(); byte += 11) {
+        std::string changed = whole;
+        changed[byte] = static_cast<char>(changed[byte] ^ (1 << (byte % 8)));
+        write_whole(dir + "renopnum.cn2", changed);
+        std::string output;
+        ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0) << byte;
+        expect_no_wrong_value(output, "bit changed in byte " + std::to_string(byte));
+    }
+}
+
+TEST_F(Faults, ARecordOfGarbageIsNoticed)
+{
+    std::string garbage = built_constants();
+    for (size_t i = 4; i < 100; i++) garbage[i] = static_cast<char>(i * 37);
+    write_whole(dir + "renopnum.cn2", garbage);
+    std::string output;
+    ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
+    EXPECT_EQ(count_of(output, BAD_CONSTANTS_NOTICE), 1);
+    expect_no_wrong_value(output, "garbage");
+}
+
+// --- a full disk -----------------------------------------------------------------------------
+
+TEST_F(Faults, ALogFileOnAFullDiskIsReportedOnceAndTheSessionGoesOn)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    std::string output;
+    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt /dev/full", &output), 0);
+    EXPECT_EQ(count_of(output, WRITE_FAILED), 1);
+    EXPECT_NE(output.find("+6.0000"), std::string::npos);
+}
+
+// --- signals ---------------------------------------------------------------------------------
+
+// Starts tavix with a pipe as its standard input and output; waits until the output holds
+// `until`.
+struct Child {
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+};
+
+static Child start_child(const std::string& dir, const std::vector<std::string>& args)
+{
+    int in[2], out[2];
+    Child c;
+    if (pipe(in) != 0 || pipe(out) != 0) return c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv = {const_cast<char*>(TAVIX_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TAVIX_PATH, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    c.input = in[1];
+    c.output = out[0];
+    return c;
+}
+
+static bool wait_for_output(const Child& c, const std::string& until, std::string* seen)
+{
+    char buf[4096];
+    for (int i = 0; i < 200 && seen->find(until) == std::string::npos; i++) {
+        struct pollfd p = {c.output, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(c.output, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen->append(buf, static_cast<size_t>(n));
+    }
+    return seen->find(until) != std::string::npos;
+}
+
+TEST_F(Faults, SigtermAndSighupAtThePromptFlushAndCloseTheFiles)
+{
+    for (int sig : {SIGTERM, SIGHUP}) {
+        std::string result = "result" + std::to_string(sig) + ".txt";
+        std::string log = "log" + std::to_string(sig) + ".txt";
+        Child c = start_child(dir, {result, log});
+        ASSERT_GT(c.pid, 0);
+        const std::string typed = "6*7\ndispn\n\"kept\n";
+        ASSERT_EQ(write(c.input, typed.data(), typed.size()), ssize_t(typed.size()));
+        std::string seen;
+        EXPECT_TRUE(wait_for_output(c, "kept", &seen)) << seen;
+        EXPECT_TRUE(wait_for_output(c, "[コマンド]", &seen));
+        usleep(100000); // the prompt is out: tavix waits for the next line
+        kill(c.pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(c.pid, &status, 0), c.pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        close(c.input);
+        close(c.output);
+        EXPECT_NE(file(result).find("kept"), std::string::npos) << sig;
+        EXPECT_NE(file(result).find("+42"), std::string::npos) << sig;
+        EXPECT_NE(file(log).find("6*7"), std::string::npos) << sig;
+        EXPECT_NE(file(log).find("\"kept"), std::string::npos) << sig;
+    }
+}
+
+// --- input that ends in the middle of something ------------------------------------------------
+
+struct EndCase {
+    const char* what;
+    const char* input;
+};
+
+TEST_F(Faults, InputEndingAnywhereEndsTheRunAsEndDoes)
+{
+    std::string forty_five_lines, thirty_functions;
+    for (int i = 1; i <= 45; i++) forty_five_lines += std::to_string(i) + "+1\n";
+    for (int i = 1; i <= 30; i++) thirty_functions += "def " + std::to_string(i) + "\n";
+    write_whole(dir + "functions.txt", forty_five_lines);
+    const std::string paging = thirty_functions + "dispc\n";
+    const EndCase cases[] = {
+        {"scale dialogue", "scale\n"},
+        {"scale dialogue, no line break", "scale"},
+        {"scale dialogue, refused answers", "scale\n99\nx\n"},
+        {"memsize dialogue", "memsize\n"},
+        {"dispsize dialogue", "dispsize\n"},
+        {"clear dialogue", "clear\n"},
+        {"help page wait", "help\n"},
+        {"help of a command", "help exe\n"},
+        {"dispc page wait", paging.c_str()},
+        {"dispx page wait", "dispx\n"},
+        {"exe plan pause", "def 1+1\nexe 1\n"},
+        {"pause in a replay", "def pause | 2\nexe 1\nc\n"},
+        {"ins block", "ins\n1+1\n2+2\n"},
+        {"ins block, nothing in it", "ins\n"},
+        {"rtv line editor", "def 1+1\nrtv 1\n"},
+        {"edc line editor", "def 1+1\nedc 1\n"},
+        {"edc line editor, keys half typed", "def 1+1\nedc 1\n\x1b["},
+        {"a line without its break", "1+1"},
+    };
+    for (const EndCase& c : cases) {
+        std::string output;
+        EXPECT_EQ(run(std::string("\"first\n") + c.input, "result.txt log.txt functions.txt",
+                      &output),
+                  0)
+            << c.what;
+        EXPECT_NE(file("log.txt").find("\"first"), std::string::npos) << c.what;
+        EXPECT_NE(file("result.txt").find("first"), std::string::npos) << c.what;
+        std::remove((dir + "log.txt").c_str());
+        std::remove((dir + "result.txt").c_str());
+    }
+}
+
+// --- the function-definition file ---------------------------------------------------------------
+
+TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely)
+{
+    std::string bytes = std::string(3000, '7') + "\n";      // longer than every buffer
+    bytes += std::string(511, '1') + "\n" + std::string(512, '2') + "\n";
+    bytes += std::string(124, '3') + "\n" + std::string(125, '4') + "\n";
+    bytes += std::string("1+\0" "2\n", 5);                   // a NUL inside
+    bytes += "\xff\xfe\x80\x81\x9f\xe0\n";                   // neither UTF-8 nor Shift-JIS
+    bytes += "\r\r\n\x1b[2J\x07\n";                          // control bytes
+    bytes += "5*5";                                          // no break at the end
+    write_whole(dir + "functions.txt", bytes);
+    // A line the store refuses (too long, or with the store's own mark bytes 0xFE, 0xFF)
+    // ends a load; the lines after it are loaded by naming them.
+    const std::string input = "openx functions.txt\ndispx\nloadx\nloadx 4 4\nloadx 6 7\n"
+                              "loadx 8 99\ndispc\nexe 5\nc\n!+0\nsavex all /w copy.txt\nend\n";
+    for (const char* args : {"", "--encoding=sjis"}) {
+        std::string output;
+        ASSERT_EQ(run(input, args, &output), 0) << args;
+        EXPECT_NE(output.find("+25.0000"), std::string::npos) << args; // the last line ran
+        EXPECT_EQ(file("copy.txt"), std::string(124, '3') + "\n1+\n\r\n\x1b[2J\x07\n5*5\n")
+            << args;
+    }
+}
