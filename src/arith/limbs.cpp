@@ -50,22 +50,39 @@ int limbs_word_length(const Limb* a, int n)
     return words;
 }
 
+// r += b * a over n limbs; returns the limb carried out. The carry chain is kept in
+// registers by hand where we can: compilers spill the high half of a 128-bit product.
+static inline Limb addmul(Limb* r, const Limb* b, int n, Limb a)
+{
+    Limb carry = 0;
+    for (int i = 0; i < n; i++) {
+#if defined(__x86_64__)
+        Limb low = a, high;
+        __asm__("mulq %[bi]\n\t"
+                "addq %[c], %[low]\n\t"
+                "adcq $0, %[high]\n\t"
+                "addq %[low], %[ri]\n\t"
+                "adcq $0, %[high]"
+                : [low] "+&a"(low), [high] "=&d"(high), [ri] "+m"(r[i])
+                : [bi] "rm"(b[i]), [c] "r"(carry)
+                : "cc");
+        carry = high;
+#else
+        Wide p = Wide(a) * b[i] + r[i] + carry;
+        r[i] = Limb(p);
+        carry = Limb(p >> 64);
+#endif
+    }
+    return carry;
+}
+
 void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
 {
     std::memset(r, 0, sizeof(Limb) * (na + nb));
     for (int i = 0; i < na; i++) {
         Limb ai = a[i];
         if (ai == 0) continue;
-        Limb carry = 0;
-        for (int j = 0; j < nb; j++) {
-            // 64-bit halves kept apart so that the compiler keeps them in registers
-            Wide p = Wide(ai) * b[j];
-            Limb low = Limb(p) + carry, high = Limb(p >> 64) + (Limb(p) + carry < carry);
-            Limb t = r[i + j] + low;
-            carry = high + (t < low);
-            r[i + j] = t;
-        }
-        r[i + nb] = carry;
+        r[i + nb] = addmul(r + i, b, nb, ai);
     }
 }
 
@@ -117,11 +134,23 @@ static inline Limb submul(Limb* a, const Limb* b, int n, Limb q)
 {
     Limb carry = 0;
     for (int i = 0; i < n; i++) {
-        Wide p = Wide(q) * b[i];
-        Limb low = Limb(p) + carry, high = Limb(p >> 64) + (Limb(p) + carry < carry);
-        Limb t = a[i];
-        carry = high + (t < low);
+#if defined(__x86_64__)
+        Limb low = q, high;
+        __asm__("mulq %[bi]\n\t"
+                "addq %[c], %[low]\n\t"
+                "adcq $0, %[high]\n\t"
+                "subq %[low], %[ai]\n\t"
+                "adcq $0, %[high]"
+                : [low] "+&a"(low), [high] "=&d"(high), [ai] "+m"(a[i])
+                : [bi] "rm"(b[i]), [c] "r"(carry)
+                : "cc");
+        carry = high;
+#else
+        Wide p = Wide(q) * b[i] + carry;
+        Limb low = Limb(p), t = a[i];
+        carry = Limb(p >> 64) + (t < low);
         a[i] = t - low;
+#endif
     }
     return carry;
 }
