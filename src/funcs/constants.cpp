@@ -47,6 +47,9 @@ int read_keyed_number(int key, MpNumber* dst, std::FILE* file)
     }
 }
 
+// Words of each constant's place: they are laid out one after the other.
+static int place_words() { return static_cast<int>(mp_areas.log2 - mp_areas.pai); }
+
 // Finds the next record of the key fine enough for exponent a and leaves it, cut to a, in
 // place. False when the file ends first.
 static bool load_one(int key, MpNumber* place, int a, std::FILE* file)
@@ -55,6 +58,7 @@ static bool load_one(int key, MpNumber* place, int a, std::FILE* file)
     while (read_keyed_number(key, record, file) != 0) {
         if (mp_exponent(record) > a) continue;
         bring_to_exponent(record, a, ROUND_DOWN);
+        if (mp_length(record) > place_words()) continue; // no constant is that long: corrupt
         mp_copy(place, record);
         return true;
     }
@@ -92,14 +96,18 @@ static bool within_units(MpNumber* x, int e, int units)
     return m[h.length - 1] <= units;
 }
 
+// Also refuses a number longer than its value needs (leading zero words), which would
+// overrun the scratch numbers of the checks below.
 static bool leading_groups_right(const MpNumber* x, std::uint32_t expected)
 {
+    const MpHeader h = mp_read_header(x);
+    if (h.exp > -1 || h.length > mp_words_for_units(-h.exp) + 1) return false;
     MpNumber* cut = mp_areas.cwrk2;
     mp_copy(cut, x);
     if (mp_sign(cut) <= 0 || bring_to_exponent(cut, -1, ROUND_DOWN) != 0) return false;
-    const MpHeader h = mp_read_header(cut);
+    const MpHeader c = mp_read_header(cut);
     const Word* m = mp_mantissa(cut);
-    for (int i = 0; i < h.length - 2; ++i)
+    for (int i = 0; i < c.length - 2; ++i)
         if (m[i] != 0) return false;
     return mp_to_long(cut) == expected;
 }

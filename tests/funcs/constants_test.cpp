@@ -95,8 +95,9 @@ TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange)
     EXPECT_EQ(load_constants(0), 9);
     EXPECT_EQ(load_constants(-1001), 9);
     EXPECT_EQ(load_constants(-61), 8); // the records carry 60 groups
-    EXPECT_EQ(load_constants(-60), 0);
-    EXPECT_EQ(mp_exponent(mp_areas.pai), -60);
+    EXPECT_EQ(load_constants(-60), 8); // 101 words at 60 groups: more than a constant's place
+    EXPECT_EQ(load_constants(-59), 0);
+    EXPECT_EQ(mp_exponent(mp_areas.pai), -59);
     EXPECT_EQ(load_constants(-9), 0);
     EXPECT_EQ(mp_exponent(mp_areas.tan16), -9);
 }
