@@ -32,7 +32,7 @@ make_seeds() {
         done ;;
     expr)
         i=0
-        cat "$root"/tests/sessions/*.in | grep -v '^ *$' | sort -u | head -400 |
+        cat "$root"/tests/sessions/*.in | grep -av '^ *$' | sort -u | head -400 |
         while IFS= read -r line; do
             i=$((i + 1)); printf '\10%s' "$line" > "$dir/line-$i"
         done ;;
