@@ -243,29 +243,43 @@ static bool wait_for_output(const Child& c, const std::string& until, std::strin
     return seen->find(until) != std::string::npos;
 }
 
-TEST_F(Faults, SigtermAndSighupAtThePromptFlushAndCloseTheFiles)
+struct SignalCase {
+    int sig;
+    const char* typed;   // after the lines that fill the files
+    const char* waiting; // what the console shows when the signal is sent
+};
+
+TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles)
 {
-    for (int sig : {SIGTERM, SIGHUP}) {
-        std::string result = "result" + std::to_string(sig) + ".txt";
-        std::string log = "log" + std::to_string(sig) + ".txt";
-        Child c = start_child(dir, {result, log});
-        ASSERT_GT(c.pid, 0);
-        const std::string typed = "6*7\ndispn\n\"kept\n";
-        ASSERT_EQ(write(c.input, typed.data(), typed.size()), ssize_t(typed.size()));
+    const SignalCase cases[] = {
+        {SIGTERM, "", "[コマンド]"},                  // at the prompt
+        {SIGHUP, "", "[コマンド]"},
+        {SIGTERM, "def 2*3 | put b\nexe 1:1000 | 0\nc\n", "続けます"}, // during a replay
+        {SIGHUP, "def 2*3 | put b\nexe 1:1000 | 0\nc\n", "続けます"},
+        {SIGTERM, "scale\n", "指定してください"},   // in a dialogue
+    };
+    int k = 0;
+    for (const SignalCase& c : cases) {
+        std::string result = "result" + std::to_string(k) + ".txt";
+        std::string log = "log" + std::to_string(k++) + ".txt";
+        Child child = start_child(dir, {result, log});
+        ASSERT_GT(child.pid, 0);
+        const std::string typed = std::string("6*7\ndispn\n\"kept\n") + c.typed;
+        ASSERT_EQ(write(child.input, typed.data(), typed.size()), ssize_t(typed.size()));
         std::string seen;
-        EXPECT_TRUE(wait_for_output(c, "kept", &seen)) << seen;
-        EXPECT_TRUE(wait_for_output(c, "[コマンド]", &seen));
-        usleep(100000); // the prompt is out: tavix waits for the next line
-        kill(c.pid, sig);
+        EXPECT_TRUE(wait_for_output(child, "kept", &seen)) << seen;
+        EXPECT_TRUE(wait_for_output(child, c.waiting, &seen)) << c.waiting;
+        usleep(100000);
+        kill(child.pid, c.sig);
         int status = 0;
-        ASSERT_EQ(waitpid(c.pid, &status, 0), c.pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        close(c.input);
-        close(c.output);
-        EXPECT_NE(file(result).find("kept"), std::string::npos) << sig;
-        EXPECT_NE(file(result).find("+42"), std::string::npos) << sig;
-        EXPECT_NE(file(log).find("6*7"), std::string::npos) << sig;
-        EXPECT_NE(file(log).find("\"kept"), std::string::npos) << sig;
+        ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+        close(child.input);
+        close(child.output);
+        EXPECT_NE(file(result).find("kept"), std::string::npos) << c.waiting;
+        EXPECT_NE(file(result).find("+42"), std::string::npos) << c.waiting;
+        EXPECT_NE(file(log).find("6*7"), std::string::npos) << c.waiting;
+        EXPECT_NE(file(log).find("\"kept"), std::string::npos) << c.waiting;
     }
 }
 
