@@ -97,8 +97,8 @@ void fuzz_arm_interrupts()
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
     struct itimerval timer = {};
-    timer.it_value.tv_usec = 300000;
-    timer.it_interval.tv_usec = 50000;
+    timer.it_value.tv_usec = 50000;
+    timer.it_interval.tv_usec = 20000;
     setitimer(ITIMER_REAL, &timer, nullptr);
 }
 

@@ -12,8 +12,8 @@ void fuzz_enter_scratch();
 void fuzz_clear_scratch();
 // Makes bytes the next standard input of the process (the console layer's buffer emptied).
 void fuzz_set_stdin(const std::uint8_t* data, std::size_t size);
-// A run that takes longer than a moment gets SIGINT, again and again, until it returns:
-// an endless replay is stopped the way a user would stop it.
+// A run that takes longer than 50 ms gets SIGINT, every 20 ms until it returns: an endless
+// replay or a long computation is stopped the way a user would stop it.
 void fuzz_arm_interrupts();
 void fuzz_disarm_interrupts();
 // Starts a quiet session at the given precision (groups of eight places).
