@@ -4,6 +4,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
 
@@ -243,4 +244,23 @@ int drop_unusable_constants(int a)
     if (!constant_unset(pai))
         dropped += drop_if(pai, constant_unset(t) || !pai_right(pai, t));
     return dropped;
+}
+
+int load_usable_constants(int a)
+{
+    int status = CONSTANTS_MISSING;
+    try {
+        status = load_constants(a);
+    } catch (const MpInterrupted&) {
+        interrupt_clear(); // nothing to abandon: what was read so far is checked below
+    } catch (const MpLengthGuard&) {
+        // a record too long for the guard: the load stops there, as at the file's end
+    }
+    for (;;) {
+        try {
+            return drop_unusable_constants(a) != 0 ? CONSTANTS_MISSING : status;
+        } catch (const MpInterrupted&) {
+            interrupt_clear();
+        }
+    }
 }

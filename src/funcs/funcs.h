@@ -51,3 +51,7 @@ int load_constants(int a); // 0, 8 (file or constant missing), 9 (a out of -1000
 // first eight places, and to about its last place the identities that tie sqrt21, tan16 and
 // pai together and ln 2 to logarithms taken without it. Returns how many it unset.
 int drop_unusable_constants(int a);
+// Both, as the calculator loads the constants at start-up and after scale; a Ctrl-C or the
+// length guard meanwhile cannot leave an unchecked constant. 0, or 8 when a constant is
+// missing or was dropped.
+int load_usable_constants(int a);

@@ -87,8 +87,7 @@ static void dispatch_command(const char* text)
     case CMD_HELP: help_command(argument_of(text, code)); break;
     case CMD_SCALE:
         scale_command();
-        load_constants(work_exponent());
-        drop_unusable_constants(work_exponent());
+        load_usable_constants(work_exponent());
         break;
     case CMD_END: session.end_flag = true; break;
     case CMD_CLEAR: clear_command(); break;

@@ -43,9 +43,7 @@ static void load_start_constants()
     char path[4096];
     bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
     if (!found) con_print(MSG_NO_CONSTANTS);
-    int status = load_constants(work_exponent());
-    bool dropped = drop_unusable_constants(work_exponent()) != 0;
-    if (dropped || (found && status != 0)) con_print(MSG_BAD_CONSTANTS);
+    if (load_usable_constants(work_exponent()) != 0 && found) con_print(MSG_BAD_CONSTANTS);
 }
 
 static void set_default_parameters()

@@ -1,0 +1,105 @@
+// Loading the constants as the calculator does: a Ctrl-C or the length guard during the load
+// or its checks, or constants left from a coarser precision, leave no unchecked constant.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "expr/expr.h"
+#include "funcs/funcs.h"
+#include "platform/terminal.h"
+
+static Word block[32768];
+static unsigned char byte_stack[256];
+
+static std::string built_constants()
+{
+    std::ifstream in(TAVIX_CONSTANTS, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ConstantsLoad : public ::testing::Test {
+protected:
+    std::string home, dir;
+    void SetUp() override
+    {
+        ASSERT_NE(mp_setup(block, 100), nullptr);
+        ASSERT_NE(expr_setup(mp_areas.cwrk6 + 200, 100, 800, byte_stack, 128), nullptr);
+        mp_set_limit(200);
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        home = here;
+        std::string pattern = ::testing::TempDir() + "tavix_constants_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        terminal_init();
+    }
+    void TearDown() override
+    {
+        interrupt_clear();
+        EXPECT_EQ(chdir(home.c_str()), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    void write_constants(const std::string& bytes)
+    {
+        std::ofstream(CONSTANTS_FILE_NAME, std::ios::binary) << bytes;
+    }
+};
+
+static bool all_set()
+{
+    return mp_areas.pai[0] != 0 && mp_areas.log2[0] != 0 && mp_areas.sqrt21[0] != 0
+           && mp_areas.tan16[0] != 0;
+}
+
+TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision)
+{
+    write_constants(built_constants());
+    for (int a = -1; a >= -51; a--) {
+        EXPECT_EQ(load_usable_constants(a), 0) << a;
+        EXPECT_TRUE(all_set()) << a;
+        EXPECT_EQ(mp_exponent(mp_areas.pai), a);
+    }
+}
+
+TEST_F(ConstantsLoad, ACtrlCDuringTheLoadIsLetGoAndLeavesNothingUnchecked)
+{
+    write_constants(built_constants());
+    raise(SIGINT); // pending: the first product of the load gives up
+    ASSERT_TRUE(interrupt_pending());
+    EXPECT_NO_THROW(load_usable_constants(-9));
+    EXPECT_FALSE(interrupt_pending());
+    EXPECT_EQ(load_usable_constants(-51), 0); // the next load is whole again
+    EXPECT_TRUE(all_set());
+}
+
+TEST_F(ConstantsLoad, ConstantsLeftCoarserThanTheNewPrecisionAreDropped)
+{
+    write_constants(built_constants());
+    ASSERT_EQ(load_usable_constants(-9), 0);
+    write_constants(built_constants().substr(0, 204)); // pi alone now
+    EXPECT_EQ(load_usable_constants(-51), 8);
+    // pi cannot be checked without tan(pi/16), the others are held at -9 only
+    EXPECT_FALSE(mp_areas.pai[0] != 0 || mp_areas.log2[0] != 0 || mp_areas.sqrt21[0] != 0
+                 || mp_areas.tan16[0] != 0);
+}
+
+TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad)
+{
+    // key 101, a long-form number of 197 mantissa words at exponent -120: cutting it to the
+    // working exponent makes a product the length guard stops
+    std::string record = {101, 0};
+    const Word header[2] = {static_cast<Word>(0x8000 | (-120 & 0x7FFF)), 197};
+    for (Word w : header) record += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+    for (int i = 0; i < 197; i++) record += {'\x55', '\x55'};
+    write_constants(record + built_constants());
+    EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), 8));
+    EXPECT_EQ(mp_areas.pai[0], 0);
+}
