@@ -1,5 +1,5 @@
 // Faults a user meets, met by the real tavix: a corrupt or cut constants file, a log file on
-// a full disk, SIGTERM and SIGHUP while it waits, input that ends in the middle of a
+// a full disk, files removed while open, SIGTERM and SIGHUP while it waits, input that ends in the middle of a
 // dialogue, a key wait or an ins block, and a definition file with overlong lines and bytes
 // that are not text. None may crash it, hang it, lose what was written or give a wrong value.
 #include <gtest/gtest.h>
@@ -281,6 +281,28 @@ TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles)
         EXPECT_NE(file(log).find("6*7"), std::string::npos) << c.waiting;
         EXPECT_NE(file(log).find("\"kept"), std::string::npos) << c.waiting;
     }
+}
+
+TEST_F(Faults, AFileRemovedWhileOpenIsReportedAndTheSessionGoesOn)
+{
+    Child child = start_child(dir, {"result.txt", "log.txt"});
+    ASSERT_GT(child.pid, 0);
+    std::string seen;
+    const std::string first = "\"before\n";
+    ASSERT_EQ(write(child.input, first.data(), first.size()), ssize_t(first.size()));
+    ASSERT_TRUE(wait_for_output(child, "before", &seen));
+    ASSERT_EQ(unlink((dir + "log.txt").c_str()), 0);
+    ASSERT_EQ(unlink((dir + "result.txt").c_str()), 0);
+    const std::string rest = "\"after\n6*7\nend\n";
+    ASSERT_EQ(write(child.input, rest.data(), rest.size()), ssize_t(rest.size()));
+    close(child.input);
+    EXPECT_TRUE(wait_for_output(child, "+42", &seen)) << seen;
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    close(child.output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(count_of(seen, std::string(WRITE_FAILED) + "  log.txt"), 1);
+    EXPECT_EQ(count_of(seen, std::string(WRITE_FAILED) + "  result.txt"), 1);
 }
 
 // --- input that ends in the middle of something ------------------------------------------------
