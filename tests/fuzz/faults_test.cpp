@@ -1,6 +1,6 @@
 // Faults a user meets, met by the real tavix: a corrupt or cut constants file, a log file on
-// a full disk, files removed while open, SIGTERM and SIGHUP while it waits, input that ends in the middle of a
-// dialogue, a key wait or an ins block, and a definition file with overlong lines and bytes
+// a full disk, files removed while open, SIGTERM and SIGHUP, input that ends in the middle of
+// a dialogue, a key wait or an ins block, and a definition file with overlong lines and bytes
 // that are not text. None may crash it, hang it, lose what was written or give a wrong value.
 #include <gtest/gtest.h>
 #include <fcntl.h>
