@@ -72,7 +72,8 @@ static std::vector<std::string> bc_digits(const std::vector<std::string>& expres
 {
     std::string program = "scale=120\n";
     for (const std::string& e : expressions) program += e + "\n";
-    std::string path = ::testing::TempDir() + "tavix_faults_bc.in";
+    // one file per process: ctest runs the cases of this file side by side
+    std::string path = ::testing::TempDir() + "tavix_faults_bc_" + std::to_string(getpid()) + ".in";
     write_whole(path, program);
     std::FILE* p = popen(("BC_LINE_LENGTH=0 bc -l < '" + path + "'").c_str(), "r");
     std::vector<std::string> out;
@@ -84,6 +85,7 @@ static std::vector<std::string> bc_digits(const std::vector<std::string>& expres
         out.push_back(digits.substr(digits.find_first_not_of('0')));
     }
     if (p != nullptr) pclose(p);
+    std::remove(path.c_str());
     return out;
 }
 
