@@ -108,7 +108,8 @@ int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
 // Returns the words written (>= 3) or -9, -8, -7, -6.
 int mp_from_text(MpNumber* dst, int capacity, const char* text, int length);
 // Both consume the work area. The result is the offset in buf of the sign character, or
-// MP_TEXT_REFUSED when the text would not fit (nothing is written before buf).
+// MP_TEXT_REFUSED when the text would not fit (nothing is written before buf) or the work
+// area holds no number (mp_load_work failed, or was given an unset place).
 // Fixed text: the NUL goes at buf[size], so buf has size + 1 bytes.
 int mp_work_to_text(char* buf, int size);
 // Exponential text with `digits` significant digits (1..480), wholly within buf[0..size).

@@ -31,6 +31,15 @@ static Limb divide_by_group(Limb* v, int* nl)
     return rem;
 }
 
+// The work area holds a number: mp_load_work of an unset place (length 0) or of one too
+// long for the area leaves only its header words behind.
+static bool work_number_valid()
+{
+    const Word* w = mp_library.work_area;
+    int length = w[2] & 0x7FFF;
+    return length >= 1 && length <= w[0] - 3;
+}
+
 // Reads the work area into decimal groups and divides its mantissa down to zero.
 static void take_work_number(WorkNumber* n)
 {
@@ -69,6 +78,7 @@ static void put_group(BackWriter* b, std::uint32_t g)
 
 int mp_work_to_text(char* buf, int size)
 {
+    if (!work_number_valid()) return MP_TEXT_REFUSED;
     static WorkNumber n;
     take_work_number(&n);
     BackWriter b = {buf, size, false};
@@ -140,7 +150,7 @@ static int write_exponent(char* p, long value)
 
 int mp_work_to_sci_text(char* buf, int size, int digits)
 {
-    if (digits < 1 || digits > 480) return MP_TEXT_REFUSED;
+    if (digits < 1 || digits > 480 || !work_number_valid()) return MP_TEXT_REFUSED;
     static WorkNumber n;
     take_work_number(&n);
     // Whole groups are dropped, without rounding, until at most 8G digits are left.

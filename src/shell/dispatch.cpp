@@ -64,7 +64,11 @@ static void dispatch_memory_command(const char* text, int code)
     case CMD_DISPN: report_memory_result(dispn_command(arg), MSG_NOT_SET); break;
     case CMD_ROUND: case CMD_RNDUP: case CMD_RNDDW:
     case CMD_RND: case CMD_RUP: case CMD_RDW:
-        if (round_command(round_mode_of(code), arg) != 0) con_print(MSG_BAD_ARGUMENT);
+        switch (round_command(round_mode_of(code), arg)) {
+        case 0: break;
+        case 8: con_print(MSG_NOT_SET); break;
+        default: con_print(MSG_BAD_ARGUMENT); break;
+        }
         break;
     default: report_memory_result(memory_family_command(code, arg), nullptr); break;
     }

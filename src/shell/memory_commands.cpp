@@ -131,12 +131,20 @@ static void run_family_member(int code, int k)
     }
 }
 
+// An accumulator left unset by a failed expression is no operand: taken as one it would
+// leave a malformed number behind.
+static bool operand_missing(int code, int k)
+{
+    bool uses_accumulator = code < CMD_ADDM || code >= CMD_ADDACM;
+    return !memory_is_set(k) || (uses_accumulator && mp_sign(session.acc) == MP_UNSET);
+}
+
 int memory_family_command(int code, const char* arg)
 {
     MemoryRange range;
     if (read_clamped_range(arg, &range) != 0) return 9;
     for (int k = range.first; k <= range.last; ++k) {
-        if (!memory_is_set(k)) {
+        if (operand_missing(code, k)) {
             report_memory_failure(k);
             continue;
         }
@@ -158,6 +166,7 @@ int round_command(int round_mode, const char* arg)
         if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return 9;
         if (unit < -100 || unit > 100) return 9;
     }
+    if (mp_sign(session.acc) == MP_UNSET) return 8; // nothing to round
     // A unit too far from the value's exponent cannot be reached; say so rather than leave
     // the accumulator unrounded in silence.
     if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0) return 9;

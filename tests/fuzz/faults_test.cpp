@@ -354,6 +354,38 @@ TEST_F(Faults, InputEndingAnywhereEndsTheRunAsEndDoes)
     }
 }
 
+// --- an accumulator left unset ----------------------------------------------------------------
+
+struct UnsetCase {
+    const char* command;
+    const char* message; // what the command says, or "" for nothing
+};
+
+TEST_F(Faults, AnAccumulatorLeftUnsetByAFailedExpressionIsNoOperand)
+{
+    const UnsetCase cases[] = {
+        {"add 2", "演算エラー ﾒﾓﾘ(2)"},      {"sub 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"mul 2", "演算エラー ﾒﾓﾘ(2)"},      {"div 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"power 2", "演算エラー ﾒﾓﾘ(2)"},    {"addacm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"subacm 2", "演算エラー ﾒﾓﾘ(2)"},   {"mulacm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"divacm 2", "演算エラー ﾒﾓﾘ(2)"},   {"poweracm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"round 2", "値が設定されてない"},    {"rndup 1", "値が設定されてない"},
+        {"rdw", "値が設定されてない"},        {"dispn", ""},
+        {"openr r.txt | dispn | closer", ""},
+    };
+    for (const UnsetCase& c : cases) {
+        std::string output;
+        // memory 2 holds 0; "a - z" fails on the unset memories and leaves the accumulator unset
+        ASSERT_EQ(run(std::string("put 2\na - z\n") + c.command + "\ndisp 2\nend\n", "", &output),
+                  0)
+            << c.command;
+        if (c.message[0] != '\0') {
+            EXPECT_NE(output.find(c.message), std::string::npos) << c.command;
+        }
+        EXPECT_NE(output.find("ﾒﾓﾘ(2) = +0\n"), std::string::npos) << c.command; // unchanged
+    }
+}
+
 // --- the function-definition file ---------------------------------------------------------------
 
 TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely)
