@@ -14,21 +14,17 @@ struct WorkNumber {
     int count;                        // at least 1
 };
 
-// v = v / 10^8 in place, in 32-bit halves so that the divisions are by a constant.
-static Limb divide_by_group(Limb* v, int* nl)
+static const Limb TWO_GROUPS = GROUP * GROUP;
+
+// v = v / 10^16 in place: two groups per pass over the limbs. Returns the remainder.
+static Limb divide_by_two_groups(Limb* v, int* nl)
 {
-    Limb rem = 0;
-    for (int i = *nl - 1; i >= 0; i--) {
-        Limb hi = (rem << 32) | (v[i] >> 32);
-        Limb qh = hi / GROUP;
-        rem = hi % GROUP;
-        Limb lo = (rem << 32) | (v[i] & 0xFFFFFFFFu);
-        Limb ql = lo / GROUP;
-        rem = lo % GROUP;
-        v[i] = (qh << 32) | ql;
-    }
-    *nl = limbs_trim(v, *nl);
-    return rem;
+    static Limb q[LIMBS_MAX];
+    Limb r;
+    limbs_divide(q, &r, v, *nl, &TWO_GROUPS, 1);
+    *nl = limbs_trim(q, *nl);
+    for (int i = 0; i < *nl; i++) v[i] = q[i];
+    return r;
 }
 
 // The work area holds a number: mp_load_work of an unset place (length 0) or of one too
@@ -52,8 +48,11 @@ static void take_work_number(WorkNumber* n)
     for (int i = 0; i < length; i++) w[3 + i] = 0;
     n->count = 0;
     do {
-        n->groups[n->count++] = std::uint32_t(divide_by_group(v, &nl));
+        Limb r = divide_by_two_groups(v, &nl);
+        n->groups[n->count++] = std::uint32_t(r % GROUP);
+        n->groups[n->count++] = std::uint32_t(r / GROUP);
     } while (nl > 1 || v[0] != 0);
+    while (n->count > 1 && n->groups[n->count - 1] == 0) n->count--; // the groups it has
 }
 
 struct BackWriter {
