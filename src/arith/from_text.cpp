@@ -56,11 +56,22 @@ static Limb read_group(const char* text, int pos, int width, int end)
 
 static const Limb GROUP = 100000000;
 
-// value = value * 10^8 + g.
-static void append_group(Limb* value, int* nl, Limb g)
+static constexpr int GROUPS_MAX = 66; // 512 characters hold at most 65 groups
+
+// value = value * scale + g.
+static void append(Limb* value, int* nl, Limb scale, Limb g)
 {
-    Limb carry = limbs_mul_add_small(value, *nl, GROUP, g);
+    Limb carry = limbs_mul_add_small(value, *nl, scale, g);
     if (carry) value[(*nl)++] = carry;
+}
+
+// The groups, most significant first, as one integer: two groups per pass.
+static int value_of_groups(Limb* value, const Limb* groups, int count)
+{
+    int nl = 1, i = count % 2;
+    value[0] = i ? groups[0] : 0;
+    for (; i < count; i += 2) append(value, &nl, GROUP * GROUP, groups[i] * GROUP + groups[i + 1]);
+    return nl;
 }
 
 int mp_from_text(MpNumber* dst, int capacity, const char* text, int length)
@@ -77,14 +88,16 @@ int mp_from_text(MpNumber* dst, int capacity, const char* text, int length)
     int frac_chars = point < 0 ? 0 : n.count - int_chars - 1;
     int frac_groups = (frac_chars + 7) / 8;
 
-    Limb value[40] = {0};
-    int nl = 1;
+    Limb groups[GROUPS_MAX];
+    int count = 0;
     int first_width = int_chars % 8 ? int_chars % 8 : 8;
-    if (int_chars == 0) append_group(value, &nl, 0);
+    if (int_chars == 0) groups[count++] = 0;
     for (int pos = n.start, w = first_width; pos < n.start + int_chars; pos += w, w = 8)
-        append_group(value, &nl, read_group(text, pos, w, n.end));
+        groups[count++] = read_group(text, pos, w, n.end);
     for (int g = 0; g < frac_groups; g++)
-        append_group(value, &nl, read_group(text, point + 1 + 8 * g, 8, n.end));
+        groups[count++] = read_group(text, point + 1 + 8 * g, 8, n.end);
+    Limb value[40];
+    int nl = value_of_groups(value, groups, count);
 
     int words = limbs_word_length(value, nl);
     if (words < 2) words = 2; // a mantissa of at least two words, zero included
