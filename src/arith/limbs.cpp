@@ -167,11 +167,30 @@ static inline Limb add_back(Limb* a, const Limb* b, int n)
     return c;
 }
 
-static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, Limb d)
+void limbs_prepare_divisor(LimbDivisor* d, Limb* normalised, const Limb* b, int nb)
+{
+    int s = __builtin_clzll(b[nb - 1]);
+    for (int i = nb - 1; i > 0; i--) normalised[i] = s ? (b[i] << s) | (b[i - 1] >> (64 - s)) : b[i];
+    normalised[0] = b[0] << s;
+    d->limbs = normalised;
+    d->n = nb;
+    d->shift = s;
+    d->inverse = reciprocal(normalised[nb - 1]);
+}
+
+// The dividend shifted left by s bits into an (na + 1 limbs).
+static void shift_dividend(Limb* an, const Limb* a, int na, int s)
+{
+    an[na] = s ? a[na - 1] >> (64 - s) : 0;
+    for (int i = na - 1; i > 0; i--) an[i] = s ? (a[i] << s) | (a[i - 1] >> (64 - s)) : a[i];
+    an[0] = a[0] << s;
+}
+
+static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d)
 {
     // The dividend is shifted on the fly by the divisor's normalising shift.
-    int s = __builtin_clzll(d);
-    Limb dn = d << s, v = reciprocal(dn);
+    int s = d->shift;
+    Limb dn = d->limbs[0], v = d->inverse;
     Limb rem = s ? a[na - 1] >> (64 - s) : 0;
     for (int i = na - 1; i >= 0; i--) {
         Limb lo = s ? (a[i] << s) | (i > 0 ? a[i - 1] >> (64 - s) : 0) : a[i];
@@ -180,24 +199,20 @@ static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, Limb d)
     r[0] = rem >> s;
 }
 
-// Knuth, TAOCP vol. 2, 4.3.1, algorithm D, on 64-bit limbs.
-void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb)
+// Knuth, TAOCP vol. 2, 4.3.1, algorithm D, on 64-bit limbs; D1 (normalising the divisor) is
+// done by limbs_prepare_divisor.
+void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d)
 {
-    assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
+    int nb = d->n, s = d->shift;
+    assert(nb >= 1 && na >= nb);
     if (nb == 1) {
-        divide_by_limb(q, r, a, na, b[0]);
+        divide_by_limb(q, r, a, na, d);
         return;
     }
-    // D1: normalise so that the divisor's top bit is set.
-    Limb bn[LIMBS_MAX], an[LIMBS_MAX + 1];
-    int s = __builtin_clzll(b[nb - 1]);
-    for (int i = nb - 1; i > 0; i--) bn[i] = s ? (b[i] << s) | (b[i - 1] >> (64 - s)) : b[i];
-    bn[0] = b[0] << s;
-    an[na] = s ? a[na - 1] >> (64 - s) : 0;
-    for (int i = na - 1; i > 0; i--) an[i] = s ? (a[i] << s) | (a[i - 1] >> (64 - s)) : a[i];
-    an[0] = a[0] << s;
-
-    Limb btop = bn[nb - 1], bnext = bn[nb - 2], v = reciprocal(btop);
+    const Limb* bn = d->limbs;
+    static Limb an[LIMBS_MAX + 1];
+    shift_dividend(an, a, na, s);
+    Limb btop = bn[nb - 1], bnext = bn[nb - 2], v = d->inverse;
     for (int j = na - nb; j >= 0; j--) {
         // D3: estimate the quotient limb from the top two limbs of the window.
         Limb qhat, rhat;
@@ -228,4 +243,13 @@ void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb
     }
     // D8: unnormalise the remainder.
     for (int i = 0; i < nb; i++) r[i] = s ? (an[i] >> s) | (an[i + 1] << (64 - s)) : an[i];
+}
+
+void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb)
+{
+    assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
+    static Limb normalised[LIMBS_MAX];
+    LimbDivisor d;
+    limbs_prepare_divisor(&d, normalised, b, nb);
+    limbs_divide_prepared(q, r, a, na, &d);
 }

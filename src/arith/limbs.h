@@ -28,3 +28,16 @@ Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry);
 Limb limbs_div_small(Limb* a, int n, Limb d);
 // q = a / b, r = a % b; b[nb - 1] nonzero, na >= nb; q has na - nb + 1 limbs, r nb limbs.
 void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb);
+
+// A divisor made ready for division once, for divisors used again and again (the powers):
+// its limbs shifted so that the top bit is set, the shift, and the top limb's reciprocal.
+struct LimbDivisor {
+    const Limb* limbs;
+    int n;
+    int shift;
+    Limb inverse;
+};
+// Prepares b (nb limbs, top limb nonzero) with its shifted limbs written to `normalised`.
+void limbs_prepare_divisor(LimbDivisor* d, Limb* normalised, const Limb* b, int nb);
+// limbs_divide by a prepared divisor.
+void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d);

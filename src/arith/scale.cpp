@@ -7,6 +7,9 @@
 static constexpr int ODD_LIMBS_MAX = 19; // 5^504 has 1171 bits
 static Limb odd_power[MP_POWER_TABLE_UNITS + 1][ODD_LIMBS_MAX];
 static int odd_length[MP_POWER_TABLE_UNITS + 1];
+// The odd parts made ready for division, once.
+static Limb odd_normalised[MP_POWER_TABLE_UNITS + 1][ODD_LIMBS_MAX];
+static LimbDivisor odd_divisor[MP_POWER_TABLE_UNITS + 1];
 
 void build_odd_powers()
 {
@@ -17,6 +20,7 @@ void build_odd_powers()
         if (carry) v[n++] = carry;
         std::memcpy(odd_power[k], v, sizeof(Limb) * n);
         odd_length[k] = n;
+        limbs_prepare_divisor(&odd_divisor[k], odd_normalised[k], v, n);
     }
 }
 
@@ -49,7 +53,9 @@ struct PowerFactor {
     const Limb* odd;
     int n;
     int shift;
+    LimbDivisor divisor;
     Limb packed[LIMBS_MAX];
+    Limb normalised[LIMBS_MAX];
 };
 
 static bool power_factor(int k, PowerFactor* f)
@@ -58,6 +64,7 @@ static bool power_factor(int k, PowerFactor* f)
         f->odd = odd_power[k];
         f->n = odd_length[k];
         f->shift = 8 * k;
+        f->divisor = odd_divisor[k];
         return true;
     }
     const Word* p;
@@ -66,6 +73,7 @@ static bool power_factor(int k, PowerFactor* f)
     f->n = limbs_trim(f->packed, limbs_from_words(f->packed, p, plen));
     f->odd = f->packed;
     f->shift = 0;
+    limbs_prepare_divisor(&f->divisor, f->normalised, f->packed, f->n);
     return true;
 }
 
@@ -108,7 +116,7 @@ static void shift_right(LimbValue* a, int bits, bool* dropped, bool* half)
 
 bool limbs_scale_up(LimbValue* a, int k)
 {
-    PowerFactor f;
+    static PowerFactor f;
     if (!power_factor(k, &f)) return false;
     static LimbValue odd;
     odd.n = f.n;
@@ -154,7 +162,7 @@ void limb_value_add_one(LimbValue* a)
 
 bool limbs_scale_down(LimbValue* a, int k, int round_mode)
 {
-    PowerFactor f;
+    static PowerFactor f;
     if (!power_factor(k, &f)) return false;
     bool dropped, half;
     shift_right(a, f.shift, &dropped, &half);
@@ -166,7 +174,7 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
         q[0] = 0;
         nq = 1;
     } else {
-        limbs_divide(q, r, a->v, a->n, f.odd, f.n);
+        limbs_divide_prepared(q, r, a->v, a->n, &f.divisor);
         nq = a->n - f.n + 1;
     }
     // The whole dropped part is r * 2^shift + (the bits shifted out).
