@@ -1,25 +1,6 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-MpHeader mp_read_header(const MpNumber* x)
-{
-    MpHeader h;
-    if (x[0] & 0x8000) {
-        int e = x[0] & 0x7FFF;
-        h.exp = e >= 0x4000 ? e - 0x8000 : e;
-        h.negative = x[1] >> 15;
-        h.length = x[1] & 0x7FFF;
-        h.hdr_words = 2;
-    } else {
-        int e = (x[0] >> 8) & 0x7F;
-        h.exp = e >= 0x40 ? e - 0x80 : e;
-        h.negative = (x[0] >> 7) & 1;
-        h.length = x[0] & 0x7F;
-        h.hdr_words = 1;
-    }
-    return h;
-}
-
 static bool fits_short(int exp, int length)
 {
     return exp >= -63 && exp <= 63 && length <= 127;

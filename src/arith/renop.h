@@ -55,7 +55,16 @@ struct MpHeader {
     int hdr_words; // 1 (short form) or 2 (long form)
 };
 
-MpHeader mp_read_header(const MpNumber* x);
+// Sign-extends the 7-bit or 15-bit exponent field (inline: every operation starts with it).
+inline MpHeader mp_read_header(const MpNumber* x)
+{
+    if (x[0] & 0x8000) {
+        int e = x[0] & 0x7FFF;
+        return {e >= 0x4000 ? e - 0x8000 : e, x[1] >> 15, x[1] & 0x7FFF, 2};
+    }
+    int e = (x[0] >> 8) & 0x7F;
+    return {e >= 0x40 ? e - 0x80 : e, (x[0] >> 7) & 1, x[0] & 0x7F, 1};
+}
 inline Word* mp_mantissa(MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
 inline const Word* mp_mantissa(const MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
 // Writes the header of a result that replaces x, whose old header had old_hdr_words words and
