@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "expr/expr.h"
-#include "macros/args.h"
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros/work_buffer.h"
@@ -55,13 +54,13 @@ static int read_save_choice(const char** p, SaveChoice* choice) {
         return 0;
     }
     *p = skip_spaces(*p);
-    int k = read_bounded_number(p, NUMBER_BOUND, nullptr);
+    int k = read_decimal(p, NUMBER_BOUND, nullptr);
     if (k == 0 || k > count) return 1;
     choice->first = k;
     choice->last = k;
     if (choice->selector == '+') {
         *p = skip_spaces(*p);
-        int m = read_bounded_number(p, NUMBER_BOUND, nullptr);
+        int m = read_decimal(p, NUMBER_BOUND, nullptr);
         if (m > k) choice->last = m < count ? m : count;
     }
     return 0;
@@ -238,8 +237,8 @@ struct LoadChoice {
 
 // A number of the loadx argument: digits or nothing at all, then blanks.
 static bool read_load_number(const char** p, int* value) {
-    if (**p != 0 && !is_digit(**p)) return false;
-    *value = read_bounded_number(p, NUMBER_BOUND, nullptr);
+    if (**p != 0 && !is_decimal_digit(**p)) return false;
+    *value = read_decimal(p, NUMBER_BOUND, nullptr);
     *p = skip_spaces(*p);
     return true;
 }

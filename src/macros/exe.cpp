@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "macros/args.h"
 #include "macros/macros.h"
 #include "macros/paging.h"
 #include "macros/store.h"
@@ -43,7 +42,7 @@ static int free_bytes(const Expansion* e) {
 static bool read_item_number(const char** p, int* value) {
     int digits = 0;
     int v = 0;
-    while (is_digit(**p)) {
+    while (is_decimal_digit(**p)) {
         if (++digits > ITEM_DIGITS_MAX) return false;
         v = v * 10 + (**p - '0');
         ++*p;
@@ -139,18 +138,18 @@ static std::int16_t* queue_pair(int pair) {
 // A pair number read to its last digit; a digit left behind makes it unreadable.
 static bool read_pair_number(const char** p, int bound, int* value) {
     int digits = 0;
-    *value = read_bounded_number(p, bound, &digits);
-    return digits > 0 && !is_digit(**p);
+    *value = read_decimal(p, bound, &digits);
+    return digits > 0 && !is_decimal_digit(**p);
 }
 
 static int read_rounds(const char* p, int* rounds) {
     p = skip_spaces(p + 1);
-    if (!is_digit(*p)) return 9;
+    if (!is_decimal_digit(*p)) return 9;
     const char* digits = p;
-    while (is_digit(*digits))
+    while (is_decimal_digit(*digits))
         ++digits;
     if (digits - p > ITEM_DIGITS_MAX) return 8;
-    *rounds = read_bounded_number(&p, ROUNDS_BOUND, nullptr);
+    *rounds = read_decimal(&p, ROUNDS_BOUND, nullptr);
     return 0;
 }
 

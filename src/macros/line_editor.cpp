@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "macros/args.h"
 #include "macros/store.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -219,7 +218,7 @@ int line_edit(char* text, int length) {
 static int read_function_number(const char* arg) {
     if (*arg == '\0') return NUMBER_BOUND;
     int digits = 0;
-    int n = read_bounded_number(&arg, NUMBER_BOUND, &digits);
+    int n = read_decimal(&arg, NUMBER_BOUND, &digits);
     if (digits == 0) return 0;
     return n > NUMBER_BOUND ? NUMBER_BOUND : n;
 }

@@ -1,7 +1,6 @@
 // Stopping a replay: pause asks the user, the conditional commands test a value.
 #include "arith/renop.h"
 #include "expr/expr.h"
-#include "macros/args.h"
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
@@ -52,7 +51,7 @@ static int subject_number(const char* arg) {
     if (is_ascii_letter(*p)) {
         number = letter_ordinal(MEMORY_NAME_LIST, *p) - 1;
     } else {
-        number = read_bounded_number(&p, CONDITION_NUMBER_BOUND, nullptr);
+        number = read_decimal(&p, CONDITION_NUMBER_BOUND, nullptr);
         if (number == 0) return -1;
     }
     return number < session.memory_count ? number : -1;

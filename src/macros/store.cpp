@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "macros/args.h"
 #include "macros/paging.h"
 #include "platform/console.h"
 #include "shell/commands.h"
@@ -107,7 +106,7 @@ static void delete_functions(int first, int last) {
 
 // A selector's number: 999 at most, 1 when missing or 0.
 static int read_selector_number(const char* p) {
-    int k = read_bounded_number(&p, NUMBER_CAP, nullptr);
+    int k = read_decimal(&p, NUMBER_CAP, nullptr);
     if (k > NUMBER_CAP) return NUMBER_CAP;
     return k == 0 ? 1 : k;
 }

@@ -1,6 +1,5 @@
 // The commands that work on the store directly: def and ins at the prompt, dispc and delc.
 #include "expr/expr.h"
-#include "macros/args.h"
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
@@ -20,7 +19,7 @@ void define_function_dropping_oldest(const char* text) {
 
 int insertion_position(const char* arg) {
     const char* p = skip_spaces(arg);
-    int position = read_bounded_number(&p, INSERT_POSITION_BOUND, nullptr);
+    int position = read_decimal(&p, INSERT_POSITION_BOUND, nullptr);
     return position == 0 ? store_count() + 1 : position;
 }
 

@@ -28,7 +28,9 @@ bool memory_is_set(int k);
 inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 const char* skip_spaces(const char* p);
 int memory_letter_number(char c); // place in the memory name list, -1 for no letter
-int read_decimal(const char** pos, int bound); // digits while the value is below bound
+// Reads decimal digits at *pos while the value so far is below bound; *pos moves past them.
+// digits (may be nullptr) receives how many digits were read.
+int read_decimal(const char** pos, int bound, int* digits = nullptr);
 // Two letters or two numbers as typed (unclamped); letters tells which. 9 when neither.
 int read_memory_range(const char* arg, MemoryRange* range, bool* letters);
 int clamp_memory_range(MemoryRange* range); // to 1..count-1; 9 when then empty

@@ -49,11 +49,12 @@ int memory_letter_number(char c)
     return static_cast<int>(std::strchr(MEMORY_NAME_LIST, c) - MEMORY_NAME_LIST);
 }
 
-int read_decimal(const char** pos, int bound)
+int read_decimal(const char** pos, int bound, int* digits)
 {
     const char* p = *pos;
     int value = 0;
-    while (*p >= '0' && *p <= '9' && value < bound) value = value * 10 + (*p++ - '0');
+    while (is_decimal_digit(*p) && value < bound) value = value * 10 + (*p++ - '0');
+    if (digits) *digits = static_cast<int>(p - *pos);
     *pos = p;
     return value;
 }
