@@ -141,7 +141,7 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
     if (round_mode == ROUND_DOWN || (r->n == 1 && r->v[0] == 0)) return false;
     if (round_mode == ROUND_UP) return true;
     static LimbValue twice;
-    twice = *r;
+    limb_value_copy(&twice, r);
     Limb carry = limbs_mul_add_small(twice.v, twice.n, 2, 0);
     if (carry) twice.v[twice.n++] = carry;
     if (twice.n != d->n) return twice.n > d->n;
@@ -182,7 +182,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     if (a.n < d.n) {
         q.n = 1;
         q.v[0] = 0;
-        r = a;
+        limb_value_copy(&r, &a);
     } else {
         limbs_divide(q.v, r.v, a.v, a.n, d.v, d.n);
         q.n = limbs_trim(q.v, a.n - d.n + 1);

@@ -39,6 +39,12 @@ void limb_value_to_words(const LimbValue* a, Word* w, int n)
     limbs_to_words(w, n, a->v, a->n);
 }
 
+void limb_value_copy(LimbValue* dst, const LimbValue* src)
+{
+    dst->n = src->n;
+    std::memcpy(dst->v, src->v, sizeof(Limb) * src->n);
+}
+
 void limb_value_multiply(LimbValue* a, const LimbValue* b)
 {
     static Limb product[2 * LIMBS_MAX + 2];

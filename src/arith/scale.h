@@ -16,6 +16,8 @@ void limb_value_from_words(LimbValue* a, const Word* w, int n);
 int limb_value_words(const LimbValue* a);
 // The value into exactly n words at w (n >= its word length).
 void limb_value_to_words(const LimbValue* a, Word* w, int n);
+// dst = src, the limbs in use only.
+void limb_value_copy(LimbValue* dst, const LimbValue* src);
 // a = a + 1.
 void limb_value_add_one(LimbValue* a);
 // a = a * b (b may be a itself).
