@@ -3,12 +3,19 @@
 
 #include <cstdint>
 
+#include "arith/limbs.h"
 #include "arith/renop.h"
 
 struct PowerCacheSlot {
     int index;  // power n; 0 = free
     int length; // words
     std::uint16_t uses;
+};
+
+// Scratch limbs of the kernels: they carry nothing from one call to the next.
+struct MpScratch {
+    Limb dividend[LIMBS_MAX + 1]; // the dividend shifted by the divisor's normalising shift
+    Limb divisor[LIMBS_MAX];      // a divisor normalised for one division
 };
 
 struct MpLibrary {
@@ -20,6 +27,7 @@ struct MpLibrary {
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
     int length_limit; // 0: no guard
+    MpScratch scratch = {}; // no state: left out of the initialiser
 };
 extern MpLibrary mp_library;
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "arith/renop.h"
 
@@ -17,17 +18,46 @@ int limbs_from_words(Limb* out, const Word* w, int n);
 // The low n words of the limb value (nl limbs) into w, most significant first.
 void limbs_to_words(Word* w, int n, const Limb* in, int nl);
 // Limbs without the leading zero limbs (at least 1).
-int limbs_trim(const Limb* a, int n);
+inline int limbs_trim(const Limb* a, int n)
+{
+    while (n > 1 && a[n - 1] == 0) n--;
+    return n;
+}
 // Words (16-bit) needed for the limb value, at least 1.
-int limbs_word_length(const Limb* a, int n);
+inline int limbs_word_length(const Limb* a, int n)
+{
+    n = limbs_trim(a, n);
+    Limb top = a[n - 1];
+    return 4 * (n - 1) + (top ? (79 - __builtin_clzll(top)) / 16 : 1);
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "limb_of_words reads words in place");
+// The four words at p (most significant first) as one limb, and back: one load or store and
+// a swap of the 16-bit lanes.
+inline Limb limb_of_words(const Word* p)
+{
+    Limb v;
+    std::memcpy(&v, p, sizeof v);
+    v = (v >> 32) | (v << 32);
+    return ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+}
+inline void words_of_limb(Word* p, Limb v)
+{
+    v = (v >> 32) | (v << 32);
+    v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+    std::memcpy(p, &v, sizeof v);
+}
 // r = a * b; r has na + nb limbs and must not overlap a or b.
 void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb);
 // a = a * v + carry in place; returns the limb carried out.
 Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry);
-// a = a / d in place (d nonzero); returns the remainder.
-Limb limbs_div_small(Limb* a, int n, Limb d);
 // q = a / b, r = a % b; b[nb - 1] nonzero, na >= nb; q has na - nb + 1 limbs, r nb limbs.
 void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb);
+
+// The rows of the schoolbook division: a -= b * q, returning what is to be taken from the
+// limb above; a += b, returning the carry out. n >= 1.
+Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q);
+Limb limbs_add_n(Limb* a, const Limb* b, int n);
 
 // A divisor made ready for division once, for divisors used again and again (the powers):
 // its limbs shifted so that the top bit is set, the shift, and the top limb's reciprocal.

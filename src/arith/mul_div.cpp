@@ -80,19 +80,26 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
 }
 
 // x's mantissa times a magnitude below 2^32, in place on the words: the product of
-// words_multiply, normalised, without the trip through limbs.
+// words_multiply, normalised, without the trip through limbs. Four words at a time from the
+// least significant end, then the words left at the top.
 static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
 {
-    std::uint64_t carry = 0;
-    for (int i = n - 1; i >= 0; i--) {
-        std::uint64_t t = std::uint64_t(m[i]) * k + carry;
-        m[i] = Word(t);
-        carry = t >> 16;
+    Limb carry = 0;
+    int i = n;
+    for (; i >= 4; i -= 4) {
+        Wide t = Wide(limb_of_words(m + i - 4)) * k + carry;
+        words_of_limb(m + i - 4, Limb(t));
+        carry = Limb(t >> 64);
+    }
+    for (; i > 0; i--) {
+        Wide t = Wide(m[i - 1]) * k + carry;
+        m[i - 1] = Word(t);
+        carry = Limb(t >> 16);
     }
     int grow = carry == 0 ? 0 : carry >> 16 ? 2 : 1;
     if (grow) {
         words_move_up(m, n, grow);
-        for (int i = grow - 1; i >= 0; i--, carry >>= 16) m[i] = Word(carry);
+        for (int j = grow - 1; j >= 0; j--, carry >>= 16) m[j] = Word(carry);
     }
     return words_normalize(m, n + grow);
 }
