@@ -80,21 +80,22 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
 }
 
 // x's mantissa times a magnitude below 2^32, in place on the words: the product of
-// words_multiply, normalised, without the trip through limbs. Four words at a time from the
-// least significant end, then the words left at the top.
+// words_multiply, normalised, without the trip through limbs. Two words at a time from the
+// least significant end: a 32 x 32-bit product and a carry below 2^32 fit 64 bits.
 static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
 {
-    Limb carry = 0;
+    std::uint64_t carry = 0;
     int i = n;
-    for (; i >= 4; i -= 4) {
-        Wide t = Wide(limb_of_words(m + i - 4)) * k + carry;
-        words_of_limb(m + i - 4, Limb(t));
-        carry = Limb(t >> 64);
-    }
-    for (; i > 0; i--) {
-        Wide t = Wide(m[i - 1]) * k + carry;
+    for (; i >= 2; i -= 2) {
+        std::uint64_t t = (std::uint64_t(m[i - 2]) << 16 | m[i - 1]) * k + carry;
         m[i - 1] = Word(t);
-        carry = Limb(t >> 16);
+        m[i - 2] = Word(t >> 16);
+        carry = t >> 32;
+    }
+    if (i == 1) {
+        std::uint64_t t = std::uint64_t(m[0]) * k + carry;
+        m[0] = Word(t);
+        carry = t >> 16;
     }
     int grow = carry == 0 ? 0 : carry >> 16 ? 2 : 1;
     if (grow) {
@@ -104,15 +105,32 @@ static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
     return words_normalize(m, n + grow);
 }
 
+// x times +-1 brought down from its exponent to er: the rescaling alone, as mp_mul would
+// give it, without the product by one.
+static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_mode)
+{
+    mp_check_interrupt();
+    Word* xm = mp_mantissa(x);
+    if (!power_available(er - hx.exp, false, xm)) return MP_ZERO_DIVISOR;
+    int zeros = 0;
+    while (zeros < hx.length - 1 && xm[zeros] == 0) zeros++;
+    mp_check_length(xm, hx.length - zeros);
+    int length = words_normalize(xm, hx.length);
+    length = mp_scale_down(xm, length, er - hx.exp, round_mode);
+    mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
+    return MP_OK;
+}
+
 int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
 {
     MpHeader hx = mp_read_header(x);
     int er;
-    if (valid_modes(exp_mode, round_mode) &&
-        result_exponent(exp_mode, exp, hx.exp, 0, hx.exp, &er) && er == hx.exp) {
+    bool valid = valid_modes(exp_mode, round_mode) &&
+                 result_exponent(exp_mode, exp, hx.exp, 0, hx.exp, &er);
+    int negative = k < 0;
+    if (valid && er == hx.exp) {
         // no rescaling: the common case of a series step or an exact product
         mp_check_interrupt();
-        int negative = k < 0;
         std::uint32_t magnitude = negative ? 0u - std::uint32_t(k) : std::uint32_t(k);
         Word* xm = mp_mantissa(x);
         int length = multiply_mantissa_small(xm, hx.length, magnitude);
@@ -120,6 +138,7 @@ int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
         mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
         return MP_OK;
     }
+    if (valid && er > hx.exp && (k == 1 || k == -1)) return cut_by_one(x, hx, negative, er, round_mode);
     Word y[3];
     small_operand(y, k);
     return mp_mul(x, y, exp_mode, round_mode, exp);

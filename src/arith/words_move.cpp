@@ -2,14 +2,15 @@
 
 #include "arith/words.h"
 
+// memmove copies as the direction of each move asks: first word first down, last first up.
 void words_move_down(Word* p, int c, int k)
 {
-    for (int i = 0; i < c; i++) p[i - k] = p[i];
+    if (c > 0) std::memmove(p - k, p, sizeof(Word) * c);
 }
 
 void words_move_up(Word* p, int c, int k)
 {
-    for (int i = c - 1; i >= 0; i--) p[i + k] = p[i];
+    if (c > 0) std::memmove(p + k, p, sizeof(Word) * c);
 }
 
 void words_copy(const Word* src, Word* dst, int n)
