@@ -1,10 +1,13 @@
 // Writes the constants file: pi, ln 2, sqrt(2) - 1 and tan(pi/16) as records of keys 101 to
 // 104, each with 60 eight-digit groups after the point, computed with renop two groups finer
-// and cut. Usage: make_constants <file>...
+// and cut, and a header with the digests of its records for the loader to know them.
+// Usage: make_constants [--digests=<header>] <file>...
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "arith/renop.h"
+#include "funcs/record_digest.h"
 
 static constexpr int KEPT_UNITS = -60;
 static constexpr int WORK_UNITS = KEPT_UNITS - 2;
@@ -105,15 +108,40 @@ static bool write_file(const char* path)
     return std::fclose(f) == 0 && ok;
 }
 
+// The digests of the records written, for the loader to know them (funcs/record_digest.h).
+static bool write_digests(const char* path)
+{
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) return false;
+    std::fprintf(f, "// Written by make_constants: the digests of the records of the constants file"
+                    " it wrote.\n#pragma once\n\n#include <cstdint>\n\n"
+                    "inline constexpr std::uint64_t BUILT_RECORD_DIGESTS[] = {\n");
+    int key = 101;
+    for (const MpNumber* c : {pi, ln2, sqrt21, tan16})
+        std::fprintf(f, "    0x%016llxull,\n",
+                     static_cast<unsigned long long>(record_digest(key++, c, mp_length(c))));
+    std::fprintf(f, "};\n");
+    return std::fclose(f) == 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_constants <file>...\n");
+    static const char DIGESTS[] = "--digests=";
+    const char* digests = argc > 1 && std::strncmp(argv[1], DIGESTS, sizeof DIGESTS - 1) == 0
+                              ? argv[1] + sizeof DIGESTS - 1
+                              : nullptr;
+    const int first_file = digests ? 2 : 1;
+    if (argc <= first_file) {
+        std::fprintf(stderr, "usage: make_constants [--digests=<header>] <file>...\n");
         return 2;
     }
     if (!mp_setup(storage, 10)) return 1;
     compute_constants();
-    for (int i = 1; i < argc; ++i) {
+    if (digests && !write_digests(digests)) {
+        std::fprintf(stderr, "make_constants: cannot write %s\n", digests);
+        return 1;
+    }
+    for (int i = first_file; i < argc; ++i) {
         if (!write_file(argv[i])) {
             std::fprintf(stderr, "make_constants: cannot write %s\n", argv[i]);
             return 1;

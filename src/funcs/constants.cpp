@@ -1,8 +1,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "funcs/built_constants.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "funcs/record_digest.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 
@@ -51,16 +53,45 @@ int read_keyed_number(int key, MpNumber* dst, std::FILE* file)
 // Words of each constant's place: they are laid out one after the other.
 static int place_words() { return static_cast<int>(mp_areas.log2 - mp_areas.pai); }
 
+// What the loader knows of each place's value: whether it was cut from a record of the file
+// built with this program, and the digest of the value as it was cut, so that a place changed
+// since is not taken for that value.
+struct LoadedConstant {
+    bool from_built_record;
+    std::uint64_t value_digest;
+};
+static LoadedConstant loaded[4];
+
+static bool built_record(std::uint64_t digest)
+{
+    for (std::uint64_t d : BUILT_RECORD_DIGESTS)
+        if (d == digest) return true;
+    return false;
+}
+
+static std::uint64_t place_digest(int i, const MpNumber* place)
+{
+    return record_digest(101 + i, place, mp_length(place));
+}
+
+// Place i holds a value cut from a record of the built file, unchanged since.
+static bool cut_from_built_record(int i, const MpNumber* place)
+{
+    return loaded[i].from_built_record && loaded[i].value_digest == place_digest(i, place);
+}
+
 // Finds the next record of the key fine enough for exponent a and leaves it, cut to a, in
 // place. False when the file ends first.
-static bool load_one(int key, MpNumber* place, int a, std::FILE* file)
+static bool load_one(int i, MpNumber* place, int a, std::FILE* file)
 {
     MpNumber* record = mp_areas.cwrk;
-    while (read_keyed_number(key, record, file) != 0) {
+    while (read_keyed_number(101 + i, record, file) != 0) {
         if (mp_exponent(record) > a) continue;
+        const bool built = built_record(record_digest(101 + i, record, mp_length(record)));
         bring_to_exponent(record, a, ROUND_DOWN);
         if (mp_length(record) > place_words()) continue; // no constant is that long: corrupt
         mp_copy(place, record);
+        loaded[i] = {built, place_digest(i, place)};
         return true;
     }
     return false;
@@ -76,7 +107,7 @@ int load_constants(int a)
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     int status = 0;
     for (int i = 0; i < 4 && status == 0; ++i)
-        if (!load_one(101 + i, places[i], a, file)) status = CONSTANTS_MISSING;
+        if (!load_one(i, places[i], a, file)) status = CONSTANTS_MISSING;
     std::fclose(file);
     return status;
 }
@@ -225,15 +256,20 @@ static bool drop_if(MpNumber* place, bool wrong)
     return wrong;
 }
 
+// The checks of pi and ln 2 compute series at the constant's precision; a value cut from a
+// record of the built file is known to pass them (the digests are those of the records
+// written at build time), so it is spared them. Every other value is checked in full.
 int drop_unusable_constants(int a)
 {
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
+    bool known[4];
+    for (int i = 0; i < 4; ++i) known[i] = cut_from_built_record(i, places[i]);
     int dropped = 0;
     for (int i = 0; i < 4; ++i)
         if (!constant_unset(places[i]))
             dropped += drop_if(places[i], mp_exponent(places[i]) > a
                                               || !leading_groups_right(places[i], LEADING_GROUPS[i]));
-    if (!constant_unset(mp_areas.log2))
+    if (!constant_unset(mp_areas.log2) && !known[1])
         dropped += drop_if(mp_areas.log2, !log2_right(mp_areas.log2));
     // tan16 is checked with sqrt21, and pai with tan16: what cannot be checked goes too
     MpNumber* s = mp_areas.sqrt21;
@@ -242,7 +278,7 @@ int drop_unusable_constants(int a)
     if (!constant_unset(s)) dropped += drop_if(s, !sqrt21_right(s));
     if (!constant_unset(t)) dropped += drop_if(t, constant_unset(s) || !tan16_right(t, s));
     if (!constant_unset(pai))
-        dropped += drop_if(pai, constant_unset(t) || !pai_right(pai, t));
+        dropped += drop_if(pai, constant_unset(t) || (!known[0] && !pai_right(pai, t)));
     return dropped;
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -102,4 +103,49 @@ TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad)
     write_constants(record + built_constants());
     EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), 8));
     EXPECT_EQ(mp_areas.pai[0], 0);
+}
+
+// The four constants from bc -l, 55 groups after the point: right, but not the built file's
+// records.
+static std::string constants_from_bc()
+{
+    std::FILE* p = popen("echo 'scale=460; 4*a(1); l(2); sqrt(2)-1; sqrt(4+2*sqrt(2))-sqrt(2)-1'"
+                         " | BC_LINE_LENGTH=0 bc -l", "r");
+    std::string file;
+    char line[1024];
+    for (int key = 101; p != nullptr && std::fgets(line, sizeof line, p) != nullptr; key++) {
+        std::string text = line;
+        text = text.substr(0, text.find('.') + 1 + 8 * 55);
+        Word number[120];
+        const int words = mp_from_text(number, 108, text.c_str(), int(text.size()));
+        if (words < 3) break;
+        for (Word w : {Word(key)}) file += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+        for (int i = 0; i < words; i++)
+            file += {static_cast<char>(number[i] & 0xFF), static_cast<char>(number[i] >> 8)};
+    }
+    if (p != nullptr) pclose(p);
+    return file;
+}
+
+TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept)
+{
+    write_constants(constants_from_bc());
+    for (int a : {-1, -9, -51}) {
+        EXPECT_EQ(load_usable_constants(a), 0) << a;
+        EXPECT_TRUE(all_set()) << a;
+    }
+}
+
+// A value cut from a record of the built file is spared the checks of pi and ln 2 only while
+// it is the value that was cut: changed in place, it is checked in full.
+TEST_F(ConstantsLoad, AValueChangedSinceTheLoadIsCheckedInFull)
+{
+    write_constants(built_constants());
+    for (MpNumber** place : {&mp_areas.pai, &mp_areas.log2}) {
+        ASSERT_EQ(load_usable_constants(-51), 0);
+        Word* m = mp_mantissa(*place);
+        m[mp_read_header(*place).length / 2] ^= 0x0100; // a digit about 200 places in
+        EXPECT_EQ(drop_unusable_constants(-51), 1);
+        EXPECT_EQ((*place)[0], 0);
+    }
 }
