@@ -1,6 +1,6 @@
-// The whole program as a user meets it: start tavix, evaluate one expression, end; and the
-// time from start to the first prompt. bc -l does the same work in the same run as the
-// yardstick.
+// The whole program as a user meets it: start tavix, evaluate one expression, end; the time
+// from start to the first prompt; and a session that sets 400 places and evaluates twelve
+// functions. bc -l and calc do the same work in the same run as the yardsticks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,6 +77,7 @@ static void run_once(benchmark::State& state, const char* const* argv, const cha
 
 static const char* const tavix_argv[] = {TAVIX_PATH, nullptr};
 static const char* const bc_argv[] = {BC_PATH, "-l", "-q", nullptr};
+static const char* const calc_argv[] = {CALC_PATH, "-q", "-p", nullptr};
 
 static void BM_tavix_one_expression(benchmark::State& state)
 {
@@ -115,8 +116,27 @@ static void BM_bc_start_and_quit(benchmark::State& state)
     for (auto _ : state) run_once(state, bc_argv, "quit\n");
 }
 
+// The twelve functions of bench/funcs at 400 places, start and end included.
+static void BM_tavix_twelve_functions_at_400(benchmark::State& state)
+{
+    for (auto _ : state)
+        run_once(state, tavix_argv,
+                 "scale\n50\nsqrt(2)\nexp(1.5)\nlog(2.5)\nsin(1)\ncos(1)\ntan(1)\natan(0.5)\n"
+                 "asin(0.5)\nacos(0.5)\n2.5^1.7\n1.5^25\nfact(1000)\nend\n");
+}
+
+static void BM_calc_twelve_functions_at_400(benchmark::State& state)
+{
+    for (auto _ : state)
+        run_once(state, calc_argv,
+                 "epsilon(1e-400); sqrt(2); exp(1.5); ln(2.5); sin(1); cos(1); tan(1); atan(0.5);"
+                 " asin(0.5); acos(0.5); power(2.5,1.7); 1.5^25; fact(1000);\n");
+}
+
 BENCHMARK(BM_tavix_one_expression)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bc_one_expression)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tavix_start_to_prompt)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bc_start_and_quit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tavix_twelve_functions_at_400)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_calc_twelve_functions_at_400)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
