@@ -3,23 +3,19 @@
 
 int limbs_from_words(Limb* out, const Word* w, int n)
 {
-    int full = n / 4, nl = (n + 3) / 4;
-    const Word* p = w + n; // one past the least significant word
-    for (int i = 0; i < full; i++, p -= 4) out[i] = limb_of_words(p - 4);
-    if (full < nl) {
-        Limb v = 0;
-        for (int k = 0; p - 1 - k >= w; k++) v |= Limb(p[-1 - k]) << (16 * k);
-        out[full] = v;
-    }
-    return nl;
+    int full = n / 4, top = n % 4;
+    for (int i = 0; i < full; i++) out[i] = limb_of_words(w + n - 4 * (i + 1));
+    if (top == 0) return full;
+    Limb v = 0;
+    for (int k = 0; k < top; k++) v = v << 16 | w[k];
+    out[full] = v;
+    return full + 1;
 }
 
 void limbs_to_words(Word* w, int n, const Limb* in, int nl)
 {
-    int full = n / 4, filled = full < nl ? full : nl;
-    Word* p = w + n;
-    for (int i = 0; i < filled; i++, p -= 4) words_of_limb(p - 4, in[i]);
-    for (int i = filled; i < full; i++, p -= 4) words_of_limb(p - 4, 0);
+    int full = n / 4, top = n % 4;
+    for (int i = 0; i < full; i++) words_of_limb(w + n - 4 * (i + 1), i < nl ? in[i] : 0);
     Limb v = full < nl ? in[full] : 0;
-    for (int k = 0; p - 1 - k >= w; k++) p[-1 - k] = Word(v >> (16 * k));
+    for (int k = top - 1; k >= 0; k--, v >>= 16) w[k] = Word(v);
 }
