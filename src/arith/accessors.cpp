@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "arith/library.h"
 #include "arith/words.h"
 
@@ -85,6 +87,7 @@ int mp_set_long(MpNumber* dst, Word low, Word high, int negative)
 int mp_copy(MpNumber* dst, const MpNumber* src)
 {
     int n = mp_length(src);
+    assert(dst == src || dst + n <= src || src + n <= dst); // a copy, not a move
     for (int i = 0; i < n; i++) dst[i] = src[i];
     return MP_OK;
 }

@@ -19,6 +19,7 @@ static void negate_twos_complement(Word* a, int n)
 
 static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int subtract)
 {
+    mp_assert_operands(x, y);
     if (round_mode < ROUND_DOWN || round_mode > ROUND_HALF_UP) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     Word* xm = mp_mantissa(x);

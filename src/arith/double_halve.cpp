@@ -3,6 +3,7 @@
 
 int mp_double(MpNumber* x)
 {
+    mp_assert_operands(x, nullptr);
     MpHeader h = mp_read_header(x);
     Word* m = mp_mantissa(x);
     if (!words_shift_left_bit(m, h.length)) return MP_OK;
@@ -16,6 +17,7 @@ int mp_halve(MpNumber* x, int exact, int round, int min_exp)
 {
     if ((exact != 0 && exact != 1) || (round != 0 && round != 1)) return MP_BAD_ARGUMENT;
     if (!mp_valid_exponent(min_exp)) return MP_BAD_ARGUMENT;
+    mp_assert_operands(x, nullptr);
     MpHeader h = mp_read_header(x);
     Word* m = mp_mantissa(x);
     int status = 0, exp = h.exp, length = h.length;

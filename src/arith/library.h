@@ -1,10 +1,12 @@
 // The library's one global state and its internal routines.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "arith/limbs.h"
 #include "arith/renop.h"
+#include "arith/words.h"
 
 struct PowerCacheSlot {
     int index;  // power n; 0 = free
@@ -48,3 +50,16 @@ void mp_check_length(const Word* mantissa, int length);
 void mp_check_interrupt();
 
 bool mp_valid_exponent(int e);
+
+// Debug builds: x holds a number no longer than the kernels take, and y, when given, holds
+// one too and is x itself or lies apart from it (an operation writes x while it reads y).
+inline void mp_assert_operands(const MpNumber* x, const MpNumber* y)
+{
+    assert(x != nullptr && mp_read_header(x).length >= 1);
+    assert(mp_read_header(x).length <= WORDS_MAX);
+    if (y == nullptr) return;
+    assert(mp_read_header(y).length >= 1 && mp_read_header(y).length <= WORDS_MAX);
+    [[maybe_unused]] const int lx = mp_read_header(x).hdr_words + mp_read_header(x).length;
+    [[maybe_unused]] const int ly = mp_read_header(y).hdr_words + mp_read_header(y).length;
+    assert(x == y || x + lx <= y || y + ly <= x);
+}

@@ -51,6 +51,7 @@ static void small_operand(Word* y, int k)
 
 int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
 {
+    mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
@@ -123,6 +124,7 @@ static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_
 
 int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
 {
+    mp_assert_operands(x, nullptr);
     MpHeader hx = mp_read_header(x);
     int er;
     bool valid = valid_modes(exp_mode, round_mode) &&
@@ -179,6 +181,7 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
 
 int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
 {
+    mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
