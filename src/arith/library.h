@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "arith/limbs.h"
+#include "arith/scale.h"
 #include "arith/renop.h"
 #include "arith/words.h"
 
@@ -14,10 +15,23 @@ struct PowerCacheSlot {
     std::uint16_t uses;
 };
 
-// Scratch limbs of the kernels: they carry nothing from one call to the next.
+// Eight-digit groups of the longest number the text output writes: a 513-word mantissa has
+// 310 groups.
+constexpr int MP_TEXT_GROUPS_MAX = 320;
+
+// The library's scratch: what its routines hold for the length of one call, nothing more.
 struct MpScratch {
+    // the division kernels
     Limb dividend[LIMBS_MAX + 1]; // the dividend shifted by the divisor's normalising shift
-    Limb divisor[LIMBS_MAX];      // a divisor normalised for one division
+    Limb divisor[LIMBS_MAX];      // a divisor normalised for one division (own kernels only)
+    // mp_mul and mp_div
+    LimbValue x, y;      // the operands' mantissas
+    LimbValue quotient, remainder;
+    LimbValue doubled;   // twice the remainder, for rounding half up
+    // the text output
+    Limb text_quotient[LIMBS_MAX];
+    std::uint32_t text_groups[MP_TEXT_GROUPS_MAX]; // least significant first
+    char text_digits[8 * MP_TEXT_GROUPS_MAX];
 };
 
 struct MpLibrary {

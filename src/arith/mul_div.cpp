@@ -61,7 +61,8 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     int shift = natural - er;
     if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
 
-    static LimbValue a, b;
+    LimbValue& a = mp_library.scratch.x;
+    LimbValue& b = mp_library.scratch.y;
     limb_value_from_words(&a, xm, hx.length);
     limb_value_from_words(&b, mp_mantissa(y), hy.length);
     limb_value_multiply(&a, &b);
@@ -168,7 +169,7 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
 {
     if (round_mode == ROUND_DOWN || (r->n == 1 && r->v[0] == 0)) return false;
     if (round_mode == ROUND_UP) return true;
-    static LimbValue twice;
+    LimbValue& twice = mp_library.scratch.doubled;
     limb_value_copy(&twice, r);
     Limb carry = limbs_mul_add_small(twice.v, twice.n, 2, 0);
     if (carry) twice.v[twice.n++] = carry;
@@ -199,7 +200,10 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     int shift = natural - er; // > 0: scale the dividend up; < 0: the quotient down afterwards
     if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
 
-    static LimbValue a, d, q, r;
+    LimbValue& a = mp_library.scratch.x;
+    LimbValue& d = mp_library.scratch.y;
+    LimbValue& q = mp_library.scratch.quotient;
+    LimbValue& r = mp_library.scratch.remainder;
     limb_value_from_words(&a, xm, hx.length);
     int length = hx.length;
     if (shift > 0) {

@@ -5,13 +5,13 @@
 #include "arith/library.h"
 
 static const Limb GROUP = 100000000;
-static constexpr int GROUPS_MAX = 320; // a 513-word mantissa has 310 groups of eight digits
 
+// The work area's number as eight-digit groups (in the library's scratch).
 struct WorkNumber {
     int exp;
     int negative;
-    std::uint32_t groups[GROUPS_MAX]; // eight-digit groups, least significant first
-    int count;                        // at least 1
+    std::uint32_t* groups; // least significant first
+    int count;             // at least 1
 };
 
 static const Limb TWO_GROUPS = GROUP * GROUP;
@@ -19,7 +19,7 @@ static const Limb TWO_GROUPS = GROUP * GROUP;
 // v = v / 10^16 in place: two groups per pass over the limbs. Returns the remainder.
 static Limb divide_by_two_groups(Limb* v, int* nl)
 {
-    static Limb q[LIMBS_MAX];
+    Limb* q = mp_library.scratch.text_quotient;
     Limb r;
     limbs_divide(q, &r, v, *nl, &TWO_GROUPS, 1);
     *nl = limbs_trim(q, *nl);
@@ -40,6 +40,7 @@ static bool work_number_valid()
 static void take_work_number(WorkNumber* n)
 {
     Word* w = mp_library.work_area;
+    n->groups = mp_library.scratch.text_groups;
     n->exp = std::int16_t(w[1]);
     n->negative = w[2] >> 15;
     int length = w[2] & 0x7FFF;
@@ -78,7 +79,7 @@ static void put_group(BackWriter* b, std::uint32_t g)
 int mp_work_to_text(char* buf, int size)
 {
     if (!work_number_valid()) return MP_TEXT_REFUSED;
-    static WorkNumber n;
+    WorkNumber n;
     take_work_number(&n);
     BackWriter b = {buf, size, false};
     buf[size] = '\0';
@@ -150,7 +151,7 @@ static int write_exponent(char* p, long value)
 int mp_work_to_sci_text(char* buf, int size, int digits)
 {
     if (digits < 1 || digits > 480 || !work_number_valid()) return MP_TEXT_REFUSED;
-    static WorkNumber n;
+    WorkNumber n;
     take_work_number(&n);
     // Whole groups are dropped, without rounding, until at most 8G digits are left.
     int g_max = (digits - 1) / 8 + 2;
@@ -161,7 +162,7 @@ int mp_work_to_sci_text(char* buf, int size, int digits)
         first++;
         e++;
     }
-    static char all[8 * GROUPS_MAX];
+    char* all = mp_library.scratch.text_digits;
     int d = digits_of(&n, first, all);
     int p_end = size - 9; // the digits end here, the exponent part starts here
     int field = d < digits ? p_end - digits : p_end - d;
