@@ -6,6 +6,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "shell/commands.h"
 
 constexpr int PRECISION_MAX = 50;
@@ -38,10 +39,8 @@ static void print_separator(int hyphens)
 // Prompts and reads one answer: LINE_OK, LINE_TOO_LONG, or the end of the dialogue.
 static int ask(const char* prompt, char* answer)
 {
-    con_print(prompt);
-    con_flush();
     flush_user_files();
-    return con_read_line(answer, LINE_BYTES);
+    return read_prompted_line(prompt, answer, LINE_BYTES, HISTORY_SKIP);
 }
 
 // Asks until an integer from low to high or an empty answer comes; false for no change.
