@@ -178,12 +178,50 @@ static int read_editor_char(EditLine* el, wchar_t* out)
 
 static unsigned char ignore_key(EditLine*, int) { return CC_NORM; }
 
+// Ctrl-R: the newest earlier line that holds the text typed so far, as plain text (a
+// calculator's lines are full of pattern characters); pressed again, the one before it.
+// libedit's own incremental search draws a prompt of wide characters wrongly.
+static wchar_t search_text[PROMPT_CHARS];
+static wchar_t search_result[PROMPT_CHARS]; // the line the last search brought back
+static int search_below = 0;                // events from this number on were passed over
+
+static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to)
+{
+    if (n > PROMPT_CHARS - 1) n = PROMPT_CHARS - 1;
+    std::wmemcpy(to, from, n);
+    to[n] = L'\0';
+}
+
+static unsigned char search_history(EditLine* el, int)
+{
+    const LineInfoW* line = el_wline(el);
+    auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
+    bool again = search_result[0] != L'\0' && std::wcslen(search_result) == length
+                 && std::wmemcmp(line->buffer, search_result, length) == 0;
+    if (!again) {
+        copy_chars(line->buffer, length, search_text);
+        search_below = INT_MAX;
+    }
+    HistEventW event;
+    for (int r = history_w(line_history, &event, H_FIRST); r != -1;
+         r = history_w(line_history, &event, H_NEXT)) {
+        if (event.num >= search_below || std::wcsstr(event.str, search_text) == nullptr) continue;
+        search_below = event.num;
+        copy_chars(event.str, std::wcslen(event.str), search_result);
+        el_cursor(el, static_cast<int>(length)); // to the end, then all of it goes
+        el_wdeletestr(el, static_cast<int>(length));
+        el_winsertstr(el, search_result);
+        return CC_REFRESH;
+    }
+    return CC_REFRESH_BEEP; // no earlier line holds it
+}
+
 // Keys the terminals send that libedit does not know by itself, and the function keys,
 // which would otherwise leave the tail of their sequence in the line.
 static void bind_keys(EditLine* el)
 {
     static const char* const bindings[][2] = {
-        {"^R", "em-inc-search-prev"}, {"^U", "vi-kill-line-prev"}, {"^W", "ed-delete-prev-word"},
+        {"^U", "vi-kill-line-prev"},  {"^W", "ed-delete-prev-word"},
         {"\\e[H", "ed-move-to-beg"},  {"\\eOH", "ed-move-to-beg"},  {"\\e[1~", "ed-move-to-beg"},
         {"\\e[7~", "ed-move-to-beg"}, {"\\e[F", "ed-move-to-end"},  {"\\eOF", "ed-move-to-end"},
         {"\\e[4~", "ed-move-to-end"}, {"\\e[8~", "ed-move-to-end"}, {"\\e[3~", "ed-delete-next-char"},
@@ -191,6 +229,8 @@ static void bind_keys(EditLine* el)
     };
     for (const auto& b : bindings) el_set(el, EL_BIND, b[0], b[1], nullptr);
     el_set(el, EL_ADDFN, "tavix-ignore", "does nothing", ignore_key);
+    el_set(el, EL_ADDFN, "tavix-search", "brings back an earlier line holding the text", search_history);
+    el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
     static const char* const ignored[] = {
         "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",   "\\e[11~",
         "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~", "\\e[19~", "\\e[20~",
@@ -276,6 +316,7 @@ static void remember_line(const wchar_t* line)
 int prompt_editor_read(const char* prompt, char* buf, int size, bool remember)
 {
     chars_of_bytes(prompt, prompt_text, PROMPT_CHARS);
+    search_result[0] = L'\0';
     read_stop = STOP_NONE;
     interrupt_clear();
     int count = 0;
