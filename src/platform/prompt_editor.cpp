@@ -165,14 +165,14 @@ static int read_editor_char(EditLine* el, wchar_t* out)
         }
         char c = static_cast<char>(b);
         std::size_t n = std::mbrtowc(out, &c, 1, &state);
-        if (n == static_cast<std::size_t>(-2)) {
-            partial = true;
-            continue;
+        if (n == static_cast<std::size_t>(-1) && partial) { // cut short: this byte may begin anew
+            state = std::mbstate_t{};
+            n = std::mbrtowc(out, &c, 1, &state);
         }
+        partial = n == static_cast<std::size_t>(-2);
+        if (partial) continue;
         if (n != static_cast<std::size_t>(-1)) return 1;
         state = std::mbstate_t{}; // a byte that begins no character is dropped
-        if (partial && std::mbrtowc(out, &c, 1, &state) != static_cast<std::size_t>(-1)) return 1;
-        partial = false;
     }
 }
 

@@ -184,6 +184,15 @@ TEST_F(PromptTerminal, CtrlDAtAnEmptyPromptEndsTheRunAndRestoresTheTerminal) {
     t().expect_ended_with_terminal_restored();
 }
 
+TEST_F(PromptTerminal, TheTerminalIsRestoredWhenTheRunEndsAtThePrompt) {
+    t().type("1+");
+    ASSERT_TRUE(t().wait_cursor("[コマンド]1+", 12)) << t().cursor_row();
+    int pid = t().program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    t().expect_ended_with_terminal_restored();
+}
+
 TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoesOn) {
     char dir[] = "/tmp/tavix-prompt-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
