@@ -6,6 +6,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "shell/classify.h"
 #include "shell/commands.h"
 #include "shell/session.h"
@@ -63,9 +64,7 @@ static bool prompt_for_line()
     for (;;) {
         session.single_command = '1';
         clear_queue();
-        con_print("\n[コマンド]");
-        con_flush();
-        int result = con_read_line(session.line, LINE_BYTES);
+        int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
         if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
@@ -78,7 +77,7 @@ static void insert_typed_lines(const char* arg)
 {
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
-        int result = con_read_line(session.line, LINE_BYTES);
+        int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
