@@ -15,6 +15,12 @@ int bring_to_exponent(MpNumber* x, int e, int round_mode);
 // still meets a number held at a fine working exponent.
 int multiply_at(MpNumber* x, const MpNumber* y, int e);
 int divide_at(MpNumber* x, const MpNumber* y, int e);
+// Long products (powers, factorials) carry one word more than their result may keep, so
+// that the groups dropped on the way cost less than a unit of the result's last group.
+constexpr int GUARD_WORDS = 1;
+// Drops x's lowest eight-digit groups (truncating) until x is at most `words` long. 0, or
+// 9 when x's exponent would pass the header's range.
+int keep_within(MpNumber* x, int words);
 // x = -x, keeping x's exponent.
 void negate(MpNumber* x);
 // mp_magnitude of 1 x 10^(8e): the stopping bound of the series at exponent e.

@@ -20,12 +20,6 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
     }
 }
 
-// Keeps a growing value within W words by dropping its lowest eight-digit groups.
-static void keep_within(MpNumber* x, int W)
-{
-    while (mp_length(x) > W) mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1);
-}
-
 // Brings a result to p when its integer part fits W words there; a larger one keeps its own
 // exponent (its low places are gone already).
 static void settle_at(MpNumber* x, int p, int W)
@@ -87,7 +81,20 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
     return power_from_log(dst, y, p, W);
 }
 
-// dst = dst^n by n - 1 exact products; the product keeps at most W words.
+// w = w^n (n >= 2) by n - 1 exact products, carried in a guard word more than W and cut
+// below W words at the end; w must not be cfuncwrk2's copy of the base, which stays in base.
+static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W)
+{
+    for (int i = 1; i < n; ++i) {
+        const int e = mp_exponent(base) + mp_exponent(w);
+        if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
+        mp_mul(w, base, EXP_NATURAL, ROUND_DOWN, 0);
+        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
+    }
+    return keep_within(w, W - 1);
+}
+
+// dst = dst^n by n - 1 exact products; the product keeps fewer than W words.
 int power_integer(MpNumber* dst, int n, int p, int W)
 {
     if (n < 0 || n > 32767) return MP_BAD_ARGUMENT;
@@ -98,16 +105,22 @@ int power_integer(MpNumber* dst, int n, int p, int W)
     if (n == 1) return 0;
     MpNumber* w = expr_areas.cfuncwrk2;
     mp_copy(w, dst);
-    for (int i = 1; i < n; ++i) {
-        const int e = mp_exponent(dst) + mp_exponent(w);
-        if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
-        mp_mul(w, dst, EXP_NATURAL, ROUND_DOWN, 0);
-        keep_within(w, W);
-    }
+    if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
     if (mp_exponent(w) - p > FARTHEST_UNITS) return MP_BAD_ARGUMENT;
     settle_at(w, p, W);
     mp_copy(dst, w);
     return 0;
+}
+
+// dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
+// first, so that a small x^n keeps the digits its reciprocal needs.
+static int reciprocal_power(MpNumber* dst, int n, int p, int W)
+{
+    MpNumber* w = expr_areas.cfuncwrk2;
+    mp_copy(w, dst);
+    if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
+    set_from_text(dst, "1");
+    return divide_at(dst, w, p);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
@@ -122,11 +135,8 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
     mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
     int v = 0;
     if (small_integer_value(w, &v) != 0) return MP_BAD_ARGUMENT;
-    const int status = power_integer(dst, v, p, W);
-    if (status != 0 || mp_sign(y) >= 0) return status;
-    mp_copy(w, dst);
-    set_from_text(dst, "1");
-    return divide_at(dst, w, p);
+    if (mp_sign(y) >= 0 || v == 0) return power_integer(dst, v, p, W);
+    return reciprocal_power(dst, v, p, W);
 }
 
 // ln e as computed here (the series of e, then its logarithm) for one working exponent and
