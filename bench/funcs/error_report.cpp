@@ -136,7 +136,9 @@ std::string near_one_text(std::mt19937& rng, double lo, double hi)
 std::string integer_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
 {
     const long v = long(lo) + long(rng() % (unsigned long)(hi - lo + 1));
-    return (may_be_negative && rng() % 2 && v > 0 ? "-" : "") + std::to_string(v);
+    std::string out = std::to_string(v);
+    if (may_be_negative && rng() % 2 && v > 0) out.insert(out.begin(), '-');
+    return out;
 }
 
 std::string paren(const std::string& t) { return t[0] == '-' ? "(" + t + ")" : t; }
@@ -273,7 +275,11 @@ std::string format_cell(const Cell& c)
     if (c.worst >= 0) std::snprintf(buf, sizeof buf, "%.0f", c.worst);
     else std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
     std::string out = buf;
-    if (c.errors > 0) out += "/" + std::to_string(c.errors) + "E";
+    if (c.errors > 0) {
+        out += '/';
+        out += std::to_string(c.errors);
+        out += 'E';
+    }
     return out;
 }
 

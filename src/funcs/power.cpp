@@ -176,19 +176,15 @@ int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
     return power_from_log(dst, y, p, W);
 }
 
-// dst = base^n with every step at exponent p (the memory power commands).
-void power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
+// dst = base^n at exponent p (the memory power commands): exact products as for "^", then
+// the cut to p; a negative n divides one by the power. 0, or 9 when the power cannot be held.
+int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
 {
-    if (n < 0) {
-        set_from_text(dst, "1.0");
-        for (int i = 0; i < -n; ++i) divide_at(dst, base, p - 1);
-        mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, p);
-    } else if (n == 0) {
-        mp_copy(dst, base);
-        divide_at(dst, base, p);
-    } else {
-        mp_copy(dst, base);
-        if (n == 1) mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, p);
-        for (int i = 1; i < n; ++i) multiply_at(dst, base, p);
-    }
+    mp_copy(dst, base);
+    if (n == 0) return divide_at(dst, base, p);
+    const int status = n < 0 ? reciprocal_power(dst, -n, p, EXPR_WORD_LIMIT)
+                             : power_integer(dst, n, p, EXPR_WORD_LIMIT);
+    if (status != 0) return status;
+    if (mp_exponent(dst) < p) return bring_to_exponent(dst, p, ROUND_DOWN);
+    return 0;
 }
