@@ -17,9 +17,10 @@ int factorial_operator(MpNumber* dst, const MpNumber* y, int W)
     return factorial(dst, n, W);
 }
 
-// Exact while the product is shorter than W words; beyond, the product is carried in a guard
-// word more and its lowest eight-digit groups dropped as it grows, so the leading digits stay
-// and the exponent grows; at the end it is cut below W words. From about 32300! the exponent
+// Exact while the product is shorter than W words; beyond, the product is carried in guard
+// words and its lowest eight-digit groups dropped as it grows, so the leading digits stay and
+// the exponent grows; at the end it is cut to W words, which hold the 464 digits a display
+// shows. From about 32300! the exponent
 // would pass 16383 units: status 9.
 int factorial(MpNumber* dst, int n, int W)
 {
@@ -31,7 +32,7 @@ int factorial(MpNumber* dst, int n, int W)
         mp_mul_small(w, i, EXP_NATURAL, ROUND_DOWN, 0);
         if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
     }
-    if (keep_within(w, W - 1) != 0) return MP_BAD_ARGUMENT;
+    if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
     mp_copy(dst, w);
     return 0;
 }

@@ -43,7 +43,7 @@ TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay)
     for (int n : ns) {
         ASSERT_EQ(factorial(result(), n, EXPR_WORD_LIMIT), 0) << n;
         EXPECT_GT(mp_exponent(result()), 0) << n;
-        EXPECT_LT(mp_length(result()), EXPR_WORD_LIMIT) << n;
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT) << n;
         to_integer(ours, result());
         mpz_fac_ui(exact, unsigned(n));
         mpz_sub(gap, exact, ours);
@@ -63,7 +63,7 @@ TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup)
     mpz_inits(ours, exact, unit, nullptr);
     for (int n : ns) {
         ASSERT_EQ(factorial(result(), n, EXPR_WORD_LIMIT), 0) << n;
-        EXPECT_LT(mp_length(result()), EXPR_WORD_LIMIT) << n;
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT) << n;
         to_integer(ours, result());
         mpz_fac_ui(exact, unsigned(n));
         mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));

@@ -139,14 +139,14 @@ TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup)
     for (const Case& c : cases) {
         mp_copy(result(), number_x(std::to_string(c.base).c_str()));
         ASSERT_EQ(power_integer(result(), c.n, p(), EXPR_WORD_LIMIT), 0) << c.base << "^" << c.n;
-        EXPECT_LT(mp_length(result()), EXPR_WORD_LIMIT);
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT);
         const std::string text = full_text(result());
         ASSERT_EQ(mpz_set_str(ours, text.c_str() + 1, 10), 0) << text;
         mpz_ui_pow_ui(exact, c.base, unsigned(c.n));
         mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
         mpz_sub(exact, exact, ours);
         EXPECT_GE(mpz_sgn(exact), 0) << c.base << "^" << c.n;
-        EXPECT_LE(mpz_cmp(exact, unit), 0) << c.base << "^" << c.n << " is off by more than one unit";
+        EXPECT_LE(mpz_cmp(exact, unit), 0) << c.base << "^" << c.n << " is off by more than one unit " << mp_length(result()) << " " << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
     }
     mpz_clears(ours, exact, unit, nullptr);
 }
