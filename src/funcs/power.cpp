@@ -154,8 +154,16 @@ static int reciprocal_power(MpNumber* dst, int n, int p, int W)
     MpNumber* w = expr_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
+    // The quotient keeps at most the groups a long series may (its exponent rises above p
+    // when it is larger), and the divisor two groups more than the quotient: the division
+    // stays within the length limit.
+    const int lead = mp_exponent(w) + mp_int_units(w) - 1;
+    const int e = -lead + FINEST_EXPONENT + 1 > p ? -lead + FINEST_EXPONENT + 1 : p;
+    const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
+    const int kept = lead - quotient_groups - 2;
+    if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
     set_from_text(dst, "1");
-    return divide_at(dst, w, p);
+    return divide_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
