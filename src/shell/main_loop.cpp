@@ -6,12 +6,13 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "shell/classify.h"
 #include "shell/commands.h"
 #include "shell/session.h"
 #include "shell/shell.h"
 
-static const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127文字まで）";
+const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）";
 
 static std::int16_t* queue_pair(int k) { return &session.queue[2 * k]; }
 
@@ -63,9 +64,7 @@ static bool prompt_for_line()
     for (;;) {
         session.single_command = '1';
         clear_queue();
-        con_print("\n[コマンド]");
-        con_flush();
-        int result = con_read_line(session.line, LINE_BYTES);
+        int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
         if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
@@ -77,13 +76,15 @@ static bool prompt_for_line()
 static void insert_typed_lines(const char* arg)
 {
     int position = insertion_position(arg);
-    for (;;) {
-        int result = con_read_line(session.line, LINE_BYTES);
+    for (int line = 1;; ++line) {
+        int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
-        if (insert_function_line(session.line, &position) != 0) return;
+        result = insert_function_line(session.line, &position);
+        if (result == 9) report_unusable_line(line);
+        if (result != 0) return;
     }
 }
 
