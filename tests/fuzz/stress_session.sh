@@ -2,7 +2,8 @@
 # A long session: a replay of 100 000 lines (exe with 0 rounds, two lines a round, stopped by
 # a conditional command), then some thousands of typed commands of every kind. Prints the
 # peak and current memory of tavix after start-up, after the replay and at the end, and fails
-# when the peak grew by more than a few pages: all storage is fixed at start-up.
+# when the peak grew by more than a few pages, code read in from the program and its libraries
+# aside: all storage is fixed at start-up.
 # usage: tests/fuzz/stress_session.sh <tavix> [typed commands] [allowed growth in kB]
 set -uo pipefail
 tavix=$(realpath "${1:?usage: stress_session.sh <tavix> [commands] [growth kB]}")
@@ -16,8 +17,9 @@ LC_ALL=C.UTF-8 "$tavix" result.txt log.txt < typed > console.out 2> errors.out &
 pid=$!
 exec 3> typed
 
-memory() { # peak and current resident memory, kB
-    awk '/^VmHWM/ {peak = $2} /^VmRSS/ {now = $2} END {print peak, now}' "/proc/$pid/status"
+memory() { # peak and current resident memory, and the part of it that is mapped files, kB
+    awk '/^VmHWM/ {peak = $2} /^VmRSS/ {now = $2} /^RssFile/ {file = $2} END {print peak, now, file}' \
+        "/proc/$pid/status"
 }
 # Sends a quoted marker and waits until tavix has shown it: everything before it is done.
 settle() {
@@ -31,7 +33,7 @@ settle() {
 }
 
 settle started
-read -r start_peak start_now < <(memory)
+read -r start_peak start_now start_file < <(memory)
 
 # the replay: a counts down by one a line
 printf '100000 | put a\ndef gtz a | a - 1 | put a\nexe 1:2 | 0\nc\na\n' >&3
@@ -41,7 +43,7 @@ if ! grep -q '＝ -1\.0000' console.out; then
     exit 1
 fi
 printf 'delc 1\n' >&3
-read -r replay_peak replay_now < <(memory)
+read -r replay_peak replay_now replay_file < <(memory)
 
 # typed commands of every kind, cycling; three functions stay stored for exe
 printf 'def 1.5 * 2\ndef "stored two\ndef put e | e + 1\n' >&3
@@ -70,7 +72,7 @@ for i in $(seq 1 "$commands"); do
     esac >&3
 done
 settle typed
-read -r end_peak end_now < <(memory)
+read -r end_peak end_now end_file < <(memory)
 echo "end" >&3
 exec 3>&-
 wait "$pid"
@@ -78,10 +80,12 @@ status=$?
 
 lines=$(grep -c "" log.txt)
 echo "stress: tavix ended with status $status; log file $lines lines"
-echo "stress: after start-up: peak $start_peak kB, resident $start_now kB"
-echo "stress: after the replay of 100000 lines: peak $replay_peak kB, resident $replay_now kB"
-echo "stress: after $commands typed commands: peak $end_peak kB, resident $end_now kB"
-growth=$((end_peak - start_peak))
+echo "stress: after start-up: peak $start_peak kB, resident $start_now kB, files $start_file kB"
+echo "stress: after the replay of 100000 lines: peak $replay_peak kB, resident $replay_now kB, files $replay_file kB"
+echo "stress: after $commands typed commands: peak $end_peak kB, resident $end_now kB, files $end_file kB"
+# Pages of the program's and the libraries' code read in as they are first used are no
+# storage of the run: the growth counted is that of the rest.
+growth=$((end_peak - start_peak - (end_file - start_file)))
 if [ "$status" != 0 ] || [ "$growth" -gt "$allowed" ]; then
     echo "stress: FAILED (peak grew by $growth kB, allowed $allowed)"
     exit 1
