@@ -24,7 +24,8 @@ struct MpScratch {
     // the division kernels
     Limb dividend[LIMBS_MAX + 1]; // the dividend shifted by the divisor's normalising shift
     Limb divisor[LIMBS_MAX];      // a divisor normalised for one division (own kernels only)
-    // mp_mul and mp_div
+    // mp_mul, mp_div and the product by a small integer
+    Limb small_product[LIMBS_MAX + 1];
     LimbValue x, y;      // the operands' mantissas
     LimbValue quotient, remainder;
     LimbValue doubled;   // twice the remainder, for rounding half up

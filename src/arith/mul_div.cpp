@@ -81,30 +81,17 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     return MP_OK;
 }
 
-// x's mantissa times a magnitude below 2^32, in place on the words: the product of
-// words_multiply, normalised, without the trip through limbs. Two words at a time from the
-// least significant end: a 32 x 32-bit product and a carry below 2^32 fit 64 bits.
+// x's mantissa times a magnitude below 2^32: the product of words_multiply, normalised, from
+// its first word.
 static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
 {
-    std::uint64_t carry = 0;
-    int i = n;
-    for (; i >= 2; i -= 2) {
-        std::uint64_t t = (std::uint64_t(m[i - 2]) << 16 | m[i - 1]) * k + carry;
-        m[i - 1] = Word(t);
-        m[i - 2] = Word(t >> 16);
-        carry = t >> 32;
-    }
-    if (i == 1) {
-        std::uint64_t t = std::uint64_t(m[0]) * k + carry;
-        m[0] = Word(t);
-        carry = t >> 16;
-    }
-    int grow = carry == 0 ? 0 : carry >> 16 ? 2 : 1;
-    if (grow) {
-        words_move_up(m, n, grow);
-        for (int j = grow - 1; j >= 0; j--, carry >>= 16) m[j] = Word(carry);
-    }
-    return words_normalize(m, n + grow);
+    Limb* v = mp_library.scratch.small_product;
+    int nl = limbs_from_words(v, m, n);
+    Limb carry = limbs_mul_add_small(v, nl, k, 0);
+    if (carry) v[nl++] = carry;
+    int length = limbs_word_length(v, nl);
+    limbs_to_words(m, length, v, nl);
+    return length;
 }
 
 // x times +-1 brought down from its exponent to er: the rescaling alone, as mp_mul would
