@@ -9,18 +9,34 @@ static void grow_by_carry(Word* a, int n)
     a[0] = 1;
 }
 
+// Two words of A and B at a time from the last, as one 32-bit value.
+static inline std::uint32_t pair_at(const Word* p, int i)
+{
+    return std::uint32_t(p[i - 1]) << 16 | p[i];
+}
+static inline void set_pair(Word* p, int i, std::uint64_t v)
+{
+    p[i] = Word(v);
+    p[i - 1] = Word(v >> 16);
+}
+
 int words_add(Word* a, int n, const Word* b, int m)
 {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
-    std::uint32_t carry = 0;
-    int i = n - 1;
-    for (int j = m - 1; j >= 0; j--, i--) {
-        std::uint32_t t = std::uint32_t(a[i]) + b[j] + carry;
-        a[i] = Word(t);
+    std::uint64_t carry = 0;
+    int i = n - 1, j = m - 1;
+    for (; j >= 1; j -= 2, i -= 2) {
+        std::uint64_t t = std::uint64_t(pair_at(a, i)) + pair_at(b, j) + carry;
+        set_pair(a, i, t);
+        carry = t >> 32;
+    }
+    if (j == 0) {
+        std::uint32_t t = std::uint32_t(a[i]) + b[0] + std::uint32_t(carry);
+        a[i--] = Word(t);
         carry = t >> 16;
     }
     for (; carry && i >= 0; i--) {
-        std::uint32_t t = std::uint32_t(a[i]) + carry;
+        std::uint32_t t = std::uint32_t(a[i]) + std::uint32_t(carry);
         a[i] = Word(t);
         carry = t >> 16;
     }
@@ -31,15 +47,20 @@ int words_add(Word* a, int n, const Word* b, int m)
 int words_sub(Word* a, int n, const Word* b, int m)
 {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
-    std::uint32_t borrow = 0;
-    int i = n - 1;
-    for (int j = m - 1; j >= 0; j--, i--) {
-        std::uint32_t t = std::uint32_t(a[i]) - b[j] - borrow;
-        a[i] = Word(t);
+    std::uint64_t borrow = 0;
+    int i = n - 1, j = m - 1;
+    for (; j >= 1; j -= 2, i -= 2) {
+        std::uint64_t t = std::uint64_t(pair_at(a, i)) - pair_at(b, j) - borrow;
+        set_pair(a, i, t);
+        borrow = (t >> 32) & 1;
+    }
+    if (j == 0) {
+        std::uint32_t t = std::uint32_t(a[i]) - b[0] - std::uint32_t(borrow);
+        a[i--] = Word(t);
         borrow = (t >> 16) & 1;
     }
     for (; borrow && i >= 0; i--) {
-        std::uint32_t t = std::uint32_t(a[i]) - borrow;
+        std::uint32_t t = std::uint32_t(a[i]) - std::uint32_t(borrow);
         a[i] = Word(t);
         borrow = (t >> 16) & 1;
     }

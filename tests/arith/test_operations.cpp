@@ -366,3 +366,40 @@ TEST_F(Operations, RandomSmallFormsAgainstGmp)
         expect_value(p.x, expect, er, a.negative ^ (k < 0), divide ? "div_small" : "mul_small");
     }
 }
+
+// Mantissa words a quotient keeps as the division kernel leaves it: n - m + 1 places for an
+// n-word dividend and an m-word divisor, the first dropped when zero, grown when rounding
+// carried out of them.
+static int kernel_quotient_words(int n, int m, const Z& q)
+{
+    int words = z_words(q);
+    if (n < m) return words;
+    int places = n - m + 1;
+    if (places > 1 && words < places) places--;
+    return words > places ? words : places;
+}
+
+// The cut by one (x * +-1 to a coarser exponent), as the functions cut their values: the
+// value, and the length the product by one and the division by 10^(8k) leave, from GMP.
+TEST_F(Operations, RandomCutsByOneAgainstGmp)
+{
+    Rng rng(77);
+    for (int i = 0; i < 4000; i++) {
+        Operand a = random_operand(rng, i < 3000 ? 12 : 120);
+        int k = rng.below(2) ? 1 : -1, rmode = rng.below(3), units = rng.range(1, 63);
+        int er = a.exp + units;
+        int la = int(a.mantissa.size());
+        Placed p;
+        place(&p, a, 2 + la + 3);
+        ASSERT_EQ(mp_mul_small(p.x, k, EXP_GIVEN, rmode, er), MP_OK);
+        ASSERT_TRUE(guards_intact(p));
+        Z ma, power, expect;
+        words_to_z(ma, a.mantissa.data(), la);
+        ten_to_8k(power, units);
+        expect = rounded_quotient(ma, power, rmode);
+        expect_value(p.x, expect, er, a.negative ^ (k < 0), "cut");
+        ASSERT_EQ(mp_read_header(p.x).length,
+                  kernel_quotient_words(z_words(ma), z_words(power), expect))
+            << "cut of " << la << " words by " << units;
+    }
+}
