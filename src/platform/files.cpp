@@ -1,4 +1,5 @@
-// Locating data files.
+// Locating data files; opening regular files only.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -56,4 +57,21 @@ bool locate_data_file(const char* name, char* path, int size)
     executable_dir(exe_dir, DIR_BYTES); // "" when unknown: the current directory again
     const char* const dirs[] = {"", exe_dir, TAVIX_DATA_DIR};
     return locate_data_file_in(name, dirs, 3, path, size);
+}
+
+std::FILE* open_regular_file(const char* name, const char* mode)
+{
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(name, mode);
+    // replaced between the two looks
+    if (f != nullptr && (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(f);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return f;
 }

@@ -1,5 +1,8 @@
-// Where the program finds the data files it reads (the constants file).
+// Where the program finds the data files it reads (the constants file), and opening the
+// user's text files.
 #pragma once
+
+#include <cstdio>
 
 // Looks for name in the current directory, then beside the executable, then in the
 // installed data directory. True with the path (NUL-terminated, within size bytes) of the
@@ -9,3 +12,8 @@ bool locate_data_file(const char* name, char* path, int size);
 // The same search over the given directories in order; "" is the current directory.
 bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
                          int size);
+
+// fopen of a file that must be a regular one: a directory, a device, a pipe or a socket is
+// refused (nullptr, before anything is opened, so that reading /dev/zero or opening a fifo
+// cannot hang the run). A missing name is created by the modes that create.
+std::FILE* open_regular_file(const char* name, const char* mode);
