@@ -121,7 +121,7 @@ static int save_functions(const char* arg, char* name) {
         ++length;
     std::memcpy(name, p, length);
     name[length] = 0;
-    std::FILE* f = length > 0 ? std::fopen(name, mode) : nullptr;
+    std::FILE* f = length > 0 ? open_without_waiting(name, mode) : nullptr;
     if (f == nullptr) return 3;
     bool written = save_choice(f, &choice);
     // A failed write is not a save: say so rather than report success.

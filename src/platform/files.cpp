@@ -75,3 +75,13 @@ std::FILE* open_regular_file(const char* name, const char* mode)
     }
     return f;
 }
+
+std::FILE* open_without_waiting(const char* name, const char* mode)
+{
+    struct stat info;
+    if (stat(name, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return std::fopen(name, mode);
+}

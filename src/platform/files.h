@@ -17,3 +17,7 @@ bool locate_data_file_in(const char* name, const char* const* dirs, int dir_coun
 // refused (nullptr, before anything is opened, so that reading /dev/zero or opening a fifo
 // cannot hang the run). A missing name is created by the modes that create.
 std::FILE* open_regular_file(const char* name, const char* mode);
+
+// fopen of a file for savex, which may write to a device (/dev/null): only a name that would
+// make the open wait (a fifo without a reader, a socket) is refused.
+std::FILE* open_without_waiting(const char* name, const char* mode);

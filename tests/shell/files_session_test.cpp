@@ -258,6 +258,18 @@ TEST_F(TypedSession, SavexWhoseWriteFailsSaysSo)
     EXPECT_EQ(file("good.txt"), "1+1\n2+2\n");
 }
 
+// A fifo would make savex wait for a reader for ever; it is refused as a file that cannot
+// be opened.
+TEST_F(TypedSession, SavexToAFifoIsRefused)
+{
+    ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0666), 0);
+    std::string console = run("def 1+1\nsavex all fifo\n2\nend\n");
+    EXPECT_NE(console.find("[コマンド]\nｅｒｒｏｒ　指定のファイルがオ－プンできない\n[コマンド]"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("数 値 ＝ +2."), std::string::npos) << console;
+}
+
 // With standard output (or input, or error) closed at start, a file opened later does not
 // take its number: the result file receives the values and nothing of the console.
 TEST_F(TypedSession, ClosedStandardDescriptorsAreNotGivenToFiles)
