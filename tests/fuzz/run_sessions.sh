@@ -2,7 +2,10 @@
 # Random whole sessions (session_generator) piped into a tavix, best the sanitizer build, for
 # the given seconds, each session with a time limit. A finding is a session that hangs (the
 # limit), ends with a status other than 0, or makes a sanitizer report; its input and output
-# are kept. Prints the sessions, the lines typed and the findings; exits 1 when there is any.
+# are kept, with the input as a regression input of the session fuzz target (its first byte
+# chooses the encoding and the three start-up files), for tests/fuzz/regressions/session/
+# once mended. Prints the sessions, the lines typed and the findings; exits 1 when there is
+# any.
 # usage: tests/fuzz/run_sessions.sh <seconds> <tavix> <session_generator> [parallel]
 #        [findings directory] [first seed]
 set -uo pipefail
@@ -40,6 +43,8 @@ worker() {
             mkdir -p "$kept"
             cp "$dir/run/typed.in" "$dir/run/console.out" "$dir/run/errors.out" "$kept"/
             echo "status $status encoding $encoding" > "$kept/status"
+            { if [ $encoding = sjis ]; then printf '\7'; else printf '\6'; fi
+              cat "$dir/run/typed.in"; } > "$kept/regression"
             echo "sessions: finding, seed $seed, status $status (124: over ${limit} s)" >&2
         fi
         seed=$((seed + parallel))
