@@ -13,8 +13,12 @@ int insertion_position(const char* arg);
 // A line that ends an insertion: "/e" or "/end" (then no letter), or an empty or blank line.
 bool is_insertion_end(const char* line);
 // Stores one inserted line (leading blanks skipped) at *position and advances it.
-// 0 when stored, 8 when refused (the insertion ends).
+// 0 when stored, 8 when refused, 9 when it holds a byte no function may hold (the insertion
+// ends either way).
 int insert_function_line(const char* line, int* position);
+// The error for the line-th line of an insertion or of a definition file that holds a byte
+// no function may hold (0x00 in a file, 0xFE, 0xFF).
+void report_unusable_line(int line);
 int dispc_command(const char* arg); // store_list's result
 int delc_command(const char* arg);  // store_delete's result
 

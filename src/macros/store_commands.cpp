@@ -8,10 +8,17 @@
 constexpr int INSERT_POSITION_BOUND = 1000;
 
 static const char* const NO_SUCH_FUNCTION = "ｅｒｒｏｒ　該当の関数はありません";
+static const char* const UNUSABLE_BYTE = "ｅｒｒｏｒ　関数に使えないバイトがあります";
+static const char* const UNUSABLE_BYTE_IN_LINE = "ｅｒｒｏｒ　%d行目に関数に使えないバイトがあります";
 
 void define_function_dropping_oldest(const char* text) {
     const char* p = skip_spaces(text);
     if (*p == 0) return;
+    // Deleting cannot make room for such a text: refuse it before anything is deleted.
+    if (store_holds_mark_byte(p)) {
+        con_print(UNUSABLE_BYTE);
+        return;
+    }
     // A typed line always fits an empty store, so this ends; the count guards a longer text.
     while (store_define(p) != 0 && store_count() > 0)
         store_delete("o 1");
@@ -29,10 +36,15 @@ bool is_insertion_end(const char* line) {
 }
 
 int insert_function_line(const char* line, int* position) {
+    if (store_holds_mark_byte(line)) return 9;
     if (store_define(skip_spaces(line)) != 0) return 8;
     store_move_newest(*position);
     ++*position;
     return 0;
+}
+
+void report_unusable_line(int line) {
+    con_printf(UNUSABLE_BYTE_IN_LINE, line);
 }
 
 int dispc_command(const char* arg) {

@@ -47,6 +47,8 @@ void cr_command();
 void quoted_text_command(const char* text); // text begins with the quote
 
 // settings and status
+// The error for a line longer than the line buffer holds, at the prompt and in dialogues.
+extern const char MSG_LINE_TOO_LONG[];
 void scale_command();
 int memsize_command(); // the new memory count
 void dispsize_command();

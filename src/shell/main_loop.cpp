@@ -11,7 +11,7 @@
 #include "shell/session.h"
 #include "shell/shell.h"
 
-static const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127文字まで）";
+const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）";
 
 static std::int16_t* queue_pair(int k) { return &session.queue[2 * k]; }
 
@@ -77,13 +77,15 @@ static bool prompt_for_line()
 static void insert_typed_lines(const char* arg)
 {
     int position = insertion_position(arg);
-    for (;;) {
+    for (int line = 1;; ++line) {
         int result = con_read_line(session.line, LINE_BYTES);
         if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
-        if (insert_function_line(session.line, &position) != 0) return;
+        result = insert_function_line(session.line, &position);
+        if (result == 9) report_unusable_line(line);
+        if (result != 0) return;
     }
 }
 
