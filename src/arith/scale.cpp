@@ -176,7 +176,8 @@ bool rescale_reachable(int k, bool upward, int words)
     if (!valid_units(k)) return false;
     int bits = mp_power_bits(k);
     if (upward) return k <= ODD_POWER_UNITS_MAX && (16 * words + bits) / 64 + 4 <= LIMB_VALUE_LIMBS;
-    return 16 * words + 1 < bits || (k <= ODD_POWER_UNITS_MAX && words / 4 + 1 - 8 * k / 64 <= LIMBS_MAX);
+    return 16 * words + 1 < bits ||
+           (k <= ODD_POWER_UNITS_MAX && words / 4 + 2 - 8 * k / 64 <= LIMBS_MAX);
 }
 
 int quotient_words(int n, int m, const LimbValue* q)

@@ -190,7 +190,9 @@ TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(c.text), c.status) << c.text;
-        if (c.status == 0) EXPECT_EQ(value_of(acc), c.value) << c.text;
+        if (c.status == 0) {
+            EXPECT_EQ(value_of(acc), c.value) << c.text;
+        }
     }
 }
 
