@@ -6,7 +6,7 @@
 #include "expr/tokens.h"
 #include "funcs/funcs.h"
 
-constexpr int MAX_RISE_UNITS = 2000; // the largest power of 10^8 the library can build
+constexpr int MAX_RISE_UNITS = 2000; // as far as mp_words_for_units counts; far past any limit
 constexpr int NO_ROOM = 1 << 20;     // more words than any limit
 
 int rise_words(int units)
