@@ -123,8 +123,9 @@ void limb_value_add_one(LimbValue* a)
 
 static int limb_value_bits(const LimbValue* a)
 {
-    Limb top = a->v[a->n - 1];
-    return top ? 64 * a->n - __builtin_clzll(top) : 0;
+    int n = limbs_trim(a->v, a->n);
+    Limb top = a->v[n - 1];
+    return top ? 64 * n - __builtin_clzll(top) : 0;
 }
 
 // A value below half the power, a < 2^(bits - 2) <= 10^(8k) / 2: the quotient is 0, or 1 when
