@@ -2,6 +2,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "shell/classify.h"
 
 // The pages of "help all", in the order of their names ("|" and the quotes first).
@@ -40,6 +41,7 @@ static void print_all_pages()
         con_print("\n・・・・・何かキ－を押してください");
         con_flush();
         con_wait_key();
+        if (interrupt_pending()) return; // Ctrl-C ends the listing, as in dispc
     }
 }
 

@@ -57,7 +57,11 @@ void inf_command();
 void memoryaddress_command();
 
 // result file and log file
-bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
+// The first word of the text as the name (a typed command), or the whole name (the command
+// line); then open a regular file and set the flag. false when it cannot be opened, or the
+// name does not fit the name field (which then holds "").
+bool open_user_file(UserFile* file, const char* text, const char* mode);
+bool open_named_user_file(UserFile* file, const char* name, const char* mode);
 void openr_command(const char* arg);
 void openl_command(const char* arg);
 void closer_command();
@@ -68,3 +72,4 @@ void close_user_files();         // at the end of the run
 // Writes into a user file; the first failure of each file is reported on the console.
 void user_file_print(UserFile* file, const char* text);           // a program text
 void user_file_bytes(UserFile* file, const char* bytes, int n);   // run-encoding bytes
+void report_unwritable_file(const char* name); // "ファイルに書き込めません" and the name

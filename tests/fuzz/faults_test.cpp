@@ -53,10 +53,12 @@ protected:
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     // Runs tavix on the input with a time limit; the exit status (124 for a hang), the
     // console output in *output.
-    int run(const std::string& input, const std::string& args, std::string* output)
+    int run(const std::string& input, const std::string& args, std::string* output,
+            const std::string& before = "")
     {
         write_whole(dir + "typed.in", input);
-        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 timeout 20 '" TAVIX_PATH "' "
+        std::string command = "cd '" + dir + "' && " + before + "LC_ALL=C.UTF-8 timeout 20 '"
+            TAVIX_PATH "' "
             + args + " < typed.in > console.out 2> errors.out";
         int status = std::system(command.c_str());
         *output = read_whole(dir + "console.out");
@@ -188,11 +190,14 @@ TEST_F(Faults, ARecordOfGarbageIsNoticed)
 
 // --- a full disk -----------------------------------------------------------------------------
 
+// A full disk, met as a log file already past the size limit the shell sets (ulimit -f
+// counts blocks of 512 or 1024 bytes, below the 2 MB of the file either way).
 TEST_F(Faults, ALogFileOnAFullDiskIsReportedOnceAndTheSessionGoesOn)
 {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    write_whole(dir + "full.log", std::string(2 << 20, 'x'));
     std::string output;
-    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt /dev/full", &output), 0);
+    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt full.log", &output, "ulimit -f 1024 && "),
+              0);
     EXPECT_EQ(count_of(output, WRITE_FAILED), 1);
     EXPECT_NE(output.find("+6.0000"), std::string::npos);
 }
