@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "arith/limbs.h"
+#include "arith/odd_powers.h"
 #include "arith/scale.h"
 #include "arith/renop.h"
 #include "arith/words.h"
@@ -24,6 +25,11 @@ struct MpScratch {
     // the division kernels
     Limb dividend[LIMBS_MAX + 1]; // the dividend shifted by the divisor's normalising shift
     Limb divisor[LIMBS_MAX];      // a divisor normalised for one division (own kernels only)
+    // the rescalings
+    Limb product[LIMB_VALUE_LIMBS];            // a product before it replaces its operand
+    Limb scaled_quotient[LIMB_VALUE_LIMBS];    // a value divided by an odd part
+    Limb scaled_remainder[LIMBS_MAX + 1];
+    LimbValue rescaled;                        // a mantissa rescaled alone (mp_scale_up/down)
     // mp_mul, mp_div and the product by a small integer
     Limb small_product[LIMBS_MAX + 1];
     LimbValue x, y;      // the operands' mantissas
@@ -44,7 +50,8 @@ struct MpLibrary {
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
     int length_limit; // 0: no guard
-    MpScratch scratch = {}; // no state: left out of the initialiser
+    OddPowers odd_powers = {}; // built by mp_init with the power table
+    MpScratch scratch = {};    // no state: left out of the initialiser
 };
 extern MpLibrary mp_library;
 

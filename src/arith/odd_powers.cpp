@@ -2,28 +2,11 @@
 
 #include <cstring>
 
+#include "arith/library.h"
+
 static constexpr Limb FIVE_TO_8 = 390625;
-static constexpr int TABLE_LIMBS = 19;                                   // 5^504: 1171 bits
-static constexpr int BUILT_LIMBS = ODD_POWER_UNITS_MAX * 18576 / 64000 + 2; // 8 log2 5 < 18.576
 
-struct TableEntry {
-    OddPower power;
-    Limb limbs[TABLE_LIMBS];
-    Limb normalised[TABLE_LIMBS];
-};
-static TableEntry table[MP_POWER_TABLE_UNITS + 1];
-
-// A power beyond the table, kept while it is among the most recently used.
-struct BuiltEntry {
-    int k; // 0: empty
-    unsigned last_use;
-    OddPower power;
-    Limb limbs[BUILT_LIMBS];
-    Limb normalised[BUILT_LIMBS];
-};
-static constexpr int BUILT_SLOTS = 4;
-static BuiltEntry built[BUILT_SLOTS];
-static unsigned use_clock;
+static OddPowers& kept() { return mp_library.odd_powers; }
 
 static void prepare(OddPower* p, Limb* limbs, Limb* normalised, int n)
 {
@@ -34,7 +17,8 @@ static void prepare(OddPower* p, Limb* limbs, Limb* normalised, int n)
 
 void odd_powers_build_table()
 {
-    Limb v[TABLE_LIMBS] = {1};
+    OddPowerEntry* table = kept().table;
+    Limb v[ODD_TABLE_LIMBS] = {1};
     int n = 1;
     for (int k = 1; k <= MP_POWER_TABLE_UNITS; k++) {
         Limb carry = limbs_mul_add_small(v, n, FIVE_TO_8, 0);
@@ -42,14 +26,15 @@ void odd_powers_build_table()
         std::memcpy(table[k].limbs, v, sizeof(Limb) * n);
         prepare(&table[k].power, table[k].limbs, table[k].normalised, n);
     }
-    for (BuiltEntry& e : built) e.k = 0;
+    for (OddPowerSlot& e : kept().built) e.k = 0;
 }
 
 // 5^(8k) into v: the table's entry for the remainder of k, then its largest entry as often
 // as k holds it. Returns the limbs.
 static int build_odd_part(Limb* v, int k)
 {
-    static Limb product[BUILT_LIMBS + TABLE_LIMBS];
+    Limb* product = kept().product;
+    const OddPowerEntry* table = kept().table;
     const OddPower& top = table[MP_POWER_TABLE_UNITS].power;
     int rest = k % MP_POWER_TABLE_UNITS, times = k / MP_POWER_TABLE_UNITS;
     const OddPower& first = rest ? table[rest].power : top;
@@ -64,10 +49,10 @@ static int build_odd_part(Limb* v, int k)
     return n;
 }
 
-static BuiltEntry* least_recently_used()
+static OddPowerSlot* least_recently_used()
 {
-    BuiltEntry* victim = &built[0];
-    for (BuiltEntry& e : built) {
+    OddPowerSlot* victim = &kept().built[0];
+    for (OddPowerSlot& e : kept().built) {
         if (e.k == 0) return &e;
         if (e.last_use < victim->last_use) victim = &e;
     }
@@ -76,18 +61,18 @@ static BuiltEntry* least_recently_used()
 
 const OddPower* odd_power(int k)
 {
-    if (k >= 1 && k <= MP_POWER_TABLE_UNITS) return &table[k].power;
+    if (k >= 1 && k <= MP_POWER_TABLE_UNITS) return &kept().table[k].power;
     if (k < 1 || k > ODD_POWER_UNITS_MAX) return nullptr;
-    use_clock++;
-    for (BuiltEntry& e : built) {
+    unsigned now = ++kept().use_clock;
+    for (OddPowerSlot& e : kept().built) {
         if (e.k == k) {
-            e.last_use = use_clock;
+            e.last_use = now;
             return &e.power;
         }
     }
-    BuiltEntry* e = least_recently_used();
+    OddPowerSlot* e = least_recently_used();
     e->k = k;
-    e->last_use = use_clock;
+    e->last_use = now;
     prepare(&e->power, e->limbs, e->normalised, build_odd_part(e->limbs, k));
     return &e->power;
 }

@@ -14,6 +14,33 @@ struct OddPower {
     LimbDivisor divisor;
 };
 
+constexpr int ODD_TABLE_LIMBS = 19;                                       // 5^504: 1171 bits
+constexpr int ODD_BUILT_LIMBS = ODD_POWER_UNITS_MAX * 18576 / 64000 + 2; // 8 log2 5 < 18.576
+constexpr int ODD_BUILT_SLOTS = 4;
+
+struct OddPowerEntry {
+    OddPower power;
+    Limb limbs[ODD_TABLE_LIMBS];
+    Limb normalised[ODD_TABLE_LIMBS];
+};
+
+// A power beyond the table, kept while it is among the most recently used.
+struct OddPowerSlot {
+    int k; // 0: empty
+    unsigned last_use;
+    OddPower power;
+    Limb limbs[ODD_BUILT_LIMBS];
+    Limb normalised[ODD_BUILT_LIMBS];
+};
+
+// The odd parts the library keeps (in MpLibrary): k = 1..63 built once, a few beyond.
+struct OddPowers {
+    OddPowerEntry table[MP_POWER_TABLE_UNITS + 1];
+    OddPowerSlot built[ODD_BUILT_SLOTS];
+    unsigned use_clock;
+    Limb product[ODD_BUILT_LIMBS + ODD_TABLE_LIMBS]; // scratch of a power being built
+};
+
 // Builds the table for k = 1..63 (called by mp_init).
 void odd_powers_build_table();
 // The odd part of 10^(8k), 1 <= k <= ODD_POWER_UNITS_MAX: from the table, or beyond it from a

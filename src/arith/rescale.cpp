@@ -13,7 +13,7 @@ static int power_failure(int k)
 
 int mp_scale_up(Word* mantissa, int length, int k)
 {
-    static LimbValue a;
+    LimbValue& a = mp_library.scratch.rescaled;
     limb_value_from_words(&a, mantissa, length);
     if (!limbs_scale_up(&a, k)) return power_failure(k);
     int words = limb_value_words(&a);
@@ -23,7 +23,7 @@ int mp_scale_up(Word* mantissa, int length, int k)
 
 int mp_scale_down(Word* mantissa, int length, int k, int round_mode)
 {
-    static LimbValue a;
+    LimbValue& a = mp_library.scratch.rescaled;
     limb_value_from_words(&a, mantissa, length);
     if (!limbs_scale_down(&a, k, round_mode)) return power_failure(k);
     int words = quotient_words(length, power_word_length(k), &a);

@@ -27,12 +27,18 @@ void limb_value_copy(LimbValue* dst, const LimbValue* src)
     std::memcpy(dst->v, src->v, sizeof(Limb) * src->n);
 }
 
+// a = a * b for b of nb limbs (b may be a's own limbs).
+static void multiply_by_limbs(LimbValue* a, const Limb* b, int nb)
+{
+    Limb* product = mp_library.scratch.product;
+    limbs_multiply(product, a->v, a->n, b, nb);
+    a->n = limbs_trim(product, a->n + nb);
+    std::memcpy(a->v, product, sizeof(Limb) * a->n);
+}
+
 void limb_value_multiply(LimbValue* a, const LimbValue* b)
 {
-    static Limb product[2 * LIMBS_MAX + 2];
-    limbs_multiply(product, a->v, a->n, b->v, b->n);
-    a->n = limbs_trim(product, a->n + b->n);
-    std::memcpy(a->v, product, sizeof(Limb) * a->n);
+    multiply_by_limbs(a, b->v, b->n);
 }
 
 static void shift_left(LimbValue* a, int bits)
@@ -79,10 +85,7 @@ bool limbs_scale_up(LimbValue* a, int k)
 {
     const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
     if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
-    static LimbValue odd;
-    odd.n = f->n;
-    std::memcpy(odd.v, f->limbs, sizeof(Limb) * f->n);
-    limb_value_multiply(a, &odd);
+    multiply_by_limbs(a, f->limbs, f->n);
     if (a->n > 1 || a->v[0]) shift_left(a, 8 * k);
     return true;
 }
@@ -147,7 +150,8 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
     if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     bool dropped, half;
     shift_right(a, 8 * k, &dropped, &half);
-    static Limb q[2 * LIMBS_MAX + 2], r[LIMBS_MAX + 1];
+    Limb* q = mp_library.scratch.scaled_quotient;
+    Limb* r = mp_library.scratch.scaled_remainder;
     int nq;
     if (a->n < f->n) {
         std::memset(r, 0, sizeof(Limb) * f->n);
