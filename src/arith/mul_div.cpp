@@ -99,7 +99,8 @@ static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_
 {
     mp_check_interrupt();
     Word* xm = mp_mantissa(x);
-    if (!rescale_possible(er - hx.exp, false, hx.length, xm)) return MP_ZERO_DIVISOR;
+    // the product's length as mp_mul bounds it: x's words and the one word of 1
+    if (!rescale_possible(er - hx.exp, false, hx.length + 1, xm)) return MP_ZERO_DIVISOR;
     int zeros = 0;
     while (zeros < hx.length - 1 && xm[zeros] == 0) zeros++;
     mp_check_length(xm, hx.length - zeros);
