@@ -71,3 +71,7 @@ struct LimbDivisor {
 void limbs_prepare_divisor(LimbDivisor* d, Limb* normalised, const Limb* b, int nb);
 // limbs_divide by a prepared divisor.
 void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d);
+// The same for the dividend a >> drop (a: na limbs, the top one nonzero; a >> drop: at least
+// d->n limbs), without shifting a first. Returns the quotient's limbs.
+int limbs_divide_prepared_dropping(Limb* q, Limb* r, const Limb* a, int na, int drop,
+                                   const LimbDivisor* d);

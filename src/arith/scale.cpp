@@ -54,8 +54,8 @@ static void shift_left(LimbValue* a, int bits)
     if (top) a->v[a->n++] = top;
 }
 
-// Shifts right by `bits`, reporting whether any bit dropped and the highest bit dropped.
-static void shift_right(LimbValue* a, int bits, bool* dropped, bool* half)
+// Whether a >> bits drops any bit, and the highest bit it drops.
+static void dropped_bits(const LimbValue* a, int bits, bool* dropped, bool* half)
 {
     int limbs = bits / 64, b = bits % 64;
     *dropped = false;
@@ -65,6 +65,20 @@ static void shift_right(LimbValue* a, int bits, bool* dropped, bool* half)
     *half = hb / 64 < a->n && ((a->v[hb / 64] >> (hb % 64)) & 1);
     for (int i = 0; i < limbs && i < a->n; i++) *dropped = *dropped || a->v[i];
     if (b && limbs < a->n) *dropped = *dropped || (a->v[limbs] << (64 - b));
+}
+
+// Limbs of a >> bits, at least 1.
+static int limbs_after_shift(const LimbValue* a, int bits)
+{
+    int n = limbs_trim(a->v, a->n);
+    int top = 64 * (n - 1) + (a->v[n - 1] ? 64 - __builtin_clzll(a->v[n - 1]) : 0);
+    return top > bits ? (top - bits + 63) / 64 : 1;
+}
+
+static void shift_right(LimbValue* a, int bits)
+{
+    int limbs = bits / 64, b = bits % 64;
+    if (bits == 0) return;
     if (limbs >= a->n) {
         a->n = 1;
         a->v[0] = 0;
@@ -149,18 +163,19 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
     const OddPower* f = odd_power(k);
     if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     bool dropped, half;
-    shift_right(a, 8 * k, &dropped, &half);
+    dropped_bits(a, 8 * k, &dropped, &half);
     Limb* q = mp_library.scratch.scaled_quotient;
     Limb* r = mp_library.scratch.scaled_remainder;
     int nq;
-    if (a->n < f->n) {
+    if (limbs_after_shift(a, 8 * k) < f->n) {
+        shift_right(a, 8 * k);
         std::memset(r, 0, sizeof(Limb) * f->n);
         std::memcpy(r, a->v, sizeof(Limb) * a->n);
         q[0] = 0;
         nq = 1;
     } else {
-        limbs_divide_prepared(q, r, a->v, a->n, &f->divisor);
-        nq = a->n - f->n + 1;
+        nq = limbs_divide_prepared_dropping(q, r, a->v, limbs_trim(a->v, a->n), 8 * k,
+                                            &f->divisor);
     }
     // The whole dropped part is r * 2^(8k) + (the bits shifted out).
     bool up = false;
