@@ -24,10 +24,8 @@ static void dump_mantissa(const Word* mantissa, int length)
     con_flush();
 }
 
-void mp_check_length(const Word* mantissa, int length)
+void mp_trip_length_guard(const Word* mantissa, int length)
 {
-    int limit = mp_library.length_limit;
-    if (limit == 0 || (length >= 0 && length < limit)) return;
     dump_mantissa(mantissa, length);
     throw MpLengthGuard{length};
 }

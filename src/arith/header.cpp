@@ -21,7 +21,8 @@ void mp_write_header(MpNumber* x, int exp, int negative, int length)
     }
 }
 
-void mp_write_result_header(MpNumber* x, int old_hdr_words, int exp, int negative, int length)
+void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
+                                 int length)
 {
     if (old_hdr_words == 1 && !fits_short(exp, length)) words_move_up(x + 1, length, 1);
     if (old_hdr_words == 2) {

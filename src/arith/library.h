@@ -68,7 +68,12 @@ int mp_scale_down(Word* mantissa, int length, int k, int round_mode);
 
 // Trips the length guard when a limit is set and the length reaches it: writes the dump of
 // the mantissa and throws MpLengthGuard.
-void mp_check_length(const Word* mantissa, int length);
+void mp_trip_length_guard(const Word* mantissa, int length);
+inline void mp_check_length(const Word* mantissa, int length)
+{
+    int limit = mp_library.length_limit;
+    if (limit != 0 && (length < 0 || length >= limit)) mp_trip_length_guard(mantissa, length);
+}
 
 // Abandons the operation (MpInterrupted) when the user has pressed Ctrl-C.
 void mp_check_interrupt();

@@ -70,7 +70,17 @@ inline const Word* mp_mantissa(const MpNumber* x) { return x + ((x[0] & 0x8000) 
 // Writes the header of a result that replaces x, whose old header had old_hdr_words words and
 // whose mantissa of `length` words stands right after that old header. Moves the mantissa one
 // word on when a short form must become long (a long form never goes back to short).
-void mp_write_result_header(MpNumber* x, int old_hdr_words, int exp, int negative, int length);
+// (The short form kept short is written inline; the rest by mp_write_long_result_header.)
+void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
+                                 int length);
+inline void mp_write_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
+                                   int length)
+{
+    if (old_hdr_words == 1 && exp >= -63 && exp <= 63 && length <= 127)
+        x[0] = Word(((exp & 0x7F) << 8) | (negative ? 0x80 : 0) | length); // short stays short
+    else
+        mp_write_long_result_header(x, old_hdr_words, exp, negative, length);
+}
 // Writes a fresh header (short when it fits) for a mantissa not yet in place; returns words.
 int mp_header_words_for(int exp, int length);
 void mp_write_header(MpNumber* x, int exp, int negative, int length);
