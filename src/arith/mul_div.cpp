@@ -128,7 +128,8 @@ int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
         mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
         return MP_OK;
     }
-    if (valid && er > hx.exp && (k == 1 || k == -1)) return cut_by_one(x, hx, negative, er, round_mode);
+    if (valid && er > hx.exp && (k == 1 || k == -1))
+        return cut_by_one(x, hx, negative, er, round_mode);
     Word y[3];
     small_operand(y, k);
     return mp_mul(x, y, exp_mode, round_mode, exp);
