@@ -138,9 +138,13 @@ static void one_minus_square(MpNumber* rest, const MpNumber* x, int p)
     set_from_text(rest, "1");
     mp_sub(rest, t, ROUND_DOWN);
     if (mp_magnitude(rest) < unit_magnitude(-1)) {
+        // rest < 10^(-8z); the root needs it to about a unit of p times the root, no finer
+        const int z = -(mp_exponent(rest) + mp_int_units(rest));
+        const int e = p - (z + 1) / 2 - 1;
         set_from_text(sum, "1");
         mp_add(sum, t, ROUND_DOWN);
         mp_mul(rest, sum, EXP_NATURAL, ROUND_DOWN, 0);
+        if (mp_exponent(rest) < e) bring_to_exponent(rest, e, ROUND_DOWN);
         return;
     }
     MpNumber* square = t;

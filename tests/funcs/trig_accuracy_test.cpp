@@ -78,8 +78,11 @@ protected:
     {
         const int P = GetParam();
         int status = -1;
+        const MpNumber* argument = number_x(x.c_str());
+        // the value as the calculator holds it: a literal keeps a bounded number of places
+        const std::string held_x = full_text(argument);
         try {
-            status = f.ours(result(), number_x(x.c_str()), work_exponent(P));
+            status = f.ours(result(), argument, work_exponent(P));
         } catch (const MpLengthGuard& guard) {
             ADD_FAILURE() << f.name << "(" << x << "): length guard " << guard.length;
             return true;
@@ -97,7 +100,7 @@ protected:
         for (int digits : DISPLAY_DIGITS) {
             const int places = shown_places(ours, held, digits, full_length);
             const std::string truth =
-                mpfr_reference(f.reference, x, int(ours.size()) + 8 * P + 40, places > 0 ? places : 0);
+                mpfr_reference(f.reference, held_x, int(ours.size()) + 8 * P + 40, places > 0 ? places : 0);
             EXPECT_LE(units_apart_at(ours, truth, places), 1)
                 << f.name << "(" << x << ") at precision " << P << ", " << digits
                 << " digits shown\n ours  " << ours << "\n mpfr  " << truth;
@@ -126,21 +129,29 @@ protected:
     }
 };
 
-const std::vector<int> TRIG_MAGNITUDES = {-40, -9, 0, 1, 2, 3, 5, 10, 20, 30, 60, 120, 250, 400, 440, 462};
+// Integer digits of the largest arguments whose reduction fits the length guard, at
+// precisions 0 to 4; from precision 5 up every argument the evaluator accepts is reduced.
+int reducible_digits(int P)
+{
+    constexpr int DIGITS[] = {448, 443, 440, 438, 432};
+    return P < 5 ? DIGITS[P] : 1000;
+}
+
+const std::vector<int> TRIG_MAGNITUDES = {-40, -9, 0, 1, 2, 3, 5, 10, 20, 30, 60, 120, 250, 400, 432, 440, 448, 449, 462};
 
 TEST_P(TrigAccuracyTest, SineOverGrowingArguments)
 {
-    check_magnitudes(SIN, TRIG_MAGNITUDES, 1000, 11);
+    check_magnitudes(SIN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 11);
 }
 
 TEST_P(TrigAccuracyTest, CosineOverGrowingArguments)
 {
-    check_magnitudes(COS, TRIG_MAGNITUDES, 1000, 12);
+    check_magnitudes(COS, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 12);
 }
 
 TEST_P(TrigAccuracyTest, TangentOverGrowingArguments)
 {
-    check_magnitudes(TAN, TRIG_MAGNITUDES, 1000, 13);
+    check_magnitudes(TAN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 13);
 }
 
 TEST_P(TrigAccuracyTest, ArcTangentFromTinyToHuge)
@@ -198,8 +209,10 @@ TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds)
     for (int k = 0; k <= places + 8; k += 1 + places / 40) {
         for (int i = 0; i < 2; ++i) {
             // k nines, then random digits: |x| within 10^-k of 1
+            const int tail = i == 0 ? 1 : ACCEPTED_DIGITS - k;
+            if (tail < 1) continue;
             const std::string x = std::string(coin(gen) ? "-" : "") + "0." +
-                                  std::string(size_t(k), '9') + random_digits(gen, 1 + i * places, false);
+                                  std::string(size_t(k), '9') + random_digits(gen, tail, false);
             check(ASIN, x);
             check(ACOS, x);
         }
