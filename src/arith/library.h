@@ -43,7 +43,7 @@ struct MpScratch {
 
 struct MpLibrary {
     Word power_words[MP_POWER_TABLE_WORDS];
-    std::uint8_t power_length[MP_POWER_TABLE_UNITS + 1]; // [0]: 0 once the table is built
+    std::uint8_t power_length[MP_POWER_TABLE_UNITS + 1]; // [0]: 0; [1]: 2 once it is built
     int power_start[MP_POWER_TABLE_UNITS + 1];          // derived from the lengths
     Word* work_area;
     Word* cache_area; // first word: capacity

@@ -4,15 +4,15 @@
 #include "arith/odd_powers.h"
 #include "arith/words.h"
 
-MpLibrary mp_library = {{}, {0xFF}, {}, nullptr, nullptr, {}, nullptr, 0};
+// All zero until mp_init, so that its 280 KB cost the program file nothing.
+MpLibrary mp_library = {};
 
 static const Word TEN_TO_8[2] = {0x05F5, 0xE100};
 
 int mp_init()
 {
     MpLibrary& lib = mp_library;
-    if (lib.power_length[0] == 0) return 1;
-    lib.power_length[0] = 0;
+    if (lib.power_length[1] != 0) return 1;
     lib.power_start[1] = 0;
     lib.power_words[0] = TEN_TO_8[0];
     lib.power_words[1] = TEN_TO_8[1];
