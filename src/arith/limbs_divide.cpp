@@ -132,10 +132,27 @@ static void unnormalise_remainder(Limb* r, const Limb* an, int nb, int s)
     for (int i = 0; i < nb; i++) r[i] = s ? (an[i] >> s) | (an[i + 1] << (64 - s)) : an[i];
 }
 
+// By one limb, the dividend shifted on the fly by the divisor's normalising shift.
+static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d)
+{
+    int s = d->shift;
+    Limb dn = d->limbs[0], v = d->inverse;
+    Limb rem = s ? a[na - 1] >> (64 - s) : 0;
+    for (int i = na - 1; i >= 0; i--) {
+        Limb lo = s ? (a[i] << s) | (i > 0 ? a[i - 1] >> (64 - s) : 0) : a[i];
+        q[i] = divide_wide(rem, lo, dn, v, &rem);
+    }
+    r[0] = rem >> s;
+}
+
 // D1, normalising the divisor, is done by limbs_prepare_divisor.
 void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d)
 {
     assert(d->n >= 1 && na >= d->n);
+    if (d->n == 1) {
+        divide_by_limb(q, r, a, na, d);
+        return;
+    }
     Limb* an = mp_library.scratch.dividend;
     shift_dividend(an, a, na, d->shift);
     divide_normalised(q, an, na, d);

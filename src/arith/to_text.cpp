@@ -16,12 +16,13 @@ struct WorkNumber {
 
 static const Limb TWO_GROUPS = GROUP * GROUP;
 
-// v = v / 10^16 in place: two groups per pass over the limbs. Returns the remainder.
-static Limb divide_by_two_groups(Limb* v, int* nl)
+// v = v / 10^16 in place: two groups per pass over the limbs, by the divisor made ready once
+// for all the passes. Returns the remainder.
+static Limb divide_by_two_groups(Limb* v, int* nl, const LimbDivisor* two_groups)
 {
     Limb* q = mp_library.scratch.text_quotient;
     Limb r;
-    limbs_divide(q, &r, v, *nl, &TWO_GROUPS, 1);
+    limbs_divide_prepared(q, &r, v, *nl, two_groups);
     *nl = limbs_trim(q, *nl);
     for (int i = 0; i < *nl; i++) v[i] = q[i];
     return r;
@@ -47,9 +48,12 @@ static void take_work_number(WorkNumber* n)
     Limb v[LIMBS_MAX];
     int nl = limbs_from_words(v, w + 3, length);
     for (int i = 0; i < length; i++) w[3 + i] = 0;
+    Limb normalised;
+    LimbDivisor two_groups;
+    limbs_prepare_divisor(&two_groups, &normalised, &TWO_GROUPS, 1);
     n->count = 0;
     do {
-        Limb r = divide_by_two_groups(v, &nl);
+        Limb r = divide_by_two_groups(v, &nl, &two_groups);
         n->groups[n->count++] = std::uint32_t(r % GROUP);
         n->groups[n->count++] = std::uint32_t(r / GROUP);
     } while (nl > 1 || v[0] != 0);
