@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "funcs/funcs.h"
+
+FuncsAreas funcs_areas;
+
 void set_from_text(MpNumber* dst, const char* text)
 {
     mp_from_text(dst, 8, text, static_cast<int>(std::strlen(text)));

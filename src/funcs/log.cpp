@@ -18,7 +18,7 @@ static int reduction_exponent(const MpNumber* x, int p)
 // ln y = -2 atanh z, z = (1 - y)/(1 + y), |z| < 1/3: the series of z^(2j+1)/(2j+1).
 int natural_log(MpNumber* dst, const MpNumber* x, int p)
 {
-    if (mp_sign(x) <= 0) return MP_ZERO_DIVISOR;
+    if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
     MpNumber* cwrk = mp_areas.cwrk;
     MpNumber* y = mp_areas.cwrk2;
     set_from_text(cwrk, "1");

@@ -1,6 +1,5 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
-#include "expr/expr.h"
 
 // Largest distance, in units, between a result's exponent and p that a result is kept at.
 static constexpr int FARTHEST_UNITS = 2000;
@@ -40,7 +39,7 @@ static void settle_at(MpNumber* x, int p, int W)
 // one unit finer than p.
 static int power_from_log(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
     multiply_at(w, y, p);
     const int s = mp_sign(w);
@@ -81,7 +80,7 @@ static int power_from_log(MpNumber* dst, const MpNumber* y, int p, int W)
 // x^y = e^(y ln x).
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
     if (natural_log(w, x, p) != 0) return MP_BAD_ARGUMENT;
     return power_from_log(dst, y, p, W);
@@ -96,7 +95,7 @@ int power_integer(MpNumber* dst, int n, int p, int W)
         return 0;
     }
     if (n == 1) return 0;
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     for (int i = 1; i < n; ++i) {
         const int e = mp_exponent(dst) + mp_exponent(w);
@@ -113,7 +112,7 @@ int power_integer(MpNumber* dst, int n, int p, int W)
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
 int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     if (mp_exponent(y) != 0) {
         mp_copy(w, dst);
         return power_general(dst, w, y, p, W);
@@ -134,8 +133,8 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
 static struct {
     bool filled;
     int p;
-    Word log2[2 * EXPR_WORD_LIMIT]; // the stored ln 2 it was computed with
-    Word ln_e[2 * EXPR_WORD_LIMIT];
+    Word log2[2 * FUNCS_WORD_LIMIT]; // the stored ln 2 it was computed with
+    Word ln_e[2 * FUNCS_WORD_LIMIT];
 } ln_e_cache = {false, 0, {0}, {0}};
 
 static bool same_number(const MpNumber* a, const MpNumber* b)
@@ -150,7 +149,7 @@ static bool same_number(const MpNumber* a, const MpNumber* b)
 // The applier of "exp": e^y = e^(y ln e), with e from the series.
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
     if (constant_unset(log2)) return MP_BAD_ARGUMENT;
     if (!ln_e_cache.filled || ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {

@@ -50,7 +50,7 @@ int square_root(MpNumber* dst, const MpNumber* x, int p)
         set_from_text(dst, "0.0");
         return 0;
     }
-    if (sign < 0) return MP_BAD_ARGUMENT;
+    if (sign < 0) return FUNC_OUT_OF_DOMAIN;
     MpNumber* cwrk = mp_areas.cwrk;
     MpNumber* s = mp_areas.cwrk2;
     MpNumber* root = mp_areas.cwrk3;

@@ -2,7 +2,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 
 // The pages of "help all", in the order of their names ("|" and the quotes first).
 static const int all_pages[] = {

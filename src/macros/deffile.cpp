@@ -10,8 +10,9 @@
 #include "macros/work_buffer.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/arguments.h"
+#include "session/user_files.h"
+#include "session/session.h"
 
 constexpr int NUMBER_BOUND = 999;
 constexpr int ALL_LINES = 9999;

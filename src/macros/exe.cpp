@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "macros/macros.h"
-#include "macros/paging.h"
+#include "session/paging.h"
 #include "macros/store.h"
 #include "macros/work_buffer.h"
 #include "platform/console.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/arguments.h"
+#include "session/session.h"
 
 constexpr int KEEP_FREE = 13;      // bytes that must stay free after each expanded number
 constexpr int TAIL_LIMIT = 510;    // expanded items and the "|" tail together
@@ -131,10 +131,6 @@ static bool expand_argument(const char* arg) {
     return true;
 }
 
-static std::int16_t* queue_pair(int pair) {
-    return session.queue + 2 * pair;
-}
-
 // A pair number read to its last digit; a digit left behind makes it unreadable.
 static bool read_pair_number(const char** p, int bound, int* value) {
     int digits = 0;
@@ -156,8 +152,9 @@ static int read_rounds(const char* p, int* rounds) {
 // Step 2: the pairs of the expanded text from the pair after the queue position on, then
 // the header. 0, 8 (does not fit or unreadable) or 9 (no such function, bad rounds).
 static int write_queue(const char* text, int* rounds) {
-    int pos = session.queue_pos;
-    queue_pair(pos)[0] = 0;
+    CommandQueue* q = &session.queue;
+    int pos = q->pos;
+    queue_pair(q, pos)[0] = 0;
     int written = 0;
     const char* p = text;
     for (;;) {
@@ -173,14 +170,14 @@ static int write_queue(const char* text, int* rounds) {
             return 8;
         }
         if (function > store_count()) return 9;
-        std::int16_t* pair = queue_pair(pos + 1 + written);
+        std::int16_t* pair = queue_pair(q, pos + 1 + written);
         pair[0] = static_cast<std::int16_t>(function);
         pair[1] = static_cast<std::int16_t>(times);
         ++written;
         p = skip_spaces(p);
         if (*p == 0 || *p == '|') break;
     }
-    std::int16_t* end = queue_pair(pos + 1 + written); // at most the always-zero pair
+    std::int16_t* end = queue_pair(q, pos + 1 + written); // at most the always-zero pair
     end[0] = 0;
     end[1] = 0;
     *rounds = 1;
@@ -188,18 +185,19 @@ static int write_queue(const char* text, int* rounds) {
         int result = read_rounds(p, rounds);
         if (result != 0) return result;
     }
-    queue_pair(pos)[0] = -1;
-    queue_pair(pos)[1] = static_cast<std::int16_t>(*rounds);
+    queue_pair(q, pos)[0] = QUEUE_HEADER;
+    queue_pair(q, pos)[1] = static_cast<std::int16_t>(*rounds);
     return 0;
 }
 
 // false when Ctrl-C ended the listing.
 static bool show_plan(int rounds) {
     con_print("\n --------------------------------------------------------");
+    CommandQueue* q = &session.queue;
     int line = 0;
-    for (int pair = session.queue_pos + 1; pair < QUEUE_PAIRS && queue_pair(pair)[0] != 0; ++pair) {
-        int function = queue_pair(pair)[0];
-        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1],
+    for (int pair = q->pos + 1; pair < QUEUE_PAIRS && queue_pair(q, pair)[0] != 0; ++pair) {
+        int function = queue_pair(q, pair)[0];
+        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(q, pair)[1],
                    store_fetch(function));
         if (!page_after_line(++line)) return false;
     }
@@ -217,7 +215,7 @@ int exe_command(const char* arg) {
                               : "ｅｒｒｏｒ　該当の関数はありません");
         return result;
     }
-    session.rounds_started = 0;
+    session.queue.rounds_started = 0;
     session.single_command = '0';
     if (show_plan(rounds))
         pause_command();

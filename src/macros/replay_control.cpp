@@ -4,15 +4,15 @@
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/classify.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/commands.h"
+#include "session/arguments.h"
+#include "session/session.h"
 
 constexpr int KEY_CTRL_C = 3;
 constexpr int CONDITION_NUMBER_BOUND = 1000;
 
 void stop_replay() {
-    session.queue[2 * session.queue_pos] = 0;
+    queue_stop(&session.queue);
 }
 
 bool stop_replay_on_interrupt() {

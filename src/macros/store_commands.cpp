@@ -3,7 +3,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "shell/commands.h"
+#include "session/arguments.h"
 
 constexpr int INSERT_POSITION_BOUND = 1000;
 

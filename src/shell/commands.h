@@ -1,4 +1,4 @@
-// Handlers of the memory, display, settings and file commands. Each receives the text that
+// Handlers of the memory, display and settings commands. Each receives the text that
 // follows its command name (up to the end of the line; a handler stops at "|" itself) and
 // returns 0, 8 or 9 where the dispatcher turns results into messages.
 #pragma once
@@ -6,35 +6,16 @@
 #include <cstdio>
 
 #include "arith/renop.h"
-#include "shell/session.h"
+#include "session/arguments.h"
+#include "session/memory_table.h"
+#include "session/session.h"
+#include "session/user_files.h"
 
-// memory table
-constexpr int MEMORY_SIZE_MIN = 10;
-constexpr int MEMORY_SIZE_MAX = 515;
-int layout_memory_table(int size, int count); // 0, or 9 (nothing changed)
-int memory_count_for_size(int size);
+// memory commands
 int put_command(const char* arg);
 int get_command(const char* arg);
 int memory_family_command(int code, const char* arg); // codes 9..13, 21..25, 26..30
 int round_command(int round_mode, const char* arg);
-
-// arguments naming memories
-constexpr int MEMORY_NUMBER_BOUND = 3200; // digits are read while the value is below it
-struct MemoryRange {
-    int first;
-    int last;
-};
-bool memory_is_set(int k);
-inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-const char* skip_spaces(const char* p);
-int memory_letter_number(char c); // place in the memory name list, -1 for no letter
-// Reads decimal digits at *pos while the value so far is below bound; *pos moves past them.
-// digits (may be nullptr) receives how many digits were read.
-int read_decimal(const char** pos, int bound, int* digits = nullptr);
-// Two letters or two numbers as typed (unclamped); letters tells which. 9 when neither.
-int read_memory_range(const char* arg, MemoryRange* range, bool* letters);
-int clamp_memory_range(MemoryRange* range); // to 1..count-1; 9 when then empty
-int read_clamped_range(const char* arg, MemoryRange* range);
 // An integer numeral (no fraction, at most two mantissa words) as its signed value; false
 // when the text is anything else.
 bool integer_from_text(const char* text, int length, long long* value);
@@ -54,15 +35,3 @@ void clear_command();
 void inf_command();
 void memoryaddress_command();
 
-// result file and log file
-bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
-void openr_command(const char* arg);
-void openl_command(const char* arg);
-void closer_command();
-void closel_command();
-void log_line(const char* line); // one log record when the log file is open
-void flush_user_files();         // after each command line
-void close_user_files();         // at the end of the run
-// Writes into a user file; the first failure of each file is reported on the console.
-void user_file_print(UserFile* file, const char* text);           // a program text
-void user_file_bytes(UserFile* file, const char* bytes, int n);   // run-encoding bytes

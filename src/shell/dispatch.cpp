@@ -6,9 +6,9 @@
 #include "help/help.h"
 #include "macros/macros.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static const char MSG_CANNOT_STORE[] = "ｅｒｒｏｒ　格納できません";

@@ -6,7 +6,7 @@
 #include "expr/expr.h"
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static unsigned char expr_code[EXPR_CODE_BYTES];

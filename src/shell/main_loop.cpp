@@ -6,32 +6,12 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127文字まで）";
-
-static std::int16_t* queue_pair(int k) { return &session.queue[2 * k]; }
-
-static bool replay_under_way() { return queue_pair(session.queue_pos)[0] != 0; }
-
-static void clear_queue()
-{
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = 0;
-}
-
-// The position stands on a header: a new round begins, the last one clears the header.
-static void begin_round()
-{
-    std::int16_t* header = queue_pair(session.queue_pos);
-    session.rounds_started++;
-    if (session.rounds_started == static_cast<std::uint16_t>(header[1])) header[0] = 0;
-    session.queue_pos++;
-    session.replays = 0;
-}
 
 static void copy_function_text(int n)
 {
@@ -43,18 +23,7 @@ static void copy_function_text(int n)
 }
 
 // Takes the next line of the replay into the line buffer.
-static void take_queue_line()
-{
-    if (queue_pair(session.queue_pos)[0] == -1) begin_round();
-    std::int16_t* pair = queue_pair(session.queue_pos);
-    session.replays++;
-    copy_function_text(pair[0]);
-    if (session.replays >= pair[1]) {
-        session.queue_pos++;
-        session.replays = 0;
-        if (queue_pair(session.queue_pos)[0] == 0) session.queue_pos = 0;
-    }
-}
+static void take_queue_line() { copy_function_text(queue_next_function(&session.queue)); }
 
 // Shows the prompt and reads a line; false at the end of input. A line too long for the
 // buffer is refused and the prompt comes again.
@@ -62,7 +31,7 @@ static bool prompt_for_line()
 {
     for (;;) {
         session.single_command = '1';
-        clear_queue();
+        queue_clear(&session.queue);
         con_print("\n[コマンド]");
         con_flush();
         int result = con_read_line(session.line, LINE_BYTES);
@@ -87,6 +56,22 @@ static void insert_typed_lines(const char* arg)
     }
 }
 
+static bool is_console_only(int code)
+{
+    return code == CMD_DEF || code == CMD_INS || code == CMD_RTV || code == CMD_EDC;
+}
+
+// rtv and edc; true when the line in the buffer is to be executed. An edited line that
+// begins with a console-only command runs nothing.
+static bool edit_and_decide(int code)
+{
+    switch (edit_stored_function(session.line, code)) {
+    case EDIT_RUN_LINE: return true;
+    case EDIT_RUN_EDITED: return !is_console_only(classify(skip_spaces(session.line)));
+    default: return false;
+    }
+}
+
 // def, ins, rtv and edc as the first command of a typed line; true when the line in the
 // buffer is to be executed.
 static bool handle_console_only(const char* text)
@@ -100,10 +85,7 @@ static bool handle_console_only(const char* text)
     }
     case CMD_INS: insert_typed_lines(skip_spaces(text + 3)); return false;
     case CMD_RTV:
-    case CMD_EDC: {
-        int next = edit_stored_function(session.line, code);
-        return next != CMD_DEF && next != CMD_INS && next != CMD_RTV && next != CMD_EDC;
-    }
+    case CMD_EDC: return edit_and_decide(code);
     default: return true;
     }
 }
@@ -143,7 +125,7 @@ void run_main_loop()
         stop_replay_on_interrupt();
         char* command = session.rest;
         if (command == nullptr) {
-            if (replay_under_way())
+            if (queue_replaying(&session.queue))
                 take_queue_line();
             else if (!read_typed_line())
                 break; // end of input ends the run as end does

@@ -2,7 +2,7 @@
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 #include "shell/commands.h"
 
 enum Operation { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POWER };

@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static const char BANNER_TITLE[] = "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
@@ -89,10 +89,9 @@ static void open_named_files(int file_count, const char* const* file_names)
 static void empty_store_and_queue()
 {
     store_clear();
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = 0;
-    session.rounds_started = 0;
-    session.replays = 0;
+    queue_clear(&session.queue);
+    session.queue.rounds_started = 0;
+    session.queue.replays = 0;
 }
 
 void start_session(int file_count, const char* const* file_names)

@@ -7,7 +7,7 @@
 
 #include "help/pages.h"
 #include "run_help.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 
 static const std::string frame = "\n+---------------------------------------------------------------+";
 static const std::string wait_line = "\n・・・・・何かキ－を押してください";

@@ -5,8 +5,8 @@
 #include "arith/renop.h"
 #include "macros/macros.h"
 #include "macros_test_support.h"
-#include "shell/classify.h"
-#include "shell/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 
 static Word acc_area[ACCUMULATOR_WORDS];
 static Word memory_area[MEMORY_REGION_WORDS];
@@ -27,16 +27,16 @@ class Condition : public testing::Test {
         mp_set_long(memory_slot(3), 1, 0, 1);
         mp_set_long(memory_slot(4), 0, 0, 0);
         mp_set_long(memory_slot(100), 5, 0, 0);
-        std::memset(session.queue, 0, sizeof session.queue);
-        session.queue_pos = 0;
+        queue_clear(&session.queue);
+        session.queue.pos = 0;
     }
     // The result, with a replay under way, and whether it was stopped.
     int test(int code, const char* arg, bool* stopped, std::string* shown) {
-        session.queue[0] = -1;
+        session.queue.words[0] = -1;
         begin_capture();
         int result = condition_command(arg, code);
         *shown = end_capture();
-        *stopped = session.queue[0] == 0;
+        *stopped = session.queue.words[0] == 0;
         return result;
     }
 };

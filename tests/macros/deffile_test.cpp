@@ -11,7 +11,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros_test_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 using Texts = std::vector<std::string>;
 

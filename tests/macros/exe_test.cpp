@@ -6,7 +6,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros_test_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -24,20 +24,20 @@ static void store_functions(int count) {
 }
 
 static void clear_queue(int position) {
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = position;
+    queue_clear(&session.queue);
+    session.queue.pos = position;
 }
 
 // The pairs after the header at the queue position, up to the end pair.
 static Pairs queued_pairs() {
     Pairs pairs;
-    for (int p = session.queue_pos + 1; p <= QUEUE_PAIRS && session.queue[2 * p] != 0; ++p)
-        pairs.emplace_back(session.queue[2 * p], session.queue[2 * p + 1]);
+    for (int p = session.queue.pos + 1; p <= QUEUE_PAIRS && session.queue.words[2 * p] != 0; ++p)
+        pairs.emplace_back(session.queue.words[2 * p], session.queue.words[2 * p + 1]);
     return pairs;
 }
 
 static int header_word(int i) {
-    return session.queue[2 * session.queue_pos + i];
+    return session.queue.words[2 * session.queue.pos + i];
 }
 
 static int run_exe(const char* arg, const std::string& keys, std::string* shown) {
@@ -96,11 +96,11 @@ TEST(Exe, RefusesWhatItCannotExpandOrFind) {
     for (const Case& c : cases) {
         store_functions(4);
         clear_queue(0);
-        session.queue[0] = -1; // a replay under way is stopped
+        session.queue.words[0] = -1; // a replay under way is stopped
         std::string shown;
         EXPECT_EQ(run_exe(c.arg, "", &shown), c.result) << c.arg;
         EXPECT_EQ(shown, c.result == 8 ? CANNOT_EXPAND : NONE) << c.arg;
-        EXPECT_EQ(session.queue[0], 0) << c.arg;
+        EXPECT_EQ(session.queue.words[0], 0) << c.arg;
     }
 }
 
@@ -116,14 +116,14 @@ TEST(Exe, ShowsThePlanAndAsks) {
     store_functions(4);
     clear_queue(0);
     session.single_command = '1';
-    session.rounds_started = 7;
+    session.queue.rounds_started = 7;
     std::string shown;
     EXPECT_EQ(run_exe("2:2 3 | 2", "qXCc", &shown), 0);
     EXPECT_EQ(shown, RULE + "\n 関数(2) 回数-2 <f2>\n 関数(3) 回数-1 <f3>" +
                          "\n -------------------- 繰返回数(2) --------------------" + QUESTION +
                          GO_ON);
     EXPECT_EQ(session.single_command, '0');
-    EXPECT_EQ(session.rounds_started, 0);
+    EXPECT_EQ(session.queue.rounds_started, 0);
     EXPECT_EQ(header_word(0), -1);
 }
 
@@ -161,7 +161,7 @@ TEST(Exe, NinetyNinePairsFitAndAHundredDoNot) {
     std::string shown;
     EXPECT_EQ(run_exe("1-99", "c", &shown), 0);
     EXPECT_EQ(queued_pairs().size(), 99u);
-    EXPECT_EQ(session.queue[2 * 100], 0); // the always-zero pair ends the list
+    EXPECT_EQ(session.queue.words[2 * 100], 0); // the always-zero pair ends the list
     clear_queue(0);
     EXPECT_EQ(run_exe("1-100", "", &shown), 8);
     EXPECT_EQ(shown, CANNOT_EXPAND);
@@ -172,13 +172,13 @@ TEST(Exe, NinetyNinePairsFitAndAHundredDoNot) {
 TEST(Exe, DuringAReplayTheListStartsAtTheQueuePosition) {
     store_functions(100);
     clear_queue(5);
-    session.queue[0] = -1;
-    session.queue[1] = 3;
+    session.queue.words[0] = -1;
+    session.queue.words[1] = 3;
     std::string shown;
     EXPECT_EQ(run_exe("1-94", "c", &shown), 0);
     EXPECT_EQ(queued_pairs().size(), 94u);
-    EXPECT_EQ(session.queue[0], -1); // before the position nothing changes
-    EXPECT_EQ(session.queue[1], 3);
+    EXPECT_EQ(session.queue.words[0], -1); // before the position nothing changes
+    EXPECT_EQ(session.queue.words[1], 3);
     clear_queue(5);
     EXPECT_EQ(run_exe("1-95", "", &shown), 8);
 }
@@ -237,20 +237,20 @@ TEST(Pause, AsksUntilXOrC) {
                           {"Cqx", 0, STOP}, {"\x03", 0, STOP}, {"", 0, STOP}};
     for (const Case& c : cases) {
         clear_queue(0);
-        session.queue[0] = -1;
+        session.queue.words[0] = -1;
         feed_keys(c.keys);
         begin_capture();
         pause_command();
         EXPECT_EQ(end_capture(), QUESTION + c.answer) << c.keys;
-        EXPECT_EQ(session.queue[0], c.header) << c.keys;
+        EXPECT_EQ(session.queue.words[0], c.header) << c.keys;
     }
 }
 
 TEST(Pause, StopReplaySetsTheWordAtTheQueuePosition) {
     clear_queue(3);
-    session.queue[6] = 2;
-    session.queue[7] = 5;
+    session.queue.words[6] = 2;
+    session.queue.words[7] = 5;
     stop_replay();
-    EXPECT_EQ(session.queue[6], 0);
-    EXPECT_EQ(session.queue[7], 5);
+    EXPECT_EQ(session.queue.words[6], 0);
+    EXPECT_EQ(session.queue.words[7], 5);
 }

@@ -1,4 +1,4 @@
-#include "shell/classify.h"
+#include "session/commands.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 static const std::string CANNOT_STORE = "ｅｒｒｏｒ　格納できません";
 static const std::string NOT_SET = "ｅｒｒｏｒ　値が設定されてない";

@@ -19,7 +19,6 @@ enum CommandCode {
     CMD_GTZ = 52, CMD_GEZ = 53, CMD_EQZ = 54, CMD_LEZ = 55, CMD_LTZ = 56, CMD_NQZ = 57,
     CMD_INS = 58, CMD_EDC = 59,
     CMD_DISPC = 101, CMD_DELC = 102, CMD_EXE = 103,
-    CMD_RUN_LINE = 104, // returned by the line editor: execute the line buffer
     CMD_MEMORYADDRESS = 999,
 };
 

@@ -1,41 +1,11 @@
-// The memory table: the memory region divided into equal slots, slot 0 the hidden "Z", and
-// the readers of memory numbers, letters and ranges in command arguments.
+// The readers of command arguments: blanks, bounded decimal numbers, memory numbers, letters
+// and ranges.
+#include "session/arguments.h"
+
 #include <cstring>
 
 #include "expr/expr.h"
-#include "shell/commands.h"
-
-constexpr int MEMORY_COUNT_MAX = 1000;
-constexpr int MEMORY_COUNT_MIN = 51; // the lettered memories need slots 0..50 at least
-
-// Where the name table points for letters beyond a table of fewer than 52 slots: an unset
-// place of the largest memory size, so that nothing reads or writes past the region.
-static Word beyond_table[MEMORY_SIZE_MAX];
-
-int memory_count_for_size(int size)
-{
-    if (size <= 0) return 0;
-    int count = MEMORY_REGION_WORDS / size;
-    return count < MEMORY_COUNT_MAX ? count : MEMORY_COUNT_MAX;
-}
-
-int layout_memory_table(int size, int count)
-{
-    if (count > MEMORY_COUNT_MAX || count < MEMORY_COUNT_MIN) return 9;
-    if (size > MEMORY_SIZE_MAX || size < MEMORY_SIZE_MIN) return 9;
-    if (size * count > MEMORY_REGION_WORDS) return 9;
-    session.memory_size = size;
-    session.memory_count = count;
-    for (int k = 0; k < count; ++k) {
-        memory_slot(k)[0] = 0;
-        if (k < MEMORY_NAMES_COUNT) session.name_table[k] = memory_slot(k);
-    }
-    beyond_table[0] = 0;
-    for (int k = count; k < MEMORY_NAMES_COUNT; ++k) session.name_table[k] = beyond_table;
-    return 0;
-}
-
-bool memory_is_set(int k) { return memory_slot(k)[0] != 0; }
+#include "session/session.h"
 
 const char* skip_spaces(const char* p)
 {

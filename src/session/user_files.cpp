@@ -6,7 +6,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "shell/commands.h"
+#include "session/arguments.h"
+#include "session/user_files.h"
 
 constexpr int STAMP_CHARS = 24;
 

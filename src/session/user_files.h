@@ -1,0 +1,16 @@
+// The user's files: the result file and the log file, and every write into a user file.
+#pragma once
+
+#include "session/session.h"
+
+bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
+void openr_command(const char* arg);
+void openl_command(const char* arg);
+void closer_command();
+void closel_command();
+void log_line(const char* line); // one log record when the log file is open
+void flush_user_files();         // after each command line
+void close_user_files();         // at the end of the run
+// Writes into a user file; the first failure of each file is reported on the console.
+void user_file_print(UserFile* file, const char* text);           // a program text
+void user_file_bytes(UserFile* file, const char* bytes, int n);   // run-encoding bytes
