@@ -138,20 +138,21 @@ static bool read_pair_number(const char** p, int bound, int* value) {
     return digits > 0 && !is_decimal_digit(**p);
 }
 
-static int read_rounds(const char* p, int* rounds) {
+static Status read_rounds(const char* p, int* rounds) {
     p = skip_spaces(p + 1);
-    if (!is_decimal_digit(*p)) return 9;
+    if (!is_decimal_digit(*p)) return ST_NO_SUCH_FUNCTION;
     const char* digits = p;
     while (is_decimal_digit(*digits))
         ++digits;
-    if (digits - p > ITEM_DIGITS_MAX) return 8;
+    if (digits - p > ITEM_DIGITS_MAX) return ST_CANNOT_EXPAND;
     *rounds = read_decimal(&p, ROUNDS_BOUND, nullptr);
-    return 0;
+    return ST_OK;
 }
 
 // Step 2: the pairs of the expanded text from the pair after the queue position on, then
-// the header. 0, 8 (does not fit or unreadable) or 9 (no such function, bad rounds).
-static int write_queue(const char* text, int* rounds) {
+// the header. ST_CANNOT_EXPAND: does not fit or unreadable; ST_NO_SUCH_FUNCTION: no such
+// function, or bad rounds.
+static Status write_queue(const char* text, int* rounds) {
     CommandQueue* q = &session.queue;
     int pos = q->pos;
     queue_pair(q, pos)[0] = 0;
@@ -159,17 +160,17 @@ static int write_queue(const char* text, int* rounds) {
     const char* p = text;
     for (;;) {
         p = skip_spaces(p);
-        if (written + 1 >= QUEUE_PAIRS - pos) return 8;
+        if (written + 1 >= QUEUE_PAIRS - pos) return ST_CANNOT_EXPAND;
         int function = 0;
         int times = 1;
-        if (!read_pair_number(&p, FUNCTION_BOUND, &function)) return 8;
+        if (!read_pair_number(&p, FUNCTION_BOUND, &function)) return ST_CANNOT_EXPAND;
         if (*p == ':') {
             ++p;
-            if (!read_pair_number(&p, TIMES_BOUND, &times)) return 8;
+            if (!read_pair_number(&p, TIMES_BOUND, &times)) return ST_CANNOT_EXPAND;
         } else if (*p != 0 && *p != ' ') {
-            return 8;
+            return ST_CANNOT_EXPAND;
         }
-        if (function > store_count()) return 9;
+        if (function > store_count()) return ST_NO_SUCH_FUNCTION;
         std::int16_t* pair = queue_pair(q, pos + 1 + written);
         pair[0] = static_cast<std::int16_t>(function);
         pair[1] = static_cast<std::int16_t>(times);
@@ -182,12 +183,12 @@ static int write_queue(const char* text, int* rounds) {
     end[1] = 0;
     *rounds = 1;
     if (*p == '|') {
-        int result = read_rounds(p, rounds);
-        if (result != 0) return result;
+        Status result = read_rounds(p, rounds);
+        if (result != ST_OK) return result;
     }
     queue_pair(q, pos)[0] = QUEUE_HEADER;
     queue_pair(q, pos)[1] = static_cast<std::int16_t>(*rounds);
-    return 0;
+    return ST_OK;
 }
 
 // false when Ctrl-C ended the listing.
@@ -205,14 +206,12 @@ static bool show_plan(int rounds) {
     return true;
 }
 
-int exe_command(const char* arg) {
+Status exe_command(const char* arg) {
     session.rest = nullptr; // the text after "|" is the round count, not a command
     int rounds = 1;
-    int result = expand_argument(arg) ? write_queue(work, &rounds) : 8;
-    if (result != 0) {
+    Status result = expand_argument(arg) ? write_queue(work, &rounds) : ST_CANNOT_EXPAND;
+    if (result != ST_OK) {
         stop_replay();
-        con_print(result == 8 ? "ｅｒｒｏｒ　関数を展開できません"
-                              : "ｅｒｒｏｒ　該当の関数はありません");
         return result;
     }
     session.queue.rounds_started = 0;
@@ -221,5 +220,5 @@ int exe_command(const char* arg) {
         pause_command();
     else
         stop_replay();
-    return 0;
+    return ST_OK;
 }

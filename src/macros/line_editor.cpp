@@ -15,8 +15,7 @@
 #include "platform/terminal.h"
 #include "session/arguments.h"
 #include "session/commands.h"
-
-static const char MSG_EDIT_REFUSED[] = "\n ｅｒｒｏｒ コマンドの変更はできません";
+#include "session/messages.h"
 
 static constexpr int NUMBER_BOUND = 9999;       // also the number that names the newest function
 static constexpr int SELECTOR_NUMBER_MAX = 999; // the store's selectors read no more
@@ -253,7 +252,7 @@ static bool selector_for(int n, int count, char* out, int size) {
 static void replace_function(const char* text, int n) {
     char selector[16];
     if (!selector_for(n, store_count() + 1, selector, sizeof selector) || store_define(text) != 0) {
-        con_print(MSG_EDIT_REFUSED);
+        report(ST_EDIT_REFUSED);
         return;
     }
     store_delete(selector);

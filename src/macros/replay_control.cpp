@@ -74,19 +74,13 @@ static bool goes_on(int code, int sign) {
     }
 }
 
-int condition_command(const char* arg, int code) {
+Status condition_command(const char* arg, int code) {
     int number = subject_number(arg);
-    if (number < 0) {
-        con_print("ｅｒｒｏｒ　指定番号の誤り");
-        return 9;
-    }
+    if (number < 0) return ST_BAD_NUMBER;
     const MpNumber* subject = number == 0 ? session.acc : memory_slot(number);
     int sign = mp_sign(subject);
-    if (sign == MP_UNSET) {
-        con_print("ｅｒｒｏｒ　値が設定されてません");
-        return 8;
-    }
-    if (goes_on(code, sign)) return 0;
+    if (sign == MP_UNSET) return ST_SUBJECT_NOT_SET;
+    if (goes_on(code, sign)) return ST_OK;
     stop_replay();
-    return 1;
+    return ST_STOPPED;
 }

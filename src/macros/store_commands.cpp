@@ -7,8 +7,6 @@
 
 constexpr int INSERT_POSITION_BOUND = 1000;
 
-static const char* const NO_SUCH_FUNCTION = "ｅｒｒｏｒ　該当の関数はありません";
-
 void define_function_dropping_oldest(const char* text) {
     const char* p = skip_spaces(text);
     if (*p == 0) return;
@@ -35,14 +33,10 @@ int insert_function_line(const char* line, int* position) {
     return 0;
 }
 
-int dispc_command(const char* arg) {
-    int result = store_list(arg);
-    if (result == 0) con_print(NO_SUCH_FUNCTION);
-    return result;
+Status dispc_command(const char* arg) {
+    return store_list(arg) == 0 ? ST_NO_SUCH_FUNCTION : ST_OK;
 }
 
-int delc_command(const char* arg) {
-    int result = store_delete(arg);
-    if (result == 0) con_print(NO_SUCH_FUNCTION);
-    return result;
+Status delc_command(const char* arg) {
+    return store_delete(arg) == 0 ? ST_NO_SUCH_FUNCTION : ST_OK;
 }

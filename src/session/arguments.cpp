@@ -45,29 +45,28 @@ static void read_number_range(const char* p, MemoryRange* range)
     range->last = second != 0 ? second : range->first;
 }
 
-int read_memory_range(const char* arg, MemoryRange* range, bool* letters)
+bool read_memory_range(const char* arg, MemoryRange* range, bool* letters)
 {
     const char* p = skip_spaces(arg);
     *letters = is_ascii_letter(*p);
     if (*letters) {
         read_letter_range(p, range);
-        return 0;
+        return true;
     }
-    if (!is_decimal_digit(*p)) return 9;
+    if (!is_decimal_digit(*p)) return false;
     read_number_range(p, range);
-    return 0;
+    return true;
 }
 
-int clamp_memory_range(MemoryRange* range)
+bool clamp_memory_range(MemoryRange* range)
 {
     if (range->first < 1) range->first = 1;
     if (range->last >= session.memory_count) range->last = session.memory_count - 1;
-    return range->last < range->first ? 9 : 0;
+    return range->last >= range->first;
 }
 
-int read_clamped_range(const char* arg, MemoryRange* range)
+bool read_clamped_range(const char* arg, MemoryRange* range)
 {
     bool letters;
-    if (read_memory_range(arg, range, &letters) != 0) return 9;
-    return clamp_memory_range(range);
+    return read_memory_range(arg, range, &letters) && clamp_memory_range(range);
 }

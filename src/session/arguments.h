@@ -15,7 +15,7 @@ int memory_letter_number(char c); // place in the memory name list, -1 for no le
 // Reads decimal digits at *pos while the value so far is below bound; *pos moves past them.
 // digits (may be nullptr) receives how many digits were read.
 int read_decimal(const char** pos, int bound, int* digits = nullptr);
-// Two letters or two numbers as typed (unclamped); letters tells which. 9 when neither.
-int read_memory_range(const char* arg, MemoryRange* range, bool* letters);
-int clamp_memory_range(MemoryRange* range); // to 1..count-1; 9 when then empty
-int read_clamped_range(const char* arg, MemoryRange* range);
+// Two letters or two numbers as typed (unclamped); letters tells which. false when neither.
+bool read_memory_range(const char* arg, MemoryRange* range, bool* letters);
+bool clamp_memory_range(MemoryRange* range); // to 1..count-1; false when then empty
+bool read_clamped_range(const char* arg, MemoryRange* range);

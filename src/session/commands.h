@@ -1,5 +1,5 @@
-// The command table: every command line is cut into commands, each classified by its first
-// characters into one of these codes.
+// Command codes and the form of the command table: every command line is cut into commands,
+// each classified by its first characters into one of these codes.
 #pragma once
 
 enum CommandCode {
@@ -22,7 +22,38 @@ enum CommandCode {
     CMD_MEMORYADDRESS = 999,
 };
 
-// Code of the command at text (blanks already skipped).
-int classify(const char* text);
-// Name of a command code as typed ("put"), or nullptr for codes without a name.
-const char* command_name(int code);
+#include "session/status.h"
+
+// One command as the dispatcher hands it to its handler.
+struct Command {
+    const char* text; // from the command's first character to the end of the line
+    const char* arg;  // what follows the command's name
+    int code;
+};
+using CommandHandler = Status (*)(const Command& command);
+
+// How the dispatcher reports what a handler returned.
+enum Report {
+    REPORT_STATUS,        // the message of a failed status
+    REPORT_MEMORY_LAYOUT, // the same, then the precision and the memory layout (memsize)
+};
+
+// One row of the command table. A name that begins with no letter is matched by its first
+// character alone; a name of letters matches when no letter follows it.
+struct CommandRow {
+    const char* name;
+    int code;
+    CommandHandler handler;
+    Report report;
+    int help_place; // place of the command's page in "help all", 0 for none
+};
+
+struct CommandTable {
+    const CommandRow* rows;
+    int count;
+};
+
+// The row of the command at text (blanks skipped), or nullptr for an expression.
+const CommandRow* find_command(const CommandTable& table, const char* text);
+// The row of a code, or nullptr.
+const CommandRow* find_command_code(const CommandTable& table, int code);

@@ -17,11 +17,11 @@ int memory_count_for_size(int size)
     return count < MEMORY_COUNT_MAX ? count : MEMORY_COUNT_MAX;
 }
 
-int layout_memory_table(int size, int count)
+bool layout_memory_table(int size, int count)
 {
-    if (count > MEMORY_COUNT_MAX || count < MEMORY_COUNT_MIN) return 9;
-    if (size > MEMORY_SIZE_MAX || size < MEMORY_SIZE_MIN) return 9;
-    if (size * count > MEMORY_REGION_WORDS) return 9;
+    if (count > MEMORY_COUNT_MAX || count < MEMORY_COUNT_MIN) return false;
+    if (size > MEMORY_SIZE_MAX || size < MEMORY_SIZE_MIN) return false;
+    if (size * count > MEMORY_REGION_WORDS) return false;
     session.memory_size = size;
     session.memory_count = count;
     for (int k = 0; k < count; ++k) {
@@ -30,7 +30,7 @@ int layout_memory_table(int size, int count)
     }
     beyond_table[0] = 0;
     for (int k = count; k < MEMORY_NAMES_COUNT; ++k) session.name_table[k] = beyond_table;
-    return 0;
+    return true;
 }
 
 bool memory_is_set(int k) { return memory_slot(k)[0] != 0; }

@@ -3,6 +3,6 @@
 
 constexpr int MEMORY_SIZE_MIN = 10;
 constexpr int MEMORY_SIZE_MAX = 515;
-int layout_memory_table(int size, int count); // 0, or 9 (nothing changed)
+bool layout_memory_table(int size, int count); // false: nothing changed
 int memory_count_for_size(int size);
 bool memory_is_set(int k);

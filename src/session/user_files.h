@@ -2,12 +2,13 @@
 #pragma once
 
 #include "session/session.h"
+#include "session/status.h"
 
 bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
-void openr_command(const char* arg);
-void openl_command(const char* arg);
-void closer_command();
-void closel_command();
+Status openr_command(const char* arg);
+Status openl_command(const char* arg);
+Status closer_command();
+Status closel_command();
 void log_line(const char* line); // one log record when the log file is open
 void flush_user_files();         // after each command line
 void close_user_files();         // at the end of the run

@@ -1,6 +1,6 @@
 // Handlers of the memory, display and settings commands. Each receives the text that
 // follows its command name (up to the end of the line; a handler stops at "|" itself) and
-// returns 0, 8 or 9 where the dispatcher turns results into messages.
+// returns its status, which the dispatcher reports.
 #pragma once
 
 #include <cstdio>
@@ -9,21 +9,22 @@
 #include "session/arguments.h"
 #include "session/memory_table.h"
 #include "session/session.h"
+#include "session/status.h"
 #include "session/user_files.h"
 
 // memory commands
-int put_command(const char* arg);
-int get_command(const char* arg);
-int memory_family_command(int code, const char* arg); // codes 9..13, 21..25, 26..30
-int round_command(int round_mode, const char* arg);
+Status put_command(const char* arg);
+Status get_command(const char* arg);
+Status memory_family_command(int code, const char* arg); // codes 9..13, 21..25, 26..30
+Status round_command(int round_mode, const char* arg);
 // An integer numeral (no fraction, at most two mantissa words) as its signed value; false
 // when the text is anything else.
 bool integer_from_text(const char* text, int length, long long* value);
 
 // display
 void display_number(const MpNumber* x, int digits, UserFile* log); // console, and log when given
-int disp_command(const char* arg, const char* label); // label: nullptr, or "数 値 ＝ "
-int dispn_command(const char* arg);
+Status disp_command(const char* arg, const char* label); // label: nullptr, or "数 値 ＝ "
+Status dispn_command(const char* arg);
 void cr_command();
 void quoted_text_command(const char* text); // text begins with the quote
 

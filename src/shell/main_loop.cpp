@@ -6,12 +6,11 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "session/commands.h"
+#include "shell/command_table.h"
+#include "session/messages.h"
 #include "shell/commands.h"
 #include "session/session.h"
 #include "shell/shell.h"
-
-static const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127文字まで）";
 
 static void copy_function_text(int n)
 {
@@ -37,7 +36,7 @@ static bool prompt_for_line()
         int result = con_read_line(session.line, LINE_BYTES);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
-        if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
+        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
     }
 }
 
@@ -48,7 +47,7 @@ static void insert_typed_lines(const char* arg)
     int position = insertion_position(arg);
     for (;;) {
         int result = con_read_line(session.line, LINE_BYTES);
-        if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
+        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;

@@ -91,7 +91,7 @@ static bool ask_memory_size()
         const char* p = answer;
         int size = read_decimal(&p, MEMORY_SIZE_BOUND);
         if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
-        if (layout_memory_table(size, memory_count_for_size(size)) == 0) return true;
+        if (layout_memory_table(size, memory_count_for_size(size))) return true;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/commands.h"
+#include "session/messages.h"
 #include "session/session.h"
 #include "shell/shell.h"
 
@@ -30,20 +31,14 @@ static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCU
                   + MEMORY_REGION_WORDS
               <= STORAGE_WORDS);
 
-static const char MSG_NO_CONSTANTS[] =
-    "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）";
-
-static const char MSG_BAD_CONSTANTS[] =
-    "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）";
-
 // Said once: without the file, or with a constant missing or corrupt in it, the functions that
 // need a constant report a data error.
 static void load_start_constants()
 {
     char path[4096];
     bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
-    if (!found) con_print(MSG_NO_CONSTANTS);
-    if (load_usable_constants(work_exponent()) != 0 && found) con_print(MSG_BAD_CONSTANTS);
+    if (!found) report(ST_NO_CONSTANTS);
+    if (load_usable_constants(work_exponent()) != 0 && found) report(ST_BAD_CONSTANTS);
 }
 
 static void set_default_parameters()

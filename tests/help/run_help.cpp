@@ -9,6 +9,7 @@
 
 #include "help/help.h"
 #include "platform/console.h"
+#include "shell/command_table.h"
 
 static std::string temp_path(const char* what)
 {
@@ -37,7 +38,7 @@ static const char rest_mark[] = "\x01REST=";
     std::FILE* out = std::freopen(out_path.c_str(), "wb", stdout);
     if (!in || !out) _exit(2);
     console_set_encoding(TextEncoding::Utf8);
-    help_command(argument);
+    help_command(argument, command_table);
     char line[128];
     if (con_read_line(line, sizeof line) != LINE_OK) line[0] = '\0';
     con_write_bytes(rest_mark, sizeof rest_mark - 1);

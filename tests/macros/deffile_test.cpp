@@ -11,6 +11,7 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros_test_support.h"
+#include "session/messages.h"
 #include "session/session.h"
 
 using Texts = std::vector<std::string>;
@@ -35,10 +36,10 @@ static void write_whole(const char* name, const std::string& bytes) {
     out << bytes;
 }
 
-static int closex_with_arg(const char*) {
+static Status closex_with_arg(const char*) {
     return closex_command();
 }
-static int dispx_with_arg(const char*) {
+static Status dispx_with_arg(const char*) {
     return dispx_command();
 }
 
@@ -58,9 +59,10 @@ class DefinitionFile : public testing::Test {
         std::string command = std::string("rm -rf ") + dir;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    std::string run(int (*command)(const char*), const char* arg, int* result = nullptr) {
+    // The output of a command with its status reported as the dispatcher reports it.
+    std::string run(Status (*command)(const char*), const char* arg, Status* result = nullptr) {
         begin_capture();
-        int r = command(arg);
+        Status r = report(command(arg));
         if (result) *result = r;
         return end_capture();
     }
@@ -96,9 +98,9 @@ TEST_F(DefinitionFile, SavexSelectors) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         std::remove("f.txt");
-        int result = -1;
+        Status result = ST_COUNT;
         EXPECT_EQ(run(savex_command, c.arg, &result), c.shown) << c.arg;
-        EXPECT_EQ(result, 0) << c.arg;
+        EXPECT_EQ(result, ST_OK) << c.arg;
         EXPECT_EQ(read_whole("f.txt"), c.file) << c.arg;
     }
 }
@@ -106,25 +108,25 @@ TEST_F(DefinitionFile, SavexSelectors) {
 TEST_F(DefinitionFile, SavexErrors) {
     struct Case {
         const char* arg;
-        int result;
+        Status result;
         std::string shown;
     };
     const Case cases[] = {
-        {"o 4 x.txt", 1, NOTHING_TO_SAVE},
-        {"0 x.txt", 1, NOTHING_TO_SAVE},
-        {"x.txt", 1, NOTHING_TO_SAVE},
-        {"n 4 x.txt", 1, NOTHING_TO_SAVE},
-        {"- 0 x.txt", 1, NOTHING_TO_SAVE},
-        {"all /x x.txt", 2, BAD_MODE},
-        {"2 /A x.txt", 2, BAD_MODE},
-        {"all /", 2, BAD_MODE},
-        {"all", 3, CANNOT_OPEN},
-        {"all /w", 3, CANNOT_OPEN},
-        {"all no/such/dir/f", 3, CANNOT_OPEN},
+        {"o 4 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"0 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"n 4 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"- 0 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"all /x x.txt", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"2 /A x.txt", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"all /", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"all", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
+        {"all /w", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
+        {"all no/such/dir/f", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
     };
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
-        int result = -1;
+        Status result = ST_COUNT;
         EXPECT_EQ(run(savex_command, c.arg, &result), c.shown) << c.arg;
         EXPECT_EQ(result, c.result) << c.arg;
         EXPECT_EQ(access("x.txt", F_OK), -1) << c.arg;
@@ -151,9 +153,9 @@ TEST_F(DefinitionFile, SavexFileNameEndsAtABlank) {
 }
 
 TEST_F(DefinitionFile, OpenxAndClosex) {
-    int result = -1;
+    Status result = ST_COUNT;
     EXPECT_EQ(run(openx_command, " f1.txt", &result), "");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, ST_OK);
     EXPECT_EQ(session.functions.flag, '1');
     EXPECT_STREQ(session.functions.name, "f1.txt");
     EXPECT_EQ(session.functions.handle, nullptr);
@@ -207,9 +209,9 @@ TEST_F(DefinitionFile, DispxReadsLfAndCrLfAndALastLineWithoutBreak) {
 
 TEST_F(DefinitionFile, DispxOfAnEmptyFileShowsNothing) {
     run(openx_command, "e.txt");
-    int result = -1;
+    Status result = ST_COUNT;
     EXPECT_EQ(run(dispx_with_arg, "", &result), "");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, ST_OK);
 }
 
 TEST_F(DefinitionFile, DispxUsesTheNameAlsoAfterClosex) {

@@ -4,6 +4,7 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
+#include "session/messages.h"
 #include "macros_test_support.h"
 
 using Texts = std::vector<std::string>;
@@ -44,7 +45,7 @@ TEST(Dispc, SelectorsOnThreeFunctions) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         begin_capture();
-        dispc_command(c.arg);
+        report(dispc_command(c.arg));
         EXPECT_EQ(end_capture(), c.shown) << c.arg;
     }
 }
@@ -52,8 +53,8 @@ TEST(Dispc, SelectorsOnThreeFunctions) {
 TEST(Dispc, ResultSaysWhetherAnythingCouldBeShown) {
     fill_store({"a", "b", "c"});
     begin_capture();
-    EXPECT_NE(dispc_command("2"), 0);
-    EXPECT_EQ(dispc_command("+ 4"), 0);
+    EXPECT_EQ(dispc_command("2"), ST_OK);
+    EXPECT_EQ(dispc_command("+ 4"), ST_NO_SUCH_FUNCTION);
     end_capture();
 }
 
@@ -61,10 +62,10 @@ TEST(DispcDelc, EmptyStoreSaysSo) {
     store_clear();
     for (const char* arg : {"", "all", "o 3", "+ 1", "n"}) {
         begin_capture();
-        EXPECT_EQ(dispc_command(arg), 0);
+        EXPECT_EQ(report(dispc_command(arg)), ST_NO_SUCH_FUNCTION);
         EXPECT_EQ(end_capture(), NONE) << arg;
         begin_capture();
-        EXPECT_EQ(delc_command(arg), 0);
+        EXPECT_EQ(report(delc_command(arg)), ST_NO_SUCH_FUNCTION);
         EXPECT_EQ(end_capture(), NONE) << arg;
     }
 }
@@ -88,7 +89,7 @@ TEST(Delc, DeletesSilentlyAndReportsAMissingFunction) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         begin_capture();
-        delc_command(c.arg);
+        report(delc_command(c.arg));
         EXPECT_EQ(end_capture(), c.shown) << c.arg;
         EXPECT_EQ(stored_functions(), c.after) << c.arg;
     }
@@ -107,7 +108,7 @@ TEST(Dispc, ListingOf45FunctionsPausesAfterLines20And40) {
     for (const char* arg : {"", "o 45"}) {
         feed_keys("ab");
         begin_capture();
-        dispc_command(arg);
+        report(dispc_command(arg));
         EXPECT_EQ(end_capture(), expected) << arg;
     }
 }
@@ -124,7 +125,7 @@ TEST(Dispc, NewestFirstListingPagesToo) {
     }
     feed_keys("z");
     begin_capture();
-    dispc_command("n 30");
+    report(dispc_command("n 30"));
     EXPECT_EQ(end_capture(), expected);
 }
 

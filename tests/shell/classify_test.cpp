@@ -1,4 +1,4 @@
-#include "session/commands.h"
+#include "shell/command_table.h"
 
 #include <gtest/gtest.h>
 

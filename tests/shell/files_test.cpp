@@ -8,6 +8,7 @@
 
 #include "log_shape.h"
 #include "platform/console.h"
+#include "session/messages.h"
 #include "shell/commands.h"
 
 static std::string read_whole(const std::string& path)
@@ -119,12 +120,12 @@ TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)
 TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed)
 {
     std::string out = captured([] {
-        openr_command("a.txt");
-        openr_command("b.txt");
-        closer_command();
-        closer_command();
-        openl_command("");
-        closel_command();
+        report(openr_command("a.txt"));
+        report(openr_command("b.txt"));
+        report(closer_command());
+        report(closer_command());
+        report(openl_command(""));
+        report(closel_command());
     });
     EXPECT_EQ(out, "ｅｒｒｏｒ　既にオープンされています"
                    "ｅｒｒｏｒ　オープンされていません"
