@@ -10,23 +10,11 @@
 #include "help/help.h"
 #include "platform/console.h"
 #include "shell/command_table.h"
+#include "test_support.h"
 
 static std::string temp_path(const char* what)
 {
     return std::string("/tmp/tavix_help_") + what + "_" + std::to_string(getpid());
-}
-
-static void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-static std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 static const char rest_mark[] = "\x01REST=";
@@ -50,13 +38,13 @@ static const char rest_mark[] = "\x01REST=";
 HelpRun run_help(const char* argument, const std::string& keys)
 {
     std::string in_path = temp_path("in"), out_path = temp_path("out");
-    write_file(in_path, keys + "REST\n");
+    write_whole(in_path, keys + "REST\n");
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) run_child(argument, in_path, out_path);
     int status = 0;
     waitpid(child, &status, 0);
-    std::string all = read_file(out_path);
+    std::string all = read_whole(out_path);
     std::remove(in_path.c_str());
     std::remove(out_path.c_str());
     HelpRun run;

@@ -13,6 +13,7 @@
 #include "macros_test_support.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "test_support.h"
 
 using Texts = std::vector<std::string>;
 
@@ -23,18 +24,6 @@ static const std::string NOT_DEFINED = "ｅｒｒｏｒ　定義されてませ�
 static const std::string BAD_NUMBER = "ｅｒｒｏｒ　指定番号の誤り";
 static const std::string DISPX_QUESTION =
     "\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください";
-
-static std::string read_whole(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static void write_whole(const char* name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 static Status closex_with_arg(const char*) {
     return closex_command();
@@ -47,17 +36,9 @@ static Status dispx_with_arg(const char*) {
 class DefinitionFile : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(previous_dir, sizeof previous_dir), nullptr);
-        std::strcpy(dir, "/tmp/tavix-deffile-XXXXXX");
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(scratch.enter());
         std::memset(&session.functions, 0, sizeof session.functions);
         session.functions.flag = '0';
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous_dir), 0);
-        std::string command = std::string("rm -rf ") + dir;
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
     // The output of a command with its status reported as the dispatcher reports it.
     std::string run(Status (*command)(const char*), const char* arg, Status* result = nullptr) {
@@ -66,8 +47,7 @@ class DefinitionFile : public testing::Test {
         if (result) *result = r;
         return end_capture();
     }
-    char previous_dir[4096];
-    char dir[64];
+    ScratchDirectory scratch{"tavix-deffile"};
 };
 
 static std::string saved(int n, const std::string& text) {

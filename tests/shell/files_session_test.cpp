@@ -10,42 +10,22 @@
 #include <string>
 
 #include "log_shape.h"
+#include "test_support.h"
 
 static const std::string PI64 = "+3.14" + std::string(62, '0');
 static const std::string STAMPED = std::string("\n") + STAMP + "-"; // a log record's head
 
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static void write_whole(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class TypedSession : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "tavix_session_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
+    ScratchDirectory scratch{"tavix_session"};
+    const std::string dir = scratch.path();
     // The console output of tavix given the typed input and command-line arguments.
     std::string run(const std::string& input, const std::string& args = "")
     {
-        write_whole(dir + "typed.in", input);
-        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH "' " + args
-            + " < typed.in > console.out 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return read_whole(dir + "console.out");
+        EXPECT_EQ(run_tavix(TAVIX_PATH, dir, input, args), 0);
+        return scratch.read("console.out");
     }
-    std::string file(const std::string& name) { return read_whole(dir + name); }
+    std::string file(const std::string& name) { return scratch.read(name); }
 };
 
 TEST_F(TypedSession, ResultFileReceivesDispnCrAndQuotedTexts)

@@ -7,28 +7,18 @@
 #include <string>
 
 #include "log_shape.h"
+#include "test_support.h"
 #include "platform/console.h"
 #include "session/messages.h"
 #include "shell/commands.h"
 
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class UserFiles : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDirectory scratch{"tavix_files"};
     void SetUp() override
     {
         console_set_encoding(TextEncoding::Utf8);
-        std::string pattern = ::testing::TempDir() + "tavix_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(scratch.enter());
         session.result = UserFile{nullptr, '0', "", false};
         session.log = UserFile{nullptr, '0', "", false};
     }
