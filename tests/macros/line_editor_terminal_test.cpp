@@ -158,18 +158,13 @@ class EditorTerminal : public testing::Test {
   protected:
     void SetUp() override {
         setenv("LC_ALL", "C.UTF-8", 1);
-        std::strcpy(dir_, "/tmp/tavix-editor-XXXXXX");
-        ASSERT_NE(mkdtemp(dir_), nullptr);
         pane_ = new Pane(dir_);
         ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
     }
-    void TearDown() override {
-        delete pane_;
-        std::string command = std::string("rm -rf ") + dir_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { delete pane_; }
     Pane& t() { return *pane_; }
-    char dir_[64];
+    ScratchDirectory scratch_{"tavix-editor"};
+    const char* dir_ = scratch_.path().c_str();
     Pane* pane_ = nullptr;
 };
 
