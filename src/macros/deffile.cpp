@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/terminal.h"
 #include "session/arguments.h"
+#include "session/messages.h"
 #include "session/user_files.h"
 #include "session/session.h"
 
@@ -156,18 +157,19 @@ Status closex_command() {
 // --- reading the file ----------------------------------------------------------------------
 
 // One line of f into work, without its line break (LF, or CR LF); a line longer than the
-// buffer keeps its first 511 bytes and the rest is passed over. false at the end of the file.
-static bool read_file_line(std::FILE* f) {
+// buffer keeps its first 511 bytes and the rest is passed over. Returns the bytes kept (a
+// NUL byte of the line among them), or -1 at the end of the file.
+static int read_file_line(std::FILE* f) {
     int length = 0;
     int c = std::fgetc(f);
-    if (c == EOF) return false;
+    if (c == EOF) return -1;
     while (c != EOF && c != '\n') {
         if (length < WORK_BUFFER_BYTES - 1) work[length++] = static_cast<char>(c);
         c = std::fgetc(f);
     }
     if (length > 0 && work[length - 1] == '\r') --length;
     work[length] = 0;
-    return true;
+    return length;
 }
 
 static std::FILE* open_for_reading() {
@@ -183,12 +185,24 @@ static bool listing_goes_on(int line) {
     return con_read_key() == ' ';
 }
 
+// A NUL byte would end the text early: it is shown as "^@" and the rest of the line after it.
+static void show_file_line(int length) {
+    int start = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i < length && work[i] != 0) continue;
+        con_write_bytes(work + start, static_cast<std::size_t>(i - start));
+        if (i < length) con_write_bytes("^@", 2);
+        start = i + 1;
+    }
+}
+
 Status dispx_command() {
     std::FILE* f = open_for_reading();
     if (f == nullptr) return ST_NOT_DEFINED;
     int line = 0;
-    while (read_file_line(f)) {
-        con_printf("\n%s(%d):%s", session.functions.name, ++line, work);
+    for (int length = read_file_line(f); length >= 0; length = read_file_line(f)) {
+        con_printf("\n%s(%d):", session.functions.name, ++line);
+        show_file_line(length);
         if (!listing_goes_on(line)) break;
     }
     std::fclose(f);
@@ -224,9 +238,20 @@ static bool read_load_choice(const char* arg, LoadChoice* choice) {
     return true;
 }
 
+// A NUL byte would cut the function short, a mark byte would break the store.
+static bool holds_unusable_byte(int length) {
+    return static_cast<int>(std::strlen(work)) != length || store_holds_mark_byte(work);
+}
+
 static void load_lines(std::FILE* f, LoadChoice* choice) {
-    for (int line = 1; line <= choice->last && read_file_line(f); ++line) {
+    int length = 0;
+    for (int line = 1; line <= choice->last && (length = read_file_line(f)) >= 0; ++line) {
         if (line < choice->first) continue;
+        if (holds_unusable_byte(length)) {
+            con_print("\n");
+            report_number(ST_UNUSABLE_LINE, line);
+            return;
+        }
         if (store_define(work) != 0) return; // a full store ends the load
         con_printf("\n(%d):%s", line, work);
         if (choice->position != 0) store_move_newest(choice->position++);

@@ -64,14 +64,8 @@ static int columns(const char* text, int n) {
 
 // The longest start of text, at most limit bytes, that does not cut a character.
 static int whole_characters_within(const char* text, int length, int limit) {
-    if (length <= limit) return length;
-    if (!by_characters()) return limit;
-    int end = 0;
-    for (;;) {
-        int next = end + char_byte_length(text + end, length - end);
-        if (next > limit) return end;
-        end = next;
-    }
+    if (by_characters()) return char_boundary_within(text, length, limit);
+    return length < limit ? length : limit;
 }
 
 static void put_repeated(char c, int n) {
@@ -80,11 +74,21 @@ static void put_repeated(char c, int n) {
 }
 
 // Shows n bytes of text. A control byte would move the terminal's cursor (a tab) or start a
-// sequence of its own (an escape), so it is shown as one "?" column; the text keeps it.
+// sequence of its own (an escape), and a terminal may join a byte that begins no UTF-8
+// character with the bytes after it: each is shown as one "?" column; the text keeps it.
+static bool shown_as_mark(const char* text, int length) {
+    unsigned char b = static_cast<unsigned char>(*text);
+    return b < 0x20 || b == 0x7F || (by_characters() && b >= 0x80 && length == 1);
+}
+
 static void draw_text(const char* text, int n) {
-    for (int i = 0; i < n; i++) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        con_putc(b < 0x20 || b == 0x7F ? '?' : text[i]);
+    for (int i = 0; i < n;) {
+        int length = by_characters() ? char_byte_length(text + i, n - i) : 1;
+        if (shown_as_mark(text + i, length))
+            con_putc('?');
+        else
+            con_write_bytes(text + i, static_cast<std::size_t>(length));
+        i += length;
     }
 }
 

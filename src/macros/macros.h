@@ -8,13 +8,14 @@
 
 // --- the store at the prompt (def, ins, dispc, delc) ---------------------------------------
 // def: stores text as the newest function, deleting the oldest ones until it fits.
-void define_function_dropping_oldest(const char* text);
+Status define_function_dropping_oldest(const char* text); // ST_UNUSABLE_BYTE: refused
 // ins: the position read after "ins" (digits, up to 1000); 0 or none means count + 1.
 int insertion_position(const char* arg);
 // A line that ends an insertion: "/e" or "/end" (then no letter), or an empty or blank line.
 bool is_insertion_end(const char* line);
 // Stores one inserted line (leading blanks skipped) at *position and advances it.
-// 0 when stored, 8 when refused (the insertion ends).
+// 0 when stored, 8 when refused, 9 when it holds a byte no function may hold (the insertion
+// ends either way).
 int insert_function_line(const char* line, int* position);
 Status dispc_command(const char* arg); // ST_NO_SUCH_FUNCTION when none was shown
 Status delc_command(const char* arg);  // ST_NO_SUCH_FUNCTION when none was deleted

@@ -65,7 +65,7 @@ const char* store_fetch(int n) {
 }
 
 // The marks can never be bytes of a text; a text that holds one would break the store.
-static bool holds_mark_byte(const char* text) {
+bool store_holds_mark_byte(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
         if (*p == LIST_END || *p == AREA_END) return true;
     return false;
@@ -74,7 +74,7 @@ static bool holds_mark_byte(const char* text) {
 int store_define(const char* text) {
     int end = list_end_offset();
     std::size_t length = std::strlen(text);
-    if (length > static_cast<std::size_t>(STORE_TEXT_MAX) || holds_mark_byte(text)) return 8;
+    if (length > static_cast<std::size_t>(STORE_TEXT_MAX) || store_holds_mark_byte(text)) return 8;
     if (end + static_cast<int>(length) + 1 > LIST_END_LIMIT) return 8;
     std::memcpy(area + end, text, length);
     area[end + length] = 0;

@@ -7,12 +7,15 @@
 
 constexpr int INSERT_POSITION_BOUND = 1000;
 
-void define_function_dropping_oldest(const char* text) {
+Status define_function_dropping_oldest(const char* text) {
     const char* p = skip_spaces(text);
-    if (*p == 0) return;
+    if (*p == 0) return ST_OK;
+    // Deleting cannot make room for such a text: refuse it before anything is deleted.
+    if (store_holds_mark_byte(p)) return ST_UNUSABLE_BYTE;
     // A typed line always fits an empty store, so this ends; the count guards a longer text.
     while (store_define(p) != 0 && store_count() > 0)
         store_delete("o 1");
+    return ST_OK;
 }
 
 int insertion_position(const char* arg) {
@@ -27,6 +30,7 @@ bool is_insertion_end(const char* line) {
 }
 
 int insert_function_line(const char* line, int* position) {
+    if (store_holds_mark_byte(line)) return 9;
     if (store_define(skip_spaces(line)) != 0) return 8;
     store_move_newest(*position);
     ++*position;

@@ -28,6 +28,9 @@ int encode_program_text(const char* utf8, char* out, int size);
 int char_byte_length(const char* text, int avail);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
+// The longest start of text (length bytes) that takes at most limit bytes and ends at a
+// character boundary: where a text is cut, no character is split.
+int char_boundary_within(const char* text, int length, int limit);
 // The columns the character at text takes on a terminal: 2 for wide East Asian
 // characters, 0 for combining marks, 1 otherwise (half-width katakana included).
 int char_display_width(const char* text, int avail);

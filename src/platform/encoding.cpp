@@ -86,6 +86,17 @@ int char_start_before(const char* text, int pos)
     return start;
 }
 
+int char_boundary_within(const char* text, int length, int limit)
+{
+    if (length <= limit) return length;
+    int end = 0;
+    for (;;) {
+        int next = end + char_byte_length(text + end, length - end);
+        if (next > limit) return end;
+        end = next;
+    }
+}
+
 static unsigned utf8_code_point(const unsigned char* s, int length)
 {
     static const unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};

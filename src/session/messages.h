@@ -6,5 +6,5 @@
 const char* message_text(Status status); // "" for ST_OK and ST_STOPPED
 // Prints the message of status; nothing for ST_OK and ST_STOPPED. Returns status.
 Status report(Status status);
-Status report_number(Status status, int number); // a message that names a memory
+Status report_number(Status status, int number); // a message that names a memory or line
 Status report_name(Status status, const char* name); // a message that names a file

@@ -23,6 +23,8 @@ enum Status {
     ST_CANNOT_EXPAND,
     ST_NO_SUCH_FUNCTION,
     ST_EDIT_REFUSED,
+    ST_UNUSABLE_BYTE,
+    ST_UNUSABLE_LINE, // %d: the line of the insertion or the file
     ST_NOTHING_TO_SAVE,
     ST_BAD_SAVE_MODE,
     ST_SAVE_FILE_FAILED,

@@ -171,7 +171,8 @@ void quoted_text_command(const char* text)
 {
     char quote = text[0];
     int n = 0;
-    while (n < QUOTED_TEXT_MAX && text[1 + n] != '\0' && text[1 + n] != quote) ++n;
+    while (text[1 + n] != '\0' && text[1 + n] != quote) ++n;
+    n = char_boundary_within(text + 1, n, QUOTED_TEXT_MAX);
     con_write_bytes(text + 1, n);
     user_file_bytes(&session.result, text + 1, n);
 }

@@ -45,13 +45,15 @@ static bool prompt_for_line()
 static void insert_typed_lines(const char* arg)
 {
     int position = insertion_position(arg);
-    for (;;) {
+    for (int line = 1;; ++line) {
         int result = con_read_line(session.line, LINE_BYTES);
         if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
-        if (insert_function_line(session.line, &position) != 0) return;
+        result = insert_function_line(session.line, &position);
+        if (result == 9) report_number(ST_UNUSABLE_LINE, line);
+        if (result != 0) return;
     }
 }
 
@@ -79,7 +81,7 @@ static bool handle_console_only(const char* text)
     switch (code) {
     case CMD_DEF: {
         const char* body = skip_spaces(text + 3);
-        if (*body != '\0') define_function_dropping_oldest(body);
+        if (*body != '\0') report(define_function_dropping_oldest(body));
         return false;
     }
     case CMD_INS: insert_typed_lines(skip_spaces(text + 3)); return false;

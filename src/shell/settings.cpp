@@ -6,6 +6,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "session/messages.h"
 #include "shell/commands.h"
 
 constexpr int PRECISION_MAX = 50;
@@ -35,13 +36,18 @@ static void print_separator(int hyphens)
     con_write_bytes(line, hyphens);
 }
 
-// Prompts and reads one answer: LINE_OK, LINE_TOO_LONG, or the end of the dialogue.
+// Prompts and reads one answer: LINE_OK, or the end of the dialogue. An answer too long for
+// the buffer is refused and the question comes again.
 static int ask(const char* prompt, char* answer)
 {
-    con_print(prompt);
-    con_flush();
-    flush_user_files();
-    return con_read_line(answer, LINE_BYTES);
+    for (;;) {
+        con_print(prompt);
+        con_flush();
+        flush_user_files();
+        int r = con_read_line(answer, LINE_BYTES);
+        if (r != LINE_TOO_LONG) return r;
+        report(ST_LINE_TOO_LONG);
+    }
 }
 
 // Asks until an integer from low to high or an empty answer comes; false for no change.
@@ -49,9 +55,7 @@ static bool ask_integer(const char* prompt, long long low, long long high, long 
 {
     char answer[LINE_BYTES];
     for (;;) {
-        int r = ask(prompt, answer);
-        if (r == LINE_TOO_LONG) continue;
-        if (r != LINE_OK || answer[0] == '\0') return false;
+        if (ask(prompt, answer) != LINE_OK || answer[0] == '\0') return false;
         int n = static_cast<int>(std::strlen(answer));
         if (integer_from_text(answer, n, value) && *value >= low && *value <= high) return true;
     }
@@ -85,9 +89,8 @@ static bool ask_memory_size()
 {
     char answer[LINE_BYTES];
     for (;;) {
-        int r = ask("\n 内部メモリの１変数あたりのワード長を指定してください－＞", answer);
-        if (r == LINE_TOO_LONG) continue;
-        if (r != LINE_OK) return false;
+        if (ask("\n 内部メモリの１変数あたりのワード長を指定してください－＞", answer) != LINE_OK)
+            return false;
         const char* p = answer;
         int size = read_decimal(&p, MEMORY_SIZE_BOUND);
         if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
@@ -101,8 +104,8 @@ int memsize_command()
     print_separator(SEPARATOR);
     con_print("\n 内部メモリの１変数あたりのワード長を変更します");
     con_print("\n 変更のため内部のメモリテーブルをすべてクリアします");
-    con_print("\n クリアしてよい場合は'go'をキーインして下さい");
-    if (ask("\n －＞", answer) != LINE_OK || !name_match(answer, "go")) {
+    static const char question[] = "\n クリアしてよい場合は'go'をキーインして下さい\n －＞";
+    if (ask(question, answer) != LINE_OK || !name_match(answer, "go")) {
         con_write_bytes("--------------------------------------------------------", 56);
         return session.memory_count;
     }
@@ -116,8 +119,8 @@ void clear_command()
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
     con_print("\n 内部のメモリテーブルをすべてクリアします");
-    con_print("\n クリアしてよい場合は再度'clear'をキーインして下さい");
-    if (ask("\n －＞", answer) == LINE_OK && name_match(answer, "clear")) {
+    static const char question[] = "\n クリアしてよい場合は再度'clear'をキーインして下さい\n －＞";
+    if (ask(question, answer) == LINE_OK && name_match(answer, "clear")) {
         layout_memory_table(session.memory_size, session.memory_count);
         con_print("\n 内部のメモリテーブルをすべてクリアしました");
     }
@@ -165,13 +168,14 @@ static void print_block_area(const char* name, const void* place)
     print_area(name, mp_address_segment(place), mp_address_offset(place));
 }
 
-// chwrk and cfhwrk are static data beside the storage block: their places count from the
-// start of that second area, the lower of their two addresses.
+// chwrk and cfhwrk are static data beside the storage block: they are listed as an area
+// that follows the block, counted from the lower of their two addresses, so that neither
+// shows the 0 of an area never assigned.
 static void print_static_area(const char* name, const void* place)
 {
     auto a = reinterpret_cast<std::uintptr_t>(chwrk);
     auto b = reinterpret_cast<std::uintptr_t>(cfhwrk);
-    auto at = reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b);
+    auto at = MP_STORAGE_BLOCK_BYTES + (reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b));
     print_area(name, static_cast<unsigned>(at / 16), static_cast<unsigned>(at % 16));
 }
 

@@ -378,15 +378,15 @@ TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely)
     bytes += "\r\r\n\x1b[2J\x07\n";                          // control bytes
     bytes += "5*5";                                          // no break at the end
     write_whole(dir + "functions.txt", bytes);
-    // A line the store refuses (too long, or with the store's own mark bytes 0xFE, 0xFF)
-    // ends a load; the lines after it are loaded by naming them.
+    // A line the store refuses (too long, a NUL byte, or the store's own mark bytes 0xFE,
+    // 0xFF) ends a load; the lines after it are loaded by naming them.
     const std::string input = "openx functions.txt\ndispx\nloadx\nloadx 4 4\nloadx 6 7\n"
-                              "loadx 8 99\ndispc\nexe 5\nc\n!+0\nsavex all /w copy.txt\nend\n";
+                              "loadx 8 99\ndispc\nexe 4\nc\n!+0\nsavex all /w copy.txt\nend\n";
     for (const char* args : {"", "--encoding=sjis"}) {
         std::string output;
         ASSERT_EQ(run(input, args, &output), 0) << args;
         EXPECT_NE(output.find("+25.0000"), std::string::npos) << args; // the last line ran
-        EXPECT_EQ(file("copy.txt"), std::string(124, '3') + "\n1+\n\r\n\x1b[2J\x07\n5*5\n")
+        EXPECT_EQ(file("copy.txt"), std::string(124, '3') + "\n\r\n\x1b[2J\x07\n5*5\n")
             << args;
     }
 }

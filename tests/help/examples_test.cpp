@@ -1,7 +1,9 @@
-// Runs every example written in the help pages through the real tavix and checks that it
-// prints what the page shows. In an example, "[コマンド]" and "[入力]" lines are typed,
-// "[キー]" lines name keys, a line with "－＞" shows a dialogue question and the answer typed
-// after it, and every other line is a piece of the output, expected in this order.
+// Runs every example written in the help pages through the real tavix and checks that the
+// screen shows each line of the example whole, blanks included, in this order. An example
+// line is indented by two blanks. "[コマンド]" and "[入力]" lines are typed, "[キー]" lines
+// name keys, a line with "－＞" shows a dialogue question and the answer typed after it, and
+// every other line is a line of the screen. The screen is the piped output with each typed
+// line echoed where it was read, as a terminal shows it, backspaces drawn over.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,11 +24,17 @@ static const std::string answer_mark = "－＞";
 static const std::string heading_mark = "    ＊＊＊＊";
 static const std::string example_mark = " 使用例";
 
-enum StepKind { TYPED_LINE, SHOWN_TEXT, QUESTION };
+static const std::string example_indent = "  ";
 
+enum StepKind { TYPED_LINE, INPUT_LINE, KEYS, SHOWN_TEXT, QUESTION };
+
+// line: the screen line the step leaves; typed: what was typed and echoed (for a question,
+// the answer, read after the question text).
 struct Step {
     StepKind kind;
-    std::string text;
+    std::string line;
+    std::string typed;
+    std::string question;
 };
 
 struct Example {
@@ -41,12 +49,6 @@ void PrintTo(const Example& example, std::ostream* os) { *os << example.page; }
 static bool starts_with(const std::string& s, const std::string& prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-static std::string trimmed(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
 // "c'h" is control-H, "改行" Enter, "空白" the space bar; anything else types its characters.
@@ -67,29 +69,37 @@ static std::string key_bytes(const std::string& names)
     return bytes;
 }
 
-// The answer typed after a dialogue question: what follows "－＞", less the " -" that ends
-// the question of scale and the blank that ends the one of dispsize.
-static std::string answer_of(const std::string& rest)
+// A dialogue question ends with "－＞", then " -" for scale and a blank for dispsize; the
+// answer follows it.
+static Step question_step(const std::string& line, std::size_t mark_at)
 {
-    return trimmed(starts_with(rest, " -") ? rest.substr(2) : rest);
+    std::size_t at = mark_at + answer_mark.size();
+    if (line.compare(at, 2, " -") == 0)
+        at += 2;
+    else if (line.compare(at, 1, " ") == 0)
+        at += 1;
+    std::size_t begin = line.find_first_not_of(' '); // the blank after "－＞" is the question's
+    return {QUESTION, line, line.substr(at), line.substr(begin, at - begin)};
 }
 
-static void add_line(Example* example, const std::string& line)
+static void add_line(Example* example, const std::string& text)
 {
-    std::string text = trimmed(line);
-    if (starts_with(text, typed_mark)) {
-        example->input += text.substr(typed_mark.size()) + "\n";
-        example->steps.push_back({TYPED_LINE, ""});
-    } else if (starts_with(text, input_mark)) {
-        example->input += text.substr(input_mark.size()) + "\n";
-    } else if (starts_with(text, keys_mark)) {
-        example->input += key_bytes(text.substr(keys_mark.size()));
-    } else if (std::size_t at = text.find(answer_mark); at != std::string::npos) {
-        example->steps.push_back({QUESTION, text.substr(0, at + answer_mark.size())});
-        example->input += answer_of(text.substr(at + answer_mark.size())) + "\n";
-    } else {
-        example->steps.push_back({SHOWN_TEXT, text});
+    // A line without the indent is kept whole and so matches no screen line.
+    std::string line = starts_with(text, example_indent) ? text.substr(example_indent.size()) : text;
+    Step step{SHOWN_TEXT, line, "", ""};
+    if (starts_with(line, typed_mark)) {
+        step = {TYPED_LINE, line, line.substr(typed_mark.size()), ""};
+    } else if (starts_with(line, input_mark)) {
+        step = {INPUT_LINE, line.substr(input_mark.size()), line.substr(input_mark.size()), ""};
+    } else if (starts_with(line, keys_mark)) {
+        example->input += key_bytes(line.substr(keys_mark.size()));
+        step = {KEYS, "", "", ""};
+    } else if (std::size_t at = line.find(answer_mark); at != std::string::npos) {
+        step = question_step(line, at);
     }
+    if (step.kind == TYPED_LINE || step.kind == INPUT_LINE || step.kind == QUESTION)
+        example->input += step.typed + "\n";
+    example->steps.push_back(step);
 }
 
 static std::vector<Example> all_examples()
@@ -135,16 +145,72 @@ static int count_of(const std::string& text, const std::string& part)
     return n;
 }
 
-// Each typed line is read at the next prompt; what the page shows must follow, in order.
-static void check_output(const Example& example, const std::string& output)
+// The piped output with each typed line echoed where it was read: after the next prompt, after
+// its dialogue question, or (a line typed without a prompt) right after the line before.
+static std::string echoed(const Example& example, const std::string& output)
 {
+    std::string screen = output;
     std::size_t at = 0;
     for (const Step& step : example.steps) {
-        const std::string& wanted = step.kind == TYPED_LINE ? typed_mark : step.text;
-        std::size_t found = output.find(wanted, at);
-        ASSERT_NE(found, std::string::npos)
-            << "not printed: \"" << wanted << "\"\nafter: " << output.substr(at);
-        at = found + wanted.size();
+        if (step.kind == TYPED_LINE || step.kind == QUESTION) {
+            // the prompt begins a line; a help page may quote it inside a line
+            const std::string wanted = step.kind == TYPED_LINE ? "\n" + typed_mark : step.question;
+            std::size_t found = screen.find(wanted, at);
+            if (found == std::string::npos) break; // the line comparison tells what is missing
+            at = found + wanted.size();
+        } else if (step.kind != INPUT_LINE) {
+            continue;
+        }
+        screen.insert(at, step.typed + "\n");
+        at += step.typed.size() + 1;
+    }
+    return screen;
+}
+
+// One line as the terminal leaves it: a backspace steps back one character, what follows
+// is written over it. The lines of the examples are UTF-8.
+static std::string drawn(const std::string& raw)
+{
+    std::vector<std::string> cells;
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw[i] == '\b') {
+            if (cursor > 0) --cursor;
+            ++i;
+            continue;
+        }
+        std::size_t n = 1;
+        while (i + n < raw.size() && (static_cast<unsigned char>(raw[i + n]) & 0xC0) == 0x80) ++n;
+        if (cursor == cells.size()) cells.push_back(raw.substr(i, n));
+        else cells[cursor] = raw.substr(i, n);
+        ++cursor;
+        i += n;
+    }
+    std::string line;
+    for (const std::string& cell : cells) line += cell;
+    return line;
+}
+
+static std::vector<std::string> screen_lines(const std::string& screen)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string raw; std::getline(in, raw);) lines.push_back(drawn(raw));
+    return lines;
+}
+
+// Every line of the example stands whole on the screen, in the order of the page.
+static void check_output(const Example& example, const std::string& output)
+{
+    std::vector<std::string> lines = screen_lines(echoed(example, output));
+    std::size_t next = 0;
+    for (const Step& step : example.steps) {
+        if (step.kind == KEYS) continue;
+        std::size_t found = next;
+        while (found < lines.size() && lines[found] != step.line) ++found;
+        ASSERT_LT(found, lines.size()) << "no screen line \"" << step.line << "\" after line "
+                                       << next << " of the screen:\n" << echoed(example, output);
+        next = found + 1;
     }
 }
 
@@ -153,7 +219,7 @@ static void check_no_other_errors(const Example& example, const std::string& out
 {
     for (const char* error : {"ｅｒｒｏｒ", "****", "演算エラー"}) {
         int shown = 0;
-        for (const Step& step : example.steps) shown += count_of(step.text, error);
+        for (const Step& step : example.steps) shown += count_of(step.line, error);
         EXPECT_EQ(count_of(output, error), shown) << "errors \"" << error << "\" in: " << output;
     }
 }

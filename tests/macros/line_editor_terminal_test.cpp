@@ -360,6 +360,33 @@ TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
     t().end();
 }
 
+// A byte that begins no UTF-8 character (here 0xC3 before "y") is one column, shown as "?",
+// so that the cursor on the screen and the place in the text stay in step.
+TEST_F(EditorTerminal, AnInvalidUtf8ByteIsOneColumn) {
+    std::ofstream(std::string(dir_) + "/bad.txt", std::ios::binary) << "def x\xC3yz\nx\x80\xE3\x81\n";
+    ASSERT_TRUE(t().command("openx bad.txt"));
+    ASSERT_TRUE(t().command("loadx"));
+    t().line("edc 1");
+    ASSERT_TRUE(t().wait_cursor("def x?yz", 8)) << t().cursor_row();
+    t().keys("Left Left Left");
+    ASSERT_TRUE(t().wait_cursor("def x?yz", 5)) << t().cursor_row();
+    t().type("Q");
+    ASSERT_TRUE(t().wait_cursor("def xQ?yz", 6)) << t().cursor_row();
+    t().keys("Right DC");
+    ASSERT_TRUE(t().wait_cursor("def xQ?z", 7)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    t().line("edc 2");
+    ASSERT_TRUE(t().wait_cursor("x???", 4)) << t().cursor_row(); // a cut sequence: two bytes
+    t().keys("Left DC");
+    ASSERT_TRUE(t().wait_cursor("x??", 3)) << t().cursor_row();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("savex all /w out.txt"));
+    EXPECT_EQ(read_whole(std::string(dir_) + "/out.txt"), "def xQ\xC3z\nx\x80\xE3\n");
+    t().end();
+}
+
 TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain) {
     ASSERT_TRUE(t().command("def 1+2"));
     t().line("edc 1");

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -154,6 +155,36 @@ TEST(Def, ATextThatNeverFitsLeavesTheStoreEmptyAndEnds) {
     fill_store({"a"});
     define_function_dropping_oldest(std::string(125, 'q').c_str());
     EXPECT_EQ(store_count(), 0);
+}
+
+// Deleting cannot make room for a text holding a mark byte: def refuses it at once, says so
+// and leaves every stored function and every byte of the store as it was.
+TEST(Def, ATextWithAMarkByteIsRefusedAndDeletesNothing) {
+    const char* const texts[] = {"x\xFEy", "x\xFFy", "\xFE", "  \xFF", "1+2 | \xFE"};
+    for (const char* text : texts) {
+        fill_store({"a", "b"});
+        unsigned char before[STORE_BYTES];
+        std::memcpy(before, store_area(), STORE_BYTES);
+        begin_capture();
+        report(define_function_dropping_oldest(text));
+        EXPECT_EQ(end_capture(), "ｅｒｒｏｒ　関数に使えないバイトがあります") << text;
+        EXPECT_EQ(std::memcmp(before, store_area(), STORE_BYTES), 0) << text;
+        EXPECT_EQ(stored_functions(), (Texts{"a", "b"})) << text;
+    }
+}
+
+TEST(Ins, ALineWithAMarkByteIsRefusedAndDeletesNothing) {
+    for (const char* text : {"d\xFE" "e", "  \xFF"}) {
+        fill_store({"a", "b"});
+        int position = 2;
+        EXPECT_EQ(insert_function_line("c", &position), 0);
+        EXPECT_EQ(insert_function_line(text, &position), 9) << text;
+        EXPECT_EQ(position, 3);
+        EXPECT_EQ(stored_functions(), (Texts{"a", "c", "b"})) << text;
+    }
+    begin_capture();
+    report_number(ST_UNUSABLE_LINE, 2);
+    EXPECT_EQ(end_capture(), "ｅｒｒｏｒ　2行目に関数に使えないバイトがあります");
 }
 
 TEST(Ins, Position) {

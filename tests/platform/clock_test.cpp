@@ -11,7 +11,7 @@ static bool has_ctime_shape(const std::string& stamp)
 {
     static const std::string days = "Sun Mon Tue Wed Thu Fri Sat";
     static const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
-    static const std::string shape = "www mmm Dd dd:dd:dd dddd";
+    static const std::string shape = "www mmm dd dd:dd:dd dddd";
     if (stamp.size() != shape.size()) return false;
     // A name stands at a multiple of 4 in its list; npos is not one.
     if (days.find(stamp.substr(0, 3)) % 4 != 0 || months.find(stamp.substr(4, 3)) % 4 != 0) {
@@ -21,7 +21,6 @@ static bool has_ctime_shape(const std::string& stamp)
         bool digit = stamp[i] >= '0' && stamp[i] <= '9';
         switch (shape[i]) {
         case 'd': if (!digit) return false; break;
-        case 'D': if (!digit && stamp[i] != ' ') return false; break;
         case ' ':
         case ':': if (stamp[i] != shape[i]) return false; break;
         default: break;
@@ -37,18 +36,21 @@ TEST(ClockStamp, HasTheShapeOfCtime)
     clock_stamp(out);
     ASSERT_EQ(out[24], '\0');
     EXPECT_TRUE(has_ctime_shape(out)) << out;
-    EXPECT_FALSE(has_ctime_shape("Thu Jan  1 00:00:00 197"));
-    EXPECT_FALSE(has_ctime_shape("Xyz Jan  1 00:00:00 1970"));
+    EXPECT_FALSE(has_ctime_shape("Thu Jan 01 00:00:00 197"));
+    EXPECT_FALSE(has_ctime_shape("Thu Jan  1 00:00:00 1970"));
+    EXPECT_FALSE(has_ctime_shape("Xyz Jan 01 00:00:00 1970"));
 }
 
 struct StampCase {
     std::time_t when;
-    const char* text; // as `TZ=UTC date -d @when '+%a %b %e %H:%M:%S %Y'` prints it
+    const char* text; // as `TZ=UTC date -d @when '+%a %b %d %H:%M:%S %Y'` prints it
 };
 
 static const StampCase stamp_cases[] = {
-    {0, "Thu Jan  1 00:00:00 1970"},
+    {0, "Thu Jan 01 00:00:00 1970"},
     {951782400, "Tue Feb 29 00:00:00 2000"},
+    {1767571200, "Mon Jan 05 00:00:00 2026"},
+    {1000000000, "Sun Sep 09 01:46:40 2001"},
     {1798761599, "Thu Dec 31 23:59:59 2026"},
 };
 

@@ -165,6 +165,40 @@ TEST_F(EncodingTest, FindsTheCharacterBefore)
     }
 }
 
+struct BoundaryCase {
+    TextEncoding encoding;
+    std::string text;
+    int limit;
+    int cut;
+};
+
+static const BoundaryCase boundary_cases[] = {
+    {TextEncoding::Utf8, "abc", 5, 3},          // short enough: whole
+    {TextEncoding::Utf8, "abc", 2, 2},
+    {TextEncoding::Utf8, "aあい", 4, 4},        // ends after あ
+    {TextEncoding::Utf8, "aあい", 6, 4},        // い would be split
+    {TextEncoding::Utf8, "aあい", 3, 1},
+    {TextEncoding::Utf8, "😀x", 3, 0},
+    {TextEncoding::Utf8, "a\xe3\x81" "b", 2, 2}, // a broken sequence is bytes of its own
+    {TextEncoding::Utf8, "\xc3y", 1, 1},
+    {TextEncoding::Utf8, "abc", 0, 0},
+    {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 4, 3},
+    {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 5, 5},
+    {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 2, 1},
+    {TextEncoding::ShiftJis, "\xd2\xd3\xd8", 2, 2},    // half-width katakana: one byte each
+    {TextEncoding::ShiftJis, "\x82\x5c\x82\x5c", 3, 2}, // a trail byte that looks like "\"
+};
+
+TEST_F(EncodingTest, CutsTextsBetweenCharacters)
+{
+    for (const BoundaryCase& c : boundary_cases) {
+        console_set_encoding(c.encoding);
+        int length = static_cast<int>(c.text.size());
+        EXPECT_EQ(char_boundary_within(c.text.data(), length, c.limit), c.cut)
+            << c.text << " within " << c.limit;
+    }
+}
+
 TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone)
 {
     setenv("LC_ALL", "C.UTF-8", 1);

@@ -135,8 +135,9 @@ TEST_F(UserFiles, ALogRecordIsStampedLine)
     EXPECT_TRUE(matches_log(log, std::string("\n") + STAMP + "-3.14\n" + STAMP + "-put a|disp a"))
         << log;
     const std::string record = std::string("\n") + STAMP + "-x";
-    EXPECT_TRUE(matches_log("\nTue Jan  1 00:00:00 1970-x", record));
-    EXPECT_FALSE(matches_log("\nTue Jan  1 00:00:00 1970-xy", record));
-    EXPECT_FALSE(matches_log("\ntue Jan  1 00:00:00 1970-x", record));
-    EXPECT_FALSE(matches_log("\nTue Jan  1 00.00:00 1970-x", record));
+    EXPECT_TRUE(matches_log("\nTue Jan 01 00:00:00 1970-x", record));
+    EXPECT_FALSE(matches_log("\nTue Jan  1 00:00:00 1970-x", record));
+    EXPECT_FALSE(matches_log("\nTue Jan 01 00:00:00 1970-xy", record));
+    EXPECT_FALSE(matches_log("\ntue Jan 01 00:00:00 1970-x", record));
+    EXPECT_FALSE(matches_log("\nTue Jan 01 00.00:00 1970-x", record));
 }

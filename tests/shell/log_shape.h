@@ -1,5 +1,5 @@
 // Comparing a log file with its expected text, where each time stamp is checked by its shape
-// ("Tue Jan  1 00:00:00 1970") rather than its value.
+// ("Tue Jan 01 00:00:00 1970") rather than its value.
 #pragma once
 
 #include <cctype>
@@ -8,17 +8,16 @@
 // Stands in an expected text for one 24-character time stamp.
 constexpr char STAMP = '\x01';
 
-// A = capital letter, a = small letter, 9 = digit, _ = blank or digit; others as they are.
+// A = capital letter, a = small letter, 9 = digit; others as they are.
 inline bool has_stamp_shape(const std::string& text, size_t at)
 {
-    static const char shape[] = "Aaa Aaa _9 99:99:99 9999";
+    static const char shape[] = "Aaa Aaa 99 99:99:99 9999";
     if (text.size() < at + sizeof shape - 1) return false;
     for (size_t i = 0; i + 1 < sizeof shape; ++i) {
         unsigned char c = static_cast<unsigned char>(text[at + i]);
         bool ok = shape[i] == 'A'   ? std::isupper(c)
                   : shape[i] == 'a' ? std::islower(c)
                   : shape[i] == '9' ? std::isdigit(c)
-                  : shape[i] == '_' ? (c == ' ' || std::isdigit(c))
                                     : c == static_cast<unsigned char>(shape[i]);
         if (!ok) return false;
     }

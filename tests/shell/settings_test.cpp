@@ -28,7 +28,8 @@ TEST(IntegerAnswer, TakesWholeNumbersOnly)
 }
 
 // The listing with the start-up layout (word length 100): the library's areas, then the
-// evaluator's, each as bytes from the block's start; chwrk and cfhwrk within their own area.
+// evaluator's, each as bytes from the block's start; chwrk and cfhwrk in an area of their own
+// after the block, so that neither shows the 0 of an area never assigned.
 TEST(MemoryAddress, ListsTheAreasInTheStartUpLayout)
 {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr); // the key waits return at once
@@ -67,7 +68,8 @@ TEST(MemoryAddress, ListsTheAreasInTheStartUpLayout)
         unsigned long linear = 0, segment = 0, offset = 0;
         EXPECT_EQ(std::sscanf(out.c_str() + at + 24, "%8lu(%5lu:%5lu)", &linear, &segment, &offset), 3);
         EXPECT_EQ(linear, 16 * segment + offset);
-        EXPECT_LT(linear, 1024u);
+        EXPECT_GE(linear, MP_STORAGE_BLOCK_BYTES) << name;
+        EXPECT_LT(linear, MP_STORAGE_BLOCK_BYTES + 1024u) << name;
         at += 24 + 21;
     }
     std::string rest;
