@@ -414,8 +414,8 @@ TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit) {
 }
 
 TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) {
-    char dir[] = "/tmp/tavix-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchDirectory scratch("tavix-editor");
+    const char* dir = scratch.path().c_str();
     setenv("LC_ALL", "C.UTF-8", 1);
     {
         Pane t(dir, "env PS1=shell$ bash --norc --noprofile -i");
@@ -449,6 +449,4 @@ TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) 
         EXPECT_EQ(read_whole(std::string(dir) + "/after.txt"),
                   read_whole(std::string(dir) + "/before.txt"));
     }
-    std::string command = std::string("rm -rf ") + dir;
-    ASSERT_EQ(std::system(command.c_str()), 0);
 }
