@@ -1,194 +1,372 @@
-// How far the functions stray once one guard group no longer covers the error growth: for
-// growing arguments, the error of the result cut to the precision, in units of the last kept
-// place and of the last digit the display shows (72 digits), against MPFR at a precision
-// well above the result's length.
+// How far the shown digits stray, per function and range of arguments: for seeded random
+// arguments, each expression runs through the evaluator as the calculator runs it (the cut to
+// the precision included), is shown as the display shows it with dispsize 72 and 464, and is
+// compared with the true value cut towards zero at the last shown digit (MPFR at a precision
+// well above the result's length). A cell gives the largest distance in units of that digit
+// over the range (0 or 1 is right); "/nE" counts the arguments that gave a data error.
 #include <gmp.h>
 #include <mpfr.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 
 namespace {
 
-constexpr int DISPLAY_DIGITS = 72;
+constexpr int ARGUMENTS_PER_RANGE = 4;
+constexpr int TEXT_ROOM = 512; // the display's text buffer
+const int PRECISIONS[] = {0, 1, 8, 50};
+const int DISPLAY_SIZES[] = {72, 464};
 
-enum Kind { SIN, TAN, EXP, POW, LOG };
+// What an argument looks like: decimal magnitudes 10^lo..10^hi, a sign, or 1 - 10^-k.
+enum Shape { MAGNITUDE, NEAR_ONE, INTEGER };
 
-struct Case {
-    Kind kind;
-    const char* name;
-    const char* x;
-    const char* y;
-    const char* label; // the argument as printed; x when empty
+struct Range {
+    const char* function; // the expression, X and Y standing for the arguments
+    const char* label;
+    Shape shape;
+    double lo, hi;       // log10 of |X| (MAGNITUDE), k (NEAR_ONE), the value (INTEGER)
+    bool negative;       // X < 0 as well
+    double ylo, yhi;     // Y: log10 of its magnitude, or its value for an integer power
+    bool y_negative;
+    bool y_integer;
 };
 
-// Built as texts so that the table reads as the user would type the arguments.
-const std::string big(const char* lead, int zeros) { return lead + std::string(zeros, '0'); }
-const std::string small(int zeros, const char* tail) { return "0." + std::string(zeros, '0') + tail; }
+const Range RANGES[] = {
+    {"sqrt(X)", "< 100", MAGNITUDE, -2, 2, false, 0, 0, false, false},
+    {"sqrt(X)", "10^2..10^15", MAGNITUDE, 2, 15, false, 0, 0, false, false},
+    {"sqrt(X)", "10^15..10^40", MAGNITUDE, 15, 40, false, 0, 0, false, false},
+    {"sqrt(X)", "10^40..10^100", MAGNITUDE, 40, 100, false, 0, 0, false, false},
+    {"sqrt(X)", "10^-40..10^-2", MAGNITUDE, -40, -2, false, 0, 0, false, false},
+    {"exp(X)", "|x| < 9", MAGNITUDE, -2, 0.95, true, 0, 0, false, false},
+    {"exp(X)", "9..100", MAGNITUDE, 0.95, 2, false, 0, 0, false, false},
+    {"exp(X)", "100..1000", MAGNITUDE, 2, 3, false, 0, 0, false, false},
+    {"exp(X)", "1000..22000", MAGNITUDE, 3, 4.34, false, 0, 0, false, false},
+    {"exp(X)", "-100..-9", MAGNITUDE, 0.95, 2, true, 0, 0, false, false},
+    {"exp(X)", "-22000..-100", MAGNITUDE, 2, 4.34, true, 0, 0, false, false},
+    {"log(X)", "< 100", MAGNITUDE, -2, 2, false, 0, 0, false, false},
+    {"log(X)", "10^2..10^30", MAGNITUDE, 2, 30, false, 0, 0, false, false},
+    {"log(X)", "10^30..10^100", MAGNITUDE, 30, 100, false, 0, 0, false, false},
+    {"log(X)", "10^-30..10^-2", MAGNITUDE, -30, -2, false, 0, 0, false, false},
+    {"log(X)", "1 - 10^-(1..30)", NEAR_ONE, 1, 30, false, 0, 0, false, false},
+    {"X^Y", "x<100 |y|<3", MAGNITUDE, -1, 2, false, -2, 0.45, true, false},
+    {"X^Y", "x<100 y 3..30", MAGNITUDE, -1, 2, false, 0.45, 1.45, true, false},
+    {"X^Y", "x<100 y 30..3000", MAGNITUDE, 0.2, 2, false, 1.45, 3.45, true, false},
+    {"X^Y", "x 10^3..10^30 y<100", MAGNITUDE, 3, 30, false, 0, 2, true, false},
+    {"X^N", "x<100 n 2..9", MAGNITUDE, -1, 2, true, 2, 9, false, true},
+    {"X^N", "x<100 n 10..100", MAGNITUDE, -1, 2, true, 10, 100, false, true},
+    {"X^N", "x<100 n 100..2000", MAGNITUDE, -1, 1.5, false, 100, 2000, false, true},
+    {"X^N", "x<100 n 2000..32767", MAGNITUDE, 0.1, 0.9, false, 2000, 32767, false, true},
+    {"X^N", "x<100 n -9..-2", MAGNITUDE, -1, 2, true, -9, -2, false, true},
+    {"X^N", "x<1 n -60..-10", MAGNITUDE, -1, -0.1, false, -60, -10, false, true},
+    {"X^N", "x<100 n -2000..-60", MAGNITUDE, -1, 1, false, -2000, -60, false, true},
+    {"sin(X)", "< 100", MAGNITUDE, -2, 2, true, 0, 0, false, false},
+    {"sin(X)", "10^2..10^10", MAGNITUDE, 2, 10, true, 0, 0, false, false},
+    {"sin(X)", "10^10..10^20", MAGNITUDE, 10, 20, true, 0, 0, false, false},
+    {"sin(X)", "10^20..10^30", MAGNITUDE, 20, 30, true, 0, 0, false, false},
+    {"cos(X)", "< 100", MAGNITUDE, -2, 2, true, 0, 0, false, false},
+    {"cos(X)", "10^2..10^10", MAGNITUDE, 2, 10, true, 0, 0, false, false},
+    {"cos(X)", "10^10..10^20", MAGNITUDE, 10, 20, true, 0, 0, false, false},
+    {"cos(X)", "10^20..10^30", MAGNITUDE, 20, 30, true, 0, 0, false, false},
+    {"tan(X)", "< 100", MAGNITUDE, -2, 2, true, 0, 0, false, false},
+    {"tan(X)", "10^2..10^10", MAGNITUDE, 2, 10, true, 0, 0, false, false},
+    {"tan(X)", "10^10..10^20", MAGNITUDE, 10, 20, true, 0, 0, false, false},
+    {"tan(X)", "10^20..10^30", MAGNITUDE, 20, 30, true, 0, 0, false, false},
+    {"atan(X)", "< 100", MAGNITUDE, -2, 2, true, 0, 0, false, false},
+    {"atan(X)", "10^2..10^30", MAGNITUDE, 2, 30, true, 0, 0, false, false},
+    {"atan(X)", "10^-30..10^-2", MAGNITUDE, -30, -2, true, 0, 0, false, false},
+    {"asin(X)", "|x| < 0.9", MAGNITUDE, -2, -0.05, true, 0, 0, false, false},
+    {"asin(X)", "1 - 10^-(1..10)", NEAR_ONE, 1, 10, false, 0, 0, false, false},
+    {"asin(X)", "1 - 10^-(10..45)", NEAR_ONE, 10, 45, false, 0, 0, false, false},
+    {"acos(X)", "|x| < 0.9", MAGNITUDE, -2, -0.05, true, 0, 0, false, false},
+    {"acos(X)", "1 - 10^-(1..10)", NEAR_ONE, 1, 10, false, 0, 0, false, false},
+    {"acos(X)", "1 - 10^-(10..45)", NEAR_ONE, 10, 45, false, 0, 0, false, false},
+    {"fact X", "0..37", INTEGER, 0, 37, false, 0, 0, false, false},
+    {"fact X", "38..500", INTEGER, 38, 500, false, 0, 0, false, false},
+    {"fact X", "500..3000", INTEGER, 500, 3000, false, 0, 0, false, false},
+    {"fact X", "3000..10000", INTEGER, 3000, 10000, false, 0, 0, false, false},
+};
 
 Word block[32768];
 unsigned char byte_stack[256];
-Word arg_x[260], arg_y[260], dst[260];
-char text[40000];
+MpNumber* acc;
+MpNumber* names[52];
+unsigned char code[EXPR_CODE_BYTES];
+Word literals[EXPR_LITERAL_BYTES / 2];
+char text[TEXT_ROOM];
+bool verbose = false; // -v: every argument with its shown text and error
 
-int apply(Kind kind, int p)
+// A decimal numeral of about 20 significant digits with |value| = 10^u, u uniform in lo..hi.
+std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
 {
-    switch (kind) {
-    case SIN: return sine(dst, arg_x, p);
-    case TAN: return tangent(dst, arg_x, p);
-    case EXP: return exponential(dst, arg_x, p, EXPR_WORD_LIMIT);
-    case POW: mp_copy(dst, arg_x); return power_operator(dst, arg_y, p, EXPR_WORD_LIMIT);
-    case LOG: return natural_log(dst, arg_x, p);
+    const double u = std::uniform_real_distribution<double>(lo, hi)(rng);
+    const int point = int(std::floor(u)) + 1; // digits before the point (may be <= 0)
+    std::string digits = std::to_string(1 + rng() % 9);
+    const double frac = u - std::floor(u);
+    digits[0] = char('0' + std::max(1, std::min(9, int(std::pow(10.0, frac)))));
+    const int significant = 8 + int(rng() % 13);
+    while (int(digits.size()) < significant) digits += char('0' + rng() % 10);
+    std::string out = may_be_negative && rng() % 2 ? "-" : "";
+    if (point <= 0) {
+        out += "0." + std::string(-point, '0') + digits;
+    } else if (point >= int(digits.size())) {
+        out += digits + std::string(point - digits.size(), '0');
+    } else {
+        out += digits.substr(0, point) + "." + digits.substr(point);
     }
-    return 9;
+    return out;
 }
 
-void reference(Kind kind, const char* x, const char* y, mpfr_t r)
+// 1 - d * 10^-k with d in [1, 10), k uniform in lo..hi.
+std::string near_one_text(std::mt19937& rng, double lo, double hi)
+{
+    const int k = int(std::uniform_real_distribution<double>(lo, hi)(rng));
+    std::string fraction(k, '9');
+    for (int i = 0; i < 4; ++i) fraction += char('0' + rng() % 10);
+    return "0." + fraction;
+}
+
+std::string integer_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
+{
+    const long v = long(lo) + long(rng() % (unsigned long)(hi - lo + 1));
+    std::string out = std::to_string(v);
+    if (may_be_negative && rng() % 2 && v > 0) out.insert(out.begin(), '-');
+    return out;
+}
+
+std::string paren(const std::string& t) { return t[0] == '-' ? "(" + t + ")" : t; }
+
+std::string substitute(const char* pattern, const std::string& x, const std::string& y)
+{
+    std::string out;
+    for (const char* c = pattern; *c; ++c) {
+        if (*c == 'X') out += paren(x);
+        else if (*c == 'Y' || *c == 'N') out += paren(y);
+        else out += *c;
+    }
+    return out;
+}
+
+void reference(const char* function, const std::string& x, const std::string& y, mpfr_t r)
 {
     mpfr_t a, b;
     mpfr_inits2(mpfr_get_prec(r), a, b, nullptr);
-    mpfr_set_str(a, x, 10, MPFR_RNDN);
-    mpfr_set_str(b, y[0] ? y : "0", 10, MPFR_RNDN);
-    switch (kind) {
-    case SIN: mpfr_sin(r, a, MPFR_RNDN); break;
-    case TAN: mpfr_tan(r, a, MPFR_RNDN); break;
-    case EXP: mpfr_exp(r, a, MPFR_RNDN); break;
-    case POW: mpfr_pow(r, a, b, MPFR_RNDN); break;
-    case LOG: mpfr_log(r, a, MPFR_RNDN); break;
-    }
+    mpfr_set_str(a, x.c_str(), 10, MPFR_RNDN);
+    mpfr_set_str(b, y.empty() ? "0" : y.c_str(), 10, MPFR_RNDN);
+    const std::string f = function;
+    if (f == "sqrt(X)") mpfr_sqrt(r, a, MPFR_RNDN);
+    else if (f == "exp(X)") mpfr_exp(r, a, MPFR_RNDN);
+    else if (f == "log(X)") mpfr_log(r, a, MPFR_RNDN);
+    else if (f == "X^Y" || f == "X^N") mpfr_pow(r, a, b, MPFR_RNDN);
+    else if (f == "sin(X)") mpfr_sin(r, a, MPFR_RNDN);
+    else if (f == "cos(X)") mpfr_cos(r, a, MPFR_RNDN);
+    else if (f == "tan(X)") mpfr_tan(r, a, MPFR_RNDN);
+    else if (f == "atan(X)") mpfr_atan(r, a, MPFR_RNDN);
+    else if (f == "asin(X)") mpfr_asin(r, a, MPFR_RNDN);
+    else if (f == "acos(X)") mpfr_acos(r, a, MPFR_RNDN);
+    else if (f == "fact X") mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
     mpfr_clears(a, b, nullptr);
 }
 
-// |ours - r| * 10^places as log10 (-1 when equal); ours is a fixed-point text.
-double log10_error(const char* ours, mpfr_t r, int places)
+// Decimal digits of |x| before the point, for the reference's precision.
+long integer_digits(const char* function, const std::string& x, const std::string& y)
 {
-    mpfr_t o, d;
-    mpfr_inits2(mpfr_get_prec(r), o, d, nullptr);
-    mpfr_set_str(o, ours[0] == '+' ? ours + 1 : ours, 10, MPFR_RNDN);
-    mpfr_sub(d, o, r, MPFR_RNDN);
-    mpfr_abs(d, d, MPFR_RNDN);
-    double result = -1;
-    if (!mpfr_zero_p(d)) {
-        mpfr_log10(d, d, MPFR_RNDN);
-        result = mpfr_get_d(d, MPFR_RNDN) + places;
-    }
-    mpfr_clears(o, d, nullptr);
-    return result;
-}
-
-// The place of the last displayed digit relative to the last kept place (decimal digits):
-// 0 when the number is shown in full, else how much coarser the 72-digit exponential form is.
-int display_coarseness(const MpNumber* x, int places)
-{
-    const int e = mp_exponent(x);
-    const int g = mp_int_units(x);
-    const int estimate = e >= 0 ? 8 * (g + e) : 8 * (g > -e ? g : -e);
-    if (estimate <= DISPLAY_DIGITS) return 0;
-    mp_load_work(x);
-    const int at = mp_work_to_sci_text(text, sizeof text, 1);
-    const char* exp_part = std::strchr(text + at, 'e');
-    const int E = exp_part ? std::atoi(exp_part + 1) : 0;
-    const int coarser = E - DISPLAY_DIGITS + places;
-    return coarser > 0 ? coarser : 0;
-}
-
-std::string format_units(double log10_units)
-{
-    char buf[64];
-    if (log10_units < 0) return "0";
-    if (log10_units < 6) std::snprintf(buf, sizeof buf, "%.0f", std::pow(10.0, log10_units));
-    else std::snprintf(buf, sizeof buf, "10^%.1f", log10_units);
-    return buf;
-}
-
-void report(const Case& c, int P)
-{
-    const int p = -P - 1;
-    load_constants(p);
-    mp_from_text(arg_x, LITERAL_CAPACITY, c.x, int(std::strlen(c.x)));
-    if (c.y[0]) mp_from_text(arg_y, LITERAL_CAPACITY, c.y, int(std::strlen(c.y)));
-    int status;
-    try {
-        status = apply(c.kind, p);
-    } catch (const MpLengthGuard&) {
-        status = -1;
-    }
-    if (status != 0) {
-        std::printf("%-6s %-22s %3d   status %d\n", c.name, c.label, 8 * P, status);
-        return;
-    }
-    if (mp_exponent(dst) < -P) mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, -P);
-    const int coarser = display_coarseness(dst, 8 * P);
-    mp_load_work(dst);
-    const int at = mp_work_to_text(text, sizeof text - 1);
     mpfr_t r;
-    mpfr_init2(r, mpfr_prec_t((std::strlen(text + at) + 8 * P + 60) * 3.33));
-    reference(c.kind, c.x, c.y, r);
-    const double kept = log10_error(text + at, r, 8 * P);
-    const double shown = kept < 0 ? -1 : kept - coarser;
-    std::printf("%-6s %-22s %3d %14s %14s\n", c.name, c.label, 8 * P, format_units(kept).c_str(),
-                shown < 0 && kept >= 0 ? "<1" : format_units(shown).c_str());
+    mpfr_init2(r, 64);
+    reference(function, x, y, r);
+    long digits = 1;
+    if (mpfr_number_p(r) && !mpfr_zero_p(r)) {
+        mpfr_abs(r, r, MPFR_RNDN);
+        mpfr_log10(r, r, MPFR_RNDN);
+        const double d = mpfr_get_d(r, MPFR_RNDN);
+        if (d > 0) digits = long(d) + 2;
+    }
     mpfr_clear(r);
+    return digits;
+}
+
+// The text the display shows for acc with the given digits (as the number display forms it).
+const char* shown_text(int digits)
+{
+    const int e = mp_exponent(acc);
+    const int g = mp_int_units(acc);
+    const int estimate = e >= 0 ? 8 * (g + e) : 8 * (-e > g ? -e : g);
+    int at = MP_TEXT_REFUSED;
+    if (estimate <= digits) {
+        mp_load_work(acc);
+        at = mp_work_to_text(text, TEXT_ROOM - 1);
+    }
+    if (at == MP_TEXT_REFUSED) {
+        mp_load_work(acc);
+        at = mp_work_to_sci_text(text, TEXT_ROOM - 1, digits);
+    }
+    return at < 0 ? nullptr : text + at;
+}
+
+// |shown - true value cut towards zero at the last shown digit|, in units of that digit.
+// At 10^6 and above, its log10 negated.
+double shown_error(const char* shown, const char* function, const std::string& x,
+                   const std::string& y, long int_digits)
+{
+    std::string digits;
+    int fraction = 0;
+    long exp10 = 0;
+    bool in_fraction = false;
+    const bool negative = shown[0] == '-';
+    for (const char* c = shown + (shown[0] == '+' || shown[0] == '-'); *c; ++c) {
+        if (*c == '.') {
+            in_fraction = true;
+        } else if (*c == 'e') {
+            exp10 = std::atol(c + 1);
+            break;
+        } else {
+            digits += *c;
+            if (in_fraction) ++fraction;
+        }
+    }
+    const long unit = exp10 - fraction; // shown = digits * 10^unit
+    mpfr_t r, scale;
+    const mpfr_prec_t bits = mpfr_prec_t((int_digits + (unit < 0 ? -unit : 0) + 80) * 3.33);
+    mpfr_inits2(bits, r, scale, nullptr);
+    reference(function, x, y, r);
+    mpfr_set_ui(scale, 10, MPFR_RNDN);
+    mpfr_pow_si(scale, scale, -unit, MPFR_RNDN);
+    mpfr_mul(r, r, scale, MPFR_RNDN);
+    mpfr_trunc(r, r);
+    mpz_t truth, ours;
+    mpz_inits(truth, ours, nullptr);
+    mpfr_get_z(truth, r, MPFR_RNDZ);
+    mpz_set_str(ours, digits.empty() ? "0" : digits.c_str(), 10);
+    if (negative) mpz_neg(ours, ours);
+    mpz_sub(ours, ours, truth);
+    mpz_abs(ours, ours);
+    long two_power = 0;
+    const double mantissa = mpz_get_d_2exp(&two_power, ours);
+    const double error = mpz_sgn(ours) == 0 ? 0 : mpz_cmp_ui(ours, 1000000) < 0
+                                                      ? mpz_get_d(ours)
+                                                      : -(std::log10(mantissa) + two_power * std::log10(2.0));
+    mpz_clears(truth, ours, nullptr);
+    mpfr_clears(r, scale, nullptr);
+    return error;
+}
+
+struct Cell {
+    double worst = 0; // in units, or -log10 of them from 10^6 on
+    int errors = 0;
+    void take(double error)
+    {
+        const double size = error < 0 ? -error : std::log10(error + 1);
+        const double have = worst < 0 ? -worst : std::log10(worst + 1);
+        if (size > have) worst = error;
+    }
+};
+
+std::string format_cell(const Cell& c)
+{
+    char buf[48];
+    if (c.errors == ARGUMENTS_PER_RANGE) return "E";
+    if (c.worst >= 0) std::snprintf(buf, sizeof buf, "%.0f", c.worst);
+    else std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
+    std::string out = buf;
+    if (c.errors > 0) {
+        out += '/';
+        out += std::to_string(c.errors);
+        out += 'E';
+    }
+    return out;
+}
+
+// One argument of the range at precision P: the errors at both display sizes.
+void measure(const Range& range, const std::string& x, const std::string& y, int P, Cell* cells)
+{
+    const std::string expression = substitute(range.function, x, y);
+    int status = expr_compile(code, literals, nullptr, expression.c_str(),
+                              "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY");
+    if (status == 0) {
+        try {
+            status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, -P - 1,
+                                   EXPR_WORD_LIMIT);
+        } catch (const MpLengthGuard&) {
+            status = -1;
+        }
+    }
+    if (status == 0 && mp_exponent(acc) == -P - 1)
+        mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
+    const long int_digits = integer_digits(range.function, x, y);
+    for (int d = 0; d < 2; ++d) {
+        const char* shown = status == 0 ? shown_text(DISPLAY_SIZES[d]) : nullptr;
+        if (shown == nullptr) {
+            ++cells[d].errors;
+            continue;
+        }
+        const double error = shown_error(shown, range.function, x, y, int_digits);
+        if (verbose)
+            std::printf("\n  %d/%d %s = %.60s  (%g)", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
+                        shown, error);
+        cells[d].take(error);
+    }
+}
+
+std::string argument(std::mt19937& rng, const Range& r)
+{
+    switch (r.shape) {
+    case MAGNITUDE: return magnitude_text(rng, r.lo, r.hi, r.negative);
+    case NEAR_ONE: return near_one_text(rng, r.lo, r.hi);
+    case INTEGER: return integer_text(rng, r.lo, r.hi, r.negative);
+    }
+    return "0";
+}
+
+std::string exponent_argument(std::mt19937& rng, const Range& r)
+{
+    if (r.y_integer) return integer_text(rng, r.ylo, r.yhi, false);
+    std::string y = magnitude_text(rng, r.ylo, r.yhi, r.y_negative);
+    if (y.find('.') == std::string::npos) y += ".5";
+    return y;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
     Word* p = mp_setup(block, 100);
-    expr_setup(p, 100, 800, byte_stack, 128);
+    acc = expr_setup(p, 100, 800, byte_stack, 128);
     mp_set_limit(200);
-    static const std::string trig[] = {big("12345", 1),  big("12345", 5),  big("12345", 10),
-                                       big("12345", 15), big("12345", 20), big("12345", 25)};
-    static const char* const trig_labels[] = {"1.2345e5",  "1.2345e9",  "1.2345e14",
-                                              "1.2345e19", "1.2345e24", "1.2345e29"};
-    static const std::string tiny[] = {small(99, "7"), small(299, "7"), small(499, "7")};
-    static const std::string huge[] = {big("7", 100), big("7", 300), big("7", 500)};
-    const Case cases[] = {
-        {SIN, "sin", "12.345", "", "12.345"},
-        {SIN, "sin", trig[0].c_str(), "", trig_labels[0]},
-        {SIN, "sin", trig[1].c_str(), "", trig_labels[1]},
-        {SIN, "sin", trig[2].c_str(), "", trig_labels[2]},
-        {SIN, "sin", trig[3].c_str(), "", trig_labels[3]},
-        {SIN, "sin", trig[4].c_str(), "", trig_labels[4]},
-        {SIN, "sin", trig[5].c_str(), "", trig_labels[5]},
-        {TAN, "tan", "12.345", "", "12.345"},
-        {TAN, "tan", trig[0].c_str(), "", trig_labels[0]},
-        {TAN, "tan", trig[1].c_str(), "", trig_labels[1]},
-        {TAN, "tan", trig[2].c_str(), "", trig_labels[2]},
-        {TAN, "tan", trig[3].c_str(), "", trig_labels[3]},
-        {TAN, "tan", trig[4].c_str(), "", trig_labels[4]},
-        {TAN, "tan", trig[5].c_str(), "", trig_labels[5]},
-        {EXP, "exp", "10", "", "10"},
-        {EXP, "exp", "100", "", "100"},
-        {EXP, "exp", "1000", "", "1000"},
-        {EXP, "exp", "5000", "", "5000"},
-        {EXP, "exp", "10000", "", "10000"},
-        {EXP, "exp", "22000", "", "22000"},
-        {EXP, "exp", "-1000", "", "-1000"},
-        {POW, "x^y", "2", "100.5", "2^100.5"},
-        {POW, "x^y", "2", "1000.5", "2^1000.5"},
-        {POW, "x^y", "2", "10000.5", "2^10000.5"},
-        {POW, "x^y", "2", "32000.5", "2^32000.5"},
-        {POW, "x^y", "10", "9500.5", "10^9500.5"},
-        {POW, "x^y", "0.5", "1000.5", "0.5^1000.5"},
-        {LOG, "log", tiny[0].c_str(), "", "7e-100"},
-        {LOG, "log", tiny[1].c_str(), "", "7e-300"},
-        {LOG, "log", tiny[2].c_str(), "", "7e-500"},
-        {LOG, "log", huge[0].c_str(), "", "7e100"},
-        {LOG, "log", huge[1].c_str(), "", "7e300"},
-        {LOG, "log", huge[2].c_str(), "", "7e500"},
-    };
-    std::printf("error of the result cut to the precision, in units of the last kept place and of\n"
-                "the last displayed digit (display digits %d)\n\n",
-                DISPLAY_DIGITS);
-    std::printf("%-6s %-22s %3s %14s %14s\n", "func", "argument", "pl", "kept units", "shown units");
-    for (int P : {8, 50})
-        for (const Case& c : cases) report(c, P);
+    std::printf("largest distance of the shown number from the true value cut at its last shown\n"
+                "digit, in units of that digit (0 and 1 are right; /nE: n of %d arguments gave a\n"
+                "data error); columns: precision in places / dispsize\n\n",
+                ARGUMENTS_PER_RANGE);
+    std::printf("%-8s %-20s", "function", "range");
+    for (int P : PRECISIONS)
+        for (int d : DISPLAY_SIZES) {
+            char head[16];
+            std::snprintf(head, sizeof head, "%d/%d", 8 * P, d);
+            std::printf(" %9s", head);
+        }
+    std::printf("\n");
+    for (const Range& range : RANGES) {
+        std::printf("%-8s %-20s", range.function, range.label);
+        for (int P : PRECISIONS) {
+            load_constants(-P - 1);
+            std::mt19937 rng(12345);
+            Cell cells[2];
+            for (int i = 0; i < ARGUMENTS_PER_RANGE; ++i) {
+                const std::string x = argument(rng, range);
+                const std::string y = range.function[1] == '^' ? exponent_argument(rng, range) : "";
+                measure(range, x, y, P, cells);
+            }
+            for (const Cell& c : cells) std::printf(" %9s", format_cell(c).c_str());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -46,6 +46,15 @@ int divide_at(MpNumber* x, const MpNumber* y, int e)
     return mp_div(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
 
+int keep_within(MpNumber* x, int words)
+{
+    while (mp_length(x) > words)
+        if (mp_exponent(x) >= MP_EXP_MAX
+            || mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1) != 0)
+            return MP_BAD_ARGUMENT;
+    return 0;
+}
+
 void negate(MpNumber* x) { mp_mul_small(x, -1, EXP_NATURAL, ROUND_DOWN, 0); }
 
 std::uint32_t unit_magnitude(int e)

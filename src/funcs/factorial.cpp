@@ -16,21 +16,23 @@ int factorial_operator(MpNumber* dst, const MpNumber* y, int W)
     return factorial(dst, n, W);
 }
 
-// Exact up to the word limit W; beyond it the lowest eight-digit group is dropped whenever
-// the product reaches W words, so the leading digits stay and the exponent grows. From
-// about 32300! the exponent would pass 16383 units: status 9.
+// Exact while the product is shorter than W words; beyond, the product is carried in guard
+// words and its lowest eight-digit groups dropped as it grows, so the leading digits stay and
+// the exponent grows; at the end it is cut to W words, which hold the 464 digits a display
+// shows. From about 32300! the exponent
+// would pass 16383 units: status 9.
 int factorial(MpNumber* dst, int n, int W)
 {
     if (W < 10 || n < 0 || n > 32767) return MP_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
-    factorial_small(dst, EXACT_FACTORIAL);
+    MpNumber* w = funcs_areas.cfuncwrk2;
+    factorial_small(w, EXACT_FACTORIAL);
     for (int i = EXACT_FACTORIAL + 1; i <= n; ++i) {
-        mp_mul_small(dst, i, EXP_NATURAL, ROUND_DOWN, 0);
-        if (mp_length(dst) >= W &&
-            mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(dst) + 1) != 0)
-            return MP_BAD_ARGUMENT; // the exponent would pass the header's range
-
+        mp_mul_small(w, i, EXP_NATURAL, ROUND_DOWN, 0);
+        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
     }
+    if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
+    mp_copy(dst, w);
     return 0;
 }
 

@@ -32,7 +32,7 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
 int power_integer(MpNumber* dst, int n, int p, int W);
 int power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W);
-void power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p);
+int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p); // 0 or 9
 
 // trigonometric functions
 int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p); // octant 0..7

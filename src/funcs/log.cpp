@@ -1,5 +1,48 @@
+#include <cstdio>
+
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "platform/files.h"
+
+// ln 2 as the constants file holds it, at its finest; unset until read.
+static Word finest_log2[2 * 100];
+static bool finest_log2_read = false;
+
+static void read_finest_log2()
+{
+    finest_log2_read = true;
+    finest_log2[0] = 0;
+    char path[4096];
+    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return;
+    if (read_keyed_number(102, finest_log2, file) == 0) finest_log2[0] = 0;
+    std::fclose(file);
+}
+
+// The finer ln 2 serves only when it is the stored one's record: cut to the stored
+// exponent it gives the stored number, word for word.
+static bool finest_agrees_with_stored()
+{
+    const MpNumber* stored = mp_areas.log2;
+    static Word cut[2 * 100];
+    if (constant_unset(finest_log2) || mp_exponent(finest_log2) > mp_exponent(stored)) return false;
+    mp_copy(cut, finest_log2);
+    bring_to_exponent(cut, mp_exponent(stored), ROUND_DOWN);
+    const int n = mp_length(cut);
+    if (n != mp_length(stored)) return false;
+    for (int i = 0; i < n; ++i)
+        if (cut[i] != stored[i]) return false;
+    return true;
+}
+
+const MpNumber* log2_for(int e)
+{
+    const MpNumber* stored = mp_areas.log2;
+    if (constant_unset(stored) || mp_exponent(stored) <= e) return stored;
+    if (!finest_log2_read) read_finest_log2();
+    return finest_agrees_with_stored() ? finest_log2 : stored;
+}
 
 // Farthest the reduced argument may lie below exponent p: y (about 1) then needs at most
 // 8 * (51 + 62) digits, 188 words, within the 200 of cwrk2.
@@ -31,7 +74,8 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     for (; mp_magnitude(y) > one; ++k) mp_halve(y, 0, 0, p);
     for (; mp_magnitude(y) < one; --k) mp_double(y);
     if (mp_exponent(y) < p) bring_to_exponent(y, p, ROUND_DOWN); // y is near 1 now
-    if (k != 0 && constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
+    const MpNumber* log2 = log2_for(p);
+    if (k != 0 && constant_unset(log2)) return MP_BAD_ARGUMENT;
 
     mp_copy(dst, cwrk); // 1 at p
     mp_sub(dst, y, ROUND_DOWN);
@@ -53,7 +97,7 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     }
     mp_mul_small(dst, -2, EXP_GIVEN, ROUND_DOWN, p);
     if (k != 0) {
-        mp_copy(cwrk, mp_areas.log2);
+        mp_copy(cwrk, log2);
         mp_mul_small(cwrk, k, EXP_GIVEN, ROUND_DOWN, p);
         mp_add(dst, cwrk, ROUND_DOWN);
     }

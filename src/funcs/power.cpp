@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
@@ -19,12 +21,6 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
     }
 }
 
-// Keeps a growing value within W words by dropping its lowest eight-digit groups.
-static void keep_within(MpNumber* x, int W)
-{
-    while (mp_length(x) > W) mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1);
-}
-
 // Brings a result to p when its integer part fits W words there; a larger one keeps its own
 // exponent (its low places are gone already).
 static void settle_at(MpNumber* x, int p, int W)
@@ -34,42 +30,41 @@ static void settle_at(MpNumber* x, int p, int W)
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
-// Steps of x^y after the logarithm: cfuncwrk2 holds ln x. With |y ln x| = |n| ln 2 + |r|
-// the series sees |r| < ln 2, and the factor 2^n is restored by exact doublings (halvings),
-// one unit finer than p.
-static int power_from_log(MpNumber* dst, const MpNumber* y, int p, int W)
+// Steps of x^y once t = y ln x is in cfuncwrk2, held to exponent q. With |t| = |n| ln 2 + |r|
+// the series sees |r| < ln 2 at exponent s, and the factor 2^n is restored by exact doublings
+// (carried in a guard word) or halvings at s.
+static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
 {
     MpNumber* w = funcs_areas.cfuncwrk2;
-    const MpNumber* log2 = mp_areas.log2;
-    multiply_at(w, y, p);
-    const int s = mp_sign(w);
-    if (s == 0) {
+    const MpNumber* log2 = q == p ? mp_areas.log2 : log2_for(q - 1);
+    const int sign = mp_sign(w);
+    if (sign == 0) {
         set_from_text(dst, "1.0");
         return bring_to_exponent(dst, p, ROUND_DOWN);
     }
-    mp_mul_small(w, s, EXP_GIVEN, ROUND_DOWN, mp_exponent(log2));
+    mp_mul_small(w, sign, EXP_GIVEN, ROUND_DOWN, mp_exponent(log2));
     mp_set_remainder_target(dst);
     mp_div(w, log2, EXP_NATURAL, ROUND_DOWN, 0);
-    int q = 0;
-    if (small_integer_value(w, &q) != 0) return MP_BAD_ARGUMENT;
-    int n = s * q;
+    int k = 0;
+    if (small_integer_value(w, &k) != 0) return MP_BAD_ARGUMENT;
+    int n = sign * k;
     mp_copy(w, dst);
     if (n == 0) {
-        if (s < 0) negate(w);
-        exp_series(dst, w, p);
-        return 0;
+        if (sign < 0) negate(w);
+        exp_series(dst, w, q);
+        return q == p ? 0 : bring_to_exponent(dst, p, ROUND_DOWN);
     }
-    if (s < 0) negate(dst);
-    exp_series(w, dst, p - 1);
-    while (n > 0) {
+    if (sign < 0) negate(dst);
+    exp_series(w, dst, s);
+    for (; n > 0; --n) {
         mp_double(w);
-        keep_within(w, W);
-        --n;
+        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
     }
     while (n < 0) {
-        mp_halve(w, 0, 0, p - 1);
+        mp_halve(w, 0, 0, s);
         n = mp_sign(w) == 0 ? 0 : n + 1;
     }
+    if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
     const int h = mp_exponent(w) - p;
     if (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W)
         bring_to_exponent(w, p, ROUND_DOWN);
@@ -77,13 +72,60 @@ static int power_from_log(MpNumber* dst, const MpNumber* y, int p, int W)
     return 0;
 }
 
-// x^y = e^(y ln x).
+// About log10 |x| (from the bit magnitude); very negative for zero.
+static double decimal_magnitude(const MpNumber* x)
+{
+    if (mp_sign(x) == 0) return -1e9;
+    return (double(mp_magnitude(x)) - double(unit_magnitude(0))) * 0.30103;
+}
+
+// Exponents for t = y ln x and for ln x where one guard group does not cover the error
+// growth: an error d in t moves e^t by d e^t, one in ln x by d |y| e^t. Below 10^6 the
+// literal steps are right (q = p); beyond, t is held to the last unit of the result (its
+// last kept group when it is longer than W words) and ln x |y|'s groups finer, within the
+// finest exponent. True when guard groups are needed.
+static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln)
+{
+    const double lt = decimal_magnitude(t);
+    const double result = mp_sign(t) > 0 && lt > -9 ? std::pow(10.0, lt) * 0.4343 : 0;
+    const double ly = decimal_magnitude(y);
+    const double growth = result + (ly > 0 ? ly : 0);
+    if (growth <= 6) return false;
+    const int lead = int(result / 8); // leading group of e^t
+    const int last = p - lead > FINEST_EXPONENT + 1 ? p - lead : FINEST_EXPONENT + 1;
+    *q = last - 1;
+    const int y_groups = ly > 0 ? int(ly / 8) + 1 : 0;
+    *q_ln = *q - y_groups > FINEST_EXPONENT ? *q - y_groups : FINEST_EXPONENT;
+    return true;
+}
+
+// x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
 {
     MpNumber* w = funcs_areas.cfuncwrk2;
+    MpNumber* kept_x = mp_areas.cwrk3;
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
-    if (natural_log(w, x, p) != 0) return MP_BAD_ARGUMENT;
-    return power_from_log(dst, y, p, W);
+    mp_copy(kept_x, x);
+    if (natural_log(w, kept_x, p) != 0) return MP_BAD_ARGUMENT;
+    multiply_at(w, y, p);
+    int q = p, q_ln = p;
+    if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
+    natural_log(w, kept_x, q_ln);
+    multiply_at(w, y, q);
+    return power_from_t(dst, q, q, p, W);
+}
+
+// w = w^n (n >= 2) by n - 1 exact products, carried in guard words beyond W and cut to W
+// words at the end; w must not be cfuncwrk2's copy of the base, which stays in base.
+static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W)
+{
+    for (int i = 1; i < n; ++i) {
+        const int e = mp_exponent(base) + mp_exponent(w);
+        if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
+        mp_mul(w, base, EXP_NATURAL, ROUND_DOWN, 0);
+        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
+    }
+    return keep_within(w, W);
 }
 
 // dst = dst^n by n - 1 exact products; the product keeps at most W words.
@@ -97,16 +139,30 @@ int power_integer(MpNumber* dst, int n, int p, int W)
     if (n == 1) return 0;
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
-    for (int i = 1; i < n; ++i) {
-        const int e = mp_exponent(dst) + mp_exponent(w);
-        if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
-        mp_mul(w, dst, EXP_NATURAL, ROUND_DOWN, 0);
-        keep_within(w, W);
-    }
+    if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
     if (mp_exponent(w) - p > FARTHEST_UNITS) return MP_BAD_ARGUMENT;
     settle_at(w, p, W);
     mp_copy(dst, w);
     return 0;
+}
+
+// dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
+// first, so that a small x^n keeps the digits its reciprocal needs.
+static int reciprocal_power(MpNumber* dst, int n, int p, int W)
+{
+    MpNumber* w = funcs_areas.cfuncwrk2;
+    mp_copy(w, dst);
+    if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
+    // The quotient keeps at most the groups a long series may (its exponent rises above p
+    // when it is larger), and the divisor two groups more than the quotient: the division
+    // stays within the length limit.
+    const int lead = mp_exponent(w) + mp_int_units(w) - 1;
+    const int e = -lead + FINEST_EXPONENT + 1 > p ? -lead + FINEST_EXPONENT + 1 : p;
+    const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
+    const int kept = lead - quotient_groups - 2;
+    if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
+    set_from_text(dst, "1");
+    return divide_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
@@ -121,11 +177,8 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
     mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
     int v = 0;
     if (small_integer_value(w, &v) != 0) return MP_BAD_ARGUMENT;
-    const int status = power_integer(dst, v, p, W);
-    if (status != 0 || mp_sign(y) >= 0) return status;
-    mp_copy(w, dst);
-    set_from_text(dst, "1");
-    return divide_at(dst, w, p);
+    if (mp_sign(y) >= 0 || v == 0) return power_integer(dst, v, p, W);
+    return reciprocal_power(dst, v, p, W);
 }
 
 // ln e as computed here (the series of e, then its logarithm) for one working exponent and
@@ -146,7 +199,8 @@ static bool same_number(const MpNumber* a, const MpNumber* b)
     return true;
 }
 
-// The applier of "exp": e^y = e^(y ln e), with e from the series.
+// The applier of "exp": e^y = e^(y ln e), with e from the series; where guard groups are
+// needed, t is y itself (ln e is 1).
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
 {
     MpNumber* w = funcs_areas.cfuncwrk2;
@@ -162,22 +216,22 @@ int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
         ln_e_cache.filled = true;
     }
     mp_copy(w, ln_e_cache.ln_e);
-    return power_from_log(dst, y, p, W);
+    multiply_at(w, y, p);
+    int q = p, q_ln = p;
+    if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
+    mp_copy(w, y);
+    return power_from_t(dst, q, q, p, W);
 }
 
-// dst = base^n with every step at exponent p (the memory power commands).
-void power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
+// dst = base^n at exponent p (the memory power commands): exact products as for "^", then
+// the cut to p; a negative n divides one by the power. 0, or 9 when the power cannot be held.
+int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
 {
-    if (n < 0) {
-        set_from_text(dst, "1.0");
-        for (int i = 0; i < -n; ++i) divide_at(dst, base, p - 1);
-        mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, p);
-    } else if (n == 0) {
-        mp_copy(dst, base);
-        divide_at(dst, base, p);
-    } else {
-        mp_copy(dst, base);
-        if (n == 1) mp_mul_small(dst, 1, EXP_GIVEN, ROUND_DOWN, p);
-        for (int i = 1; i < n; ++i) multiply_at(dst, base, p);
-    }
+    mp_copy(dst, base);
+    if (n == 0) return divide_at(dst, base, p);
+    const int status = n < 0 ? reciprocal_power(dst, -n, p, FUNCS_WORD_LIMIT)
+                             : power_integer(dst, n, p, FUNCS_WORD_LIMIT);
+    if (status != 0) return status;
+    if (mp_exponent(dst) < p) return bring_to_exponent(dst, p, ROUND_DOWN);
+    return 0;
 }

@@ -58,14 +58,19 @@ int square_root(MpNumber* dst, const MpNumber* x, int p)
     while (mp_int_units(s) > KEPT_GROUPS)
         mp_mul_small(s, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(s) + KEPT_GROUPS);
     int i = mp_exponent(s) + mp_int_units(s) - 1;
+    const bool at_least_one = i >= 0;
     if (i != 0) {
         mp_make_unit(cwrk, -i);
         i *= 4;
-        multiply_at(s, cwrk, p);
+        // A large x only moves its exponent; cut to p it would lose the places its root needs.
+        if (at_least_one) mp_mul(s, cwrk, EXP_NATURAL, ROUND_DOWN, 0);
+        else multiply_at(s, cwrk, p);
     }
+    // The divisions by 100 of an x of at least 100 are exact one unit below s's last place.
+    const int e = at_least_one ? (mp_exponent(s) < p ? mp_exponent(s) : p) - 1 : p;
     set_from_text(root, "100.0");
     while (compare_numbers(s, root) == 1) {
-        mp_div_small(s, 100, EXP_GIVEN, ROUND_DOWN, p);
+        mp_div_small(s, 100, EXP_GIVEN, ROUND_DOWN, e);
         ++i;
     }
     newton_root(root, s, p - i / 8 - 1);

@@ -54,6 +54,9 @@ bool locate_data_file(const char* name, char* path, int size)
 {
     char exe_dir[DIR_BYTES];
     executable_dir(exe_dir, DIR_BYTES); // "" when unknown: the current directory again
-    const char* const dirs[] = {"", exe_dir, TAVIX_DATA_DIR};
-    return locate_data_file_in(name, dirs, 3, path, size);
+    // An installed tavix in P/bin finds its data in P/share/tavix, whatever the prefix.
+    char share_dir[DIR_BYTES + 16] = "";
+    if (exe_dir[0] != '\0') std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
+    const char* const dirs[] = {"", exe_dir, share_dir, TAVIX_DATA_DIR};
+    return locate_data_file_in(name, dirs, 4, path, size);
 }

@@ -1,8 +1,9 @@
 // Where the program finds the data files it reads (the constants file).
 #pragma once
 
-// Looks for name in the current directory, then beside the executable, then in the
-// installed data directory. True with the path (NUL-terminated, within size bytes) of the
+// Looks for name in the current directory, then beside the executable, then in
+// ../share/tavix from the executable, then in the data directory the build was configured
+// with. True with the path (NUL-terminated, within size bytes) of the
 // first readable regular file found; false, with an empty path, when there is none.
 bool locate_data_file(const char* name, char* path, int size);
 

@@ -30,6 +30,7 @@ static bool take_encoding(ProgramOptions* options, const char* value)
 static bool take_option(ProgramOptions* options, const char* arg)
 {
     if (std::strcmp(arg, "--help") == 0) options->help = true;
+    else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0) options->quiet = true;
     else if (std::strcmp(arg, "--version") == 0) options->version = true;
     else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
         if (!take_encoding(options, arg + sizeof ENCODING_PREFIX - 1)) {
@@ -74,19 +75,26 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options)
 
 const char* usage_text()
 {
-    return "usage: tavix [--encoding=utf8|sjis] [--help] [--version] [--]\n"
+    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]\n"
            "             [result-file [log-file [function-file]]]\n"
            "\n"
            "A calculator for decimal arithmetic with up to 400 places.\n"
            "\n"
            "  --encoding=utf8|sjis  the encoding of the console and of the files\n"
            "                        (default: Shift-JIS when the locale uses it, else UTF-8)\n"
+           "  -q, --quiet           no banner and no status display at start-up\n"
            "  --help                show this text and end\n"
            "  --version             show the version and end\n"
            "  --                    the arguments after it are file names\n"
            "\n"
            "The result file, the log file and the function-definition file are opened\n"
-           "for appending.\n";
+           "for appending; a file name is at most 31 bytes (a longer one is cut).\n"
+           "A command line is at most 127 bytes; a longer one is refused.\n"
+           "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"
+           "and Down recall the lines typed in this run (Ctrl-R searches them).\n"
+           "Ctrl-C clears the line being typed or stops a computation or a replay; it\n"
+           "never ends the run. 'end' or Ctrl-D at an empty prompt ends it.\n"
+           "Type 'help' at the prompt for the commands.\n";
 }
 
 const char* version_text() { return "tavix " TAVIX_VERSION "\n"; }

@@ -14,7 +14,6 @@
 
 static bool initialised = false;
 static struct termios saved_settings;
-static struct termios raw_settings;
 static volatile std::sig_atomic_t raw_active = 0;
 static volatile std::sig_atomic_t interrupt_flag = 0;
 static volatile std::sig_atomic_t waiting = 0;
@@ -65,10 +64,13 @@ static void install_handler(int sig, void (*handler)(int))
     sigaction(sig, &action, nullptr);
 }
 
-// Ctrl-Z: the shell gets its terminal back as it was, and raw mode returns with fg.
+// Ctrl-Z: the shell gets its terminal back as it was, and the mode in force (ours or the
+// line editor's) returns with fg.
 static void on_stop(int)
 {
     int saved_errno = errno;
+    struct termios in_force;
+    bool have_mode = raw_active && tcgetattr(STDIN_FILENO, &in_force) == 0;
     if (raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t set;
@@ -78,7 +80,7 @@ static void on_stop(int)
     raise(SIGTSTP);
     // continued
     install_handler(SIGTSTP, on_stop);
-    if (raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings);
+    if (have_mode) tcsetattr(STDIN_FILENO, TCSANOW, &in_force);
     resumed = 1;
     errno = saved_errno;
 }
@@ -109,7 +111,7 @@ bool terminal_enter_raw()
 {
     // Already raw: the saved settings belong to whoever entered first, who also leaves.
     if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
-    raw_settings = saved_settings;
+    struct termios raw_settings = saved_settings;
     raw_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
     raw_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
     raw_settings.c_cc[VMIN] = 1;
@@ -123,6 +125,16 @@ bool terminal_enter_raw()
 }
 
 void terminal_leave_raw() { restore_terminal(); }
+
+bool terminal_hold(bool (*prepare)())
+{
+    terminal_init();
+    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    raw_active = 1; // a signal during prepare puts the settings back too
+    if (prepare()) return true;
+    restore_terminal();
+    return false;
+}
 
 bool terminal_raw_active() { return raw_active != 0; }
 

@@ -25,6 +25,13 @@ void interrupt_clear();
 bool terminal_enter_raw();
 void terminal_leave_raw();
 bool terminal_raw_active();
+// For a line editor that keeps the terminal quiet (no echo, keys one by one) for the whole
+// run, so that keys typed ahead are not echoed where the editor does not put them: takes the
+// settings in force, runs prepare, which sets the editor's modes, and from then on puts the
+// taken settings back at exit, on the signals that end the run and across Ctrl-Z. Key reads
+// then find the terminal raw already. False (terminal as before) when standard input is not
+// a terminal, raw mode is active or prepare fails.
+bool terminal_hold(bool (*prepare)());
 // Ctrl-Z stops the run with the terminal as the shell had it; on fg raw mode comes back.
 // True once after such a stop, for a reader that must draw its line again.
 bool terminal_take_resumed();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "platform/options.h"
 #include "platform/terminal.h"
 #include "shell/commands.h"
@@ -22,9 +23,10 @@ int main(int argc, char** argv)
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
     set_termination_hook(close_user_files);
+    line_reader_start();
     if (options.too_many_files) // as with no file names: none is opened
         std::fputs("tavix: more than three file names; no file is opened\n", stderr);
-    start_session(options.too_many_files ? 0 : options.file_count, options.files);
+    start_session(options.too_many_files ? 0 : options.file_count, options.files, options.quiet);
     run_main_loop();
     con_flush();
     return 0;

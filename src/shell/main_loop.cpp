@@ -6,8 +6,9 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "shell/command_table.h"
+#include "platform/line_reader.h"
 #include "session/messages.h"
+#include "shell/command_table.h"
 #include "shell/commands.h"
 #include "session/session.h"
 #include "shell/shell.h"
@@ -31,9 +32,7 @@ static bool prompt_for_line()
     for (;;) {
         session.single_command = '1';
         queue_clear(&session.queue);
-        con_print("\n[コマンド]");
-        con_flush();
-        int result = con_read_line(session.line, LINE_BYTES);
+        int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
         if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
@@ -46,7 +45,7 @@ static void insert_typed_lines(const char* arg)
 {
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
-        int result = con_read_line(session.line, LINE_BYTES);
+        int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);

@@ -1,5 +1,6 @@
 // put, get, the three families of memory arithmetic and the rounding of the accumulator.
 #include "expr/expr.h"
+#include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "platform/console.h"
 #include "session/commands.h"
@@ -34,25 +35,33 @@ Status get_command(const char* arg)
     return ST_OK;
 }
 
-// work = work ^ y: through the logarithm when y has a fraction (or is scaled by 10^8), else
-// as an integer power of at most 32767. False when the power cannot be formed.
+// The value of y as a whole number of magnitude at most 32767, in *n; false when y has a
+// fraction or is larger. A typed 2 is held with fraction groups, yet it is whole.
+static bool whole_exponent(const MpNumber* y, MpNumber* t, int* n)
+{
+    mp_copy(t, y);
+    if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != 0) return false;
+    if (mp_exponent(t) != 0 || compare_numbers(t, y) != 0) return false;
+    int v = 0;
+    if (small_integer_value(t, &v) != 0) return false;
+    *n = v * (mp_sign(y) < 0 ? -1 : 1);
+    return true;
+}
+
+// work = work ^ y: as an integer power when y is whole, else through the logarithm as "^"
+// does. False when the power cannot be formed.
 static bool raise_to_number(MpNumber* work, const MpNumber* y)
 {
     MpNumber* t = expr_areas.cfuncwrk2;
-    int p = -session.precision;
-    if (mp_exponent(y) != 0) {
-        if (natural_log(t, work, p) != 0) return false;
-        if (mp_mul(t, y, EXP_GIVEN, ROUND_DOWN, p) != 0) return false;
-        exp_series(work, t, p);
-        return true;
+    const int p = -session.precision;
+    int n = 0;
+    if (whole_exponent(y, t, &n)) {
+        mp_copy(t, work);
+        return power_integer_fixed(work, t, n, p) == 0;
     }
-    mp_set_long(t, 1, 0, 0);
-    if (mp_mul(t, y, EXP_NATURAL, ROUND_DOWN, 0) != 0) return false;
-    if (mp_length(t) > 3 || mp_to_long(t) > 32767) return false;
-    int n = static_cast<int>(mp_to_long(t)) * mp_sign(t);
     mp_copy(t, work);
-    power_integer_fixed(work, t, n, p);
-    return true;
+    if (power_general(work, t, y, p - 1, EXPR_WORD_LIMIT) != 0) return false; // a guard group
+    return mp_exponent(work) >= p || bring_to_exponent(work, p, ROUND_DOWN) == 0;
 }
 
 // work = work op operand; false when the operation failed.
@@ -83,8 +92,7 @@ static bool apply_memory_number(int op, MpNumber* work, int k)
     mp_copy(work, memory);
     if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
     if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    power_integer_fixed(work, memory, k, p);
-    return true;
+    return power_integer_fixed(work, memory, k, p) == 0;
 }
 
 static void report_memory_failure(int k) { report_number(ST_MEMORY_OPERATION_FAILED, k); }

@@ -6,6 +6,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "session/messages.h"
 #include "shell/commands.h"
 
@@ -41,10 +42,8 @@ static void print_separator(int hyphens)
 static int ask(const char* prompt, char* answer)
 {
     for (;;) {
-        con_print(prompt);
-        con_flush();
         flush_user_files();
-        int r = con_read_line(answer, LINE_BYTES);
+        int r = read_prompted_line(prompt, answer, LINE_BYTES, HISTORY_SKIP);
         if (r != LINE_TOO_LONG) return r;
         report(ST_LINE_TOO_LONG);
     }

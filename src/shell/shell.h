@@ -4,8 +4,9 @@
 #include "session/status.h"
 
 // Lays out the storage, loads the constants, opens the files named on the command line (at
-// most three: result, log, function-definition file) and shows the status display.
-void start_session(int file_count, const char* const* file_names);
+// most three: result, log, function-definition file) and shows the banner and the status
+// display, unless quiet.
+void start_session(int file_count, const char* const* file_names, bool quiet = false);
 // Reads, cuts and dispatches command lines until end or the end of input; closes the files.
 void run_main_loop();
 // One command: text begins at it (blanks skipped) and runs to the end of the line.

@@ -89,10 +89,12 @@ static void empty_store_and_queue()
     session.queue.replays = 0;
 }
 
-void start_session(int file_count, const char* const* file_names)
+void start_session(int file_count, const char* const* file_names, bool quiet)
 {
-    con_print(BANNER_TITLE);
-    con_print(BANNER_CREDIT);
+    if (!quiet) {
+        con_print(BANNER_TITLE);
+        con_print(BANNER_CREDIT);
+    }
     set_default_parameters();
     lay_out_storage();
     load_start_constants();
@@ -103,5 +105,5 @@ void start_session(int file_count, const char* const* file_names)
     empty_store_and_queue();
     layout_memory_table(session.memory_size, session.memory_count);
     session.rest = nullptr;
-    inf_command();
+    if (!quiet) inf_command();
 }

@@ -43,7 +43,7 @@ TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay)
     for (int n : ns) {
         ASSERT_EQ(factorial(result(), n, EXPR_WORD_LIMIT), 0) << n;
         EXPECT_GT(mp_exponent(result()), 0) << n;
-        EXPECT_LT(mp_length(result()), EXPR_WORD_LIMIT) << n;
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT) << n;
         to_integer(ours, result());
         mpz_fac_ui(exact, unsigned(n));
         mpz_sub(gap, exact, ours);
@@ -52,6 +52,26 @@ TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay)
         EXPECT_LT(mpz_cmp(gap, exact), 0) << n;
     }
     mpz_clears(ours, exact, gap, nullptr);
+}
+
+// n! past the word limit is the exact value cut towards zero at the result's last group,
+// within one unit of that group (GMP), so that all the digits a display of 464 shows are right.
+TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup)
+{
+    const int ns[] = {200, 999, 5000, 10000, 32000};
+    mpz_t ours, exact, unit;
+    mpz_inits(ours, exact, unit, nullptr);
+    for (int n : ns) {
+        ASSERT_EQ(factorial(result(), n, EXPR_WORD_LIMIT), 0) << n;
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT) << n;
+        to_integer(ours, result());
+        mpz_fac_ui(exact, unsigned(n));
+        mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
+        mpz_sub(exact, exact, ours);
+        EXPECT_GE(mpz_sgn(exact), 0) << n;
+        EXPECT_LE(mpz_cmp(exact, unit), 0) << n << "! is more than one unit of its last group off";
+    }
+    mpz_clears(ours, exact, unit, nullptr);
 }
 
 struct FactStatus {

@@ -1,3 +1,5 @@
+#include <gmp.h>
+
 #include <string>
 #include <vector>
 
@@ -124,6 +126,37 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP)
     ASSERT_EQ(ref.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_LE(units_apart(ours[i], ref[i], 8 * P), 8) << lines[i] << " " << ours[i];
+}
+
+// Integer powers past the word limit: the exact value cut towards zero at the result's last
+// group, within one unit of that group (GMP).
+TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup)
+{
+    struct Case { unsigned base; int n; };
+    const Case cases[] = {{2, 32767}, {3, 20000}, {7, 1000}, {57891, 1500}, {99, 2000}};
+    mpz_t ours, exact, unit;
+    mpz_inits(ours, exact, unit, nullptr);
+    for (const Case& c : cases) {
+        mp_copy(result(), number_x(std::to_string(c.base).c_str()));
+        ASSERT_EQ(power_integer(result(), c.n, p(), EXPR_WORD_LIMIT), 0) << c.base << "^" << c.n;
+        EXPECT_LE(mp_length(result()), EXPR_WORD_LIMIT);
+        const std::string text = full_text(result());
+        ASSERT_EQ(mpz_set_str(ours, text.c_str() + 1, 10), 0) << text;
+        mpz_ui_pow_ui(exact, c.base, unsigned(c.n));
+        mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
+        mpz_sub(exact, exact, ours);
+        EXPECT_GE(mpz_sgn(exact), 0) << c.base << "^" << c.n;
+        EXPECT_LE(mpz_cmp(exact, unit), 0) << c.base << "^" << c.n << " is off by more than one unit " << mp_length(result()) << " " << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
+    }
+    mpz_clears(ours, exact, unit, nullptr);
+}
+
+// A power whose exponent would pass the header's range stops with 9 (it looped before).
+TEST_F(PowerTest, IntegerPowersBeyondTheExponentRangeStop)
+{
+    const PowerStatus cases[] = {{"57891", "32767", 9}, {"10000000000000000000000000000000000000", "3852", 9},
+                                 {"0.0000000001", "32767", 9}};
+    for (const PowerStatus& c : cases) EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
 }
 
 TEST_F(PowerTest, IntegerPowerRefusesExponentsOutOfRange)

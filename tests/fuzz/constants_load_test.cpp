@@ -12,7 +12,7 @@
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 #include "platform/terminal.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static Word block[32768];
 static unsigned char byte_stack[256];

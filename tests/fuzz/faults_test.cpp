@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 static const char BAD_CONSTANTS_NOTICE[] = "定数ファイル renopnum.cn2 が壊れているか不完全です";
 static const char VALUE_LABEL[] = "数 値 ＝ ";

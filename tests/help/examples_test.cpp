@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "help/pages.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static const std::string typed_mark = "[コマンド]";
 static const std::string input_mark = "[入力]";

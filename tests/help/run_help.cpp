@@ -10,7 +10,7 @@
 #include "help/help.h"
 #include "platform/console.h"
 #include "shell/command_table.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static std::string temp_path(const char* what)
 {

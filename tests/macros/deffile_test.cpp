@@ -13,7 +13,7 @@
 #include "macros_test_support.h"
 #include "session/messages.h"
 #include "session/session.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 using Texts = std::vector<std::string>;
 

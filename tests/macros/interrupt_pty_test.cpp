@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 static constexpr int WAIT_MS = 10000;
 static const std::string PROMPT = "[コマンド]";

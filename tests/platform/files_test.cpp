@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static void write_file(const std::string& path)
 {

@@ -78,11 +78,42 @@ TEST(Options, ErrorsNameTheArgument)
 TEST(Options, UsageNamesEveryOption)
 {
     std::string usage = usage_text();
-    for (const char* word : {"--encoding=utf8|sjis", "--help", "--version", "--", "result-file",
-                             "log-file", "function-file"}) {
+    for (const char* word : {"--encoding=utf8|sjis", "-q", "--quiet", "--help", "--version", "--",
+                             "result-file", "log-file", "function-file", "31 bytes", "127 bytes",
+                             "Ctrl-C"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(std::string(version_text()).rfind("tavix ", 0), 0u);
+}
+
+TEST(Options, QuietTable)
+{
+    struct QuietCase {
+        std::vector<const char*> args;
+        bool ok;
+        bool quiet;
+        int files;
+    };
+    const QuietCase quiet_cases[] = {
+        {{}, true, false, 0},
+        {{"-q"}, true, true, 0},
+        {{"--quiet"}, true, true, 0},
+        {{"r", "-q", "l"}, true, true, 2},
+        {{"--", "-q"}, true, false, 1},
+        {{"-qq"}, false, false, 0},
+        {{"--quiet=yes"}, false, false, 0},
+    };
+    for (const QuietCase& c : quiet_cases) {
+        std::vector<const char*> argv = {"tavix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string label;
+        for (const char* a : c.args) label += std::string(" ") + a;
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.quiet, c.quiet) << label;
+        EXPECT_EQ(o.file_count, c.files) << label;
+    }
 }
 
 TEST(Options, MoreThanThreeFileNamesOpenNone)

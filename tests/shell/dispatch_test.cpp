@@ -178,13 +178,13 @@ TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned)
 
 TEST_F(DispatchTest, TheLengthGuardAbandonsOnlyTheCommand)
 {
-    dispatch_captured("10^100");
+    dispatch_captured("10^1000");
     dispatch_captured("put 50");
-    std::string output = dispatch_captured("powerm 50");
+    std::string output = dispatch_captured("mul 50"); // a rescaling past every power
     const std::string message = "\nｅｒｒｏｒ　演算の桁数が制限を超えました";
     ASSERT_GE(output.size(), message.size());
     EXPECT_EQ(output.substr(output.size() - message.size()), message);
-    EXPECT_EQ(dispatch_captured("dispn 50"), "+.1" + std::string(71, '0') + "e+101");
+    EXPECT_EQ(dispatch_captured("dispn 50"), "+.1" + std::string(71, '0') + "e+1001");
     session.single_command = '1';
     EXPECT_EQ(dispatch_captured("1+2"), LABEL + fixed("+3"));
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "log_shape.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static const std::string PI64 = "+3.14" + std::string(62, '0');
 static const std::string STAMPED = std::string("\n") + STAMP + "-"; // a log record's head

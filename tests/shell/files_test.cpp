@@ -7,7 +7,7 @@
 #include <string>
 
 #include "log_shape.h"
-#include "test_support.h"
+#include "support/test_support.h"
 #include "platform/console.h"
 #include "session/messages.h"
 #include "shell/commands.h"

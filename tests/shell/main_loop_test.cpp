@@ -9,7 +9,7 @@
 #include <string>
 
 #include "log_shape.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 static const std::string STAMPED = std::string("\n") + STAMP + "-";
 

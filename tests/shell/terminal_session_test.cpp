@@ -1,5 +1,7 @@
 // tavix at a real terminal (a pseudo-terminal): a typed line is computed, Ctrl-C at the
-// prompt gives a new prompt, and Ctrl-D at the prompt ends the run as end does.
+// prompt gives a new prompt, and Ctrl-D at the prompt ends the run as end does. Keys typed
+// ahead, sent in one write, are neither lost nor shown before the reader that takes them
+// draws them; in Shift-JIS the prompt's editor works on bytes.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -19,13 +21,18 @@ protected:
     pid_t child = -1;
     std::string seen;
 
-    void SetUp() override
+    void SetUp() override { start(nullptr); }
+    // tavix at a new pseudo-terminal, with one option or none.
+    void start(const char* option)
     {
+        if (child > 0) TearDown();
+        seen.clear();
         child = forkpty(&master, nullptr, nullptr, nullptr);
         ASSERT_GE(child, 0);
         if (child == 0) {
             setenv("LC_ALL", "C.UTF-8", 1);
-            execl(TAVIX_PATH, TAVIX_PATH, static_cast<char*>(nullptr));
+            setenv("TERM", "xterm", 1);
+            execl(TAVIX_PATH, TAVIX_PATH, option, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -35,7 +42,9 @@ protected:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
+        child = -1;
         if (master >= 0) close(master);
+        master = -1;
     }
     // Reads the terminal until text has appeared `times` times in all, at most 10 s.
     bool wait_for(const std::string& text, int times = 1)
@@ -116,6 +125,71 @@ TEST_F(TerminalSession, CtrlCAtThePromptGivesANewPrompt)
     type("5\r");
     ASSERT_TRUE(wait_for("数 値 ＝ +5.0000")) << seen;
     EXPECT_EQ(seen.find("数 値 ＝ +125"), std::string::npos) << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
+static const std::string PROMPT = "[コマンド]";
+
+TEST_F(TerminalSession, KeysTypedAheadAfterEdcWaitForTheEditor)
+{
+    ASSERT_TRUE(wait_for(PROMPT)) << seen;
+    type("def 1+2\r");
+    ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
+    type("edc 1\r9\rdispc\r"); // one write: the edit's keys and the next line
+    ASSERT_TRUE(wait_for(" 関数(1):1+29\r\n" + PROMPT)) << seen;
+    EXPECT_NE(seen.find(PROMPT + "edc 1\r\n1+29\r\n" + PROMPT + "dispc\r\n"), std::string::npos)
+        << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, KeysTypedAheadAfterRtvRunTheRetrievedLineThenTheNext)
+{
+    ASSERT_TRUE(wait_for(PROMPT)) << seen;
+    type("def 1+2\r");
+    ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
+    type("rtv 1\r\r2+2\rend\r");
+    EXPECT_EQ(exit_status(), 0);
+    wait_for("never shown", 1); // what is left to read
+    EXPECT_NE(seen.find(PROMPT + "rtv 1\r\n1+2\r\n数 値 ＝ +3.0000"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(PROMPT + "2+2\r\n数 値 ＝ +4.0000"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(PROMPT + "end\r\n"), std::string::npos) << seen;
+}
+
+TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt)
+{
+    ASSERT_TRUE(wait_for(PROMPT)) << seen;
+    type("scale\r50\r"); // 400 places: the replay below takes a while
+    ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
+    type("1 | put a\r");
+    ASSERT_TRUE(wait_for(PROMPT, 3)) << seen;
+    type("def exp(sin(a+1))^0.3 | put a\r");
+    ASSERT_TRUE(wait_for(PROMPT, 4)) << seen;
+    // exe's question answered ahead, then a line typed while the replay runs
+    type("exe 1:999\rc4+4\r");
+    ASSERT_TRUE(wait_for("数 値 ＝ +.8000")) << seen;
+    EXPECT_NE(seen.find("・・続けます\r\n" + PROMPT + "4+4\r\n数 値 ＝ +.8000"),
+              std::string::npos)
+        << seen;
+    EXPECT_EQ(count("4+4"), 1) << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes)
+{
+    start("--encoding=sjis");
+    const std::string sjis_prompt = "[\x83R\x83}\x83\x93\x83h]"; // [コマンド]
+    ASSERT_TRUE(wait_for(sjis_prompt)) << seen;
+    // "日本" in Shift-JIS between quotes; three steps left pass '"', 0x7B and 0x96
+    type("\"\x93\xfa\x96\x7b\"");
+    ASSERT_TRUE(wait_for("\"\x93\xfa\x96\x7b\"")) << seen;
+    type("\x1b[D\x1b[D\x1b[Dx\r");
+    ASSERT_TRUE(wait_for("\r\n\x93\xfax\x96\x7b\r\n" + sjis_prompt)) << seen; // 日x本
+    // the editor's own characters never reach the terminal
+    EXPECT_EQ(seen.find("\xef\x9e"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\xef\x9f"), std::string::npos) << seen;
     type("end\r");
     EXPECT_EQ(exit_status(), 0);
 }

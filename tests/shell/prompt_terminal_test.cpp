@@ -1,0 +1,223 @@
+// The prompt's line editing at a real terminal: tavix in a tmux pane, keys as the terminal
+// sends them, the screen and the cursor read back. Expected values are worked out by hand:
+// the prompt "[コマンド]" takes 10 columns, a Japanese character 2.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/tmux_pane.h"
+
+class PromptTerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        pane_ = new Pane(dir_, "", "-q");
+        ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
+    }
+    void TearDown() override { delete pane_; }
+    ScratchDirectory scratch_{"tavix-prompt"};
+    const char* dir_ = scratch_.path().c_str();
+    Pane& t() { return *pane_; }
+    bool shows(const std::string& text) { return t().screen().find(text) != std::string::npos; }
+
+    struct Step {
+        const char* keys; // tmux key names; "-l text" types text
+        const char* row;  // the cursor's row afterwards
+        int column;       // and its column
+    };
+    void run_steps(const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            if (std::strncmp(s.keys, "-l ", 3) == 0)
+                t().type(s.keys + 3);
+            else
+                t().keys(s.keys);
+            ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
+        }
+    }
+    Pane* pane_ = nullptr;
+};
+
+TEST_F(PromptTerminal, ArrowsHomeAndEndEditTheLineThenEnterRunsIt) {
+    run_steps({
+        {"-l 1+3", "[コマンド]1+3", 13},
+        {"Left Left", "[コマンド]1+3", 11},
+        {"-l 0", "[コマンド]10+3", 12},
+        {"Home", "[コマンド]10+3", 10},
+        {"-l 2", "[コマンド]210+3", 11},
+        {"End", "[コマンド]210+3", 15},
+        {"C-a Right DC", "[コマンド]20+3", 11},
+        {"C-e BSpace", "[コマンド]20+", 13},
+        {"-l 5", "[コマンド]20+5", 14},
+    });
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("[コマンド]20+5\n数 値 ＝ +25.0000")) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, UpBringsBackTheLineBeforeToEditAndRun) {
+    ASSERT_TRUE(t().command("7*6"));
+    ASSERT_TRUE(t().command("1+1"));
+    run_steps({
+        {"Up", "[コマンド]1+1", 13},
+        {"Up", "[コマンド]7*6", 13},
+        {"Up", "[コマンド]7*6", 13}, // the oldest line stays
+        {"Down", "[コマンド]1+1", 13},
+        {"Up BSpace", "[コマンド]7*", 12},
+        {"-l 8", "[コマンド]7*8", 13},
+    });
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("[コマンド]7*8\n数 値 ＝ +56.0000")) << t().screen();
+    // the edited line is the newest in the history now
+    run_steps({{"Up", "[コマンド]7*8", 13}, {"C-u", "[コマンド]", 10}});
+    t().end();
+}
+
+TEST_F(PromptTerminal, CtrlRBringsBackEarlierLinesHoldingTheTypedText) {
+    for (const char* line : {"5*7", "2+2", "15*3", "3-1"}) ASSERT_TRUE(t().command(line));
+    run_steps({
+        {"-l 5*", "[コマンド]5*", 12},
+        {"C-r", "[コマンド]15*3", 14},  // the newest holding "5*"
+        {"C-r", "[コマンド]5*7", 13},   // the one before
+        {"C-r", "[コマンド]5*7", 13},   // none older: it stays
+        {"C-u", "[コマンド]", 10},
+        {"-l 日本", "[コマンド]日本", 14},
+        {"C-r", "[コマンド]日本", 14},  // nothing holds it
+        {"C-u C-r", "[コマンド]3-1", 13}, // an empty text: the newest line
+    });
+    t().keys("C-u");
+    t().type("*7");
+    t().keys("C-r Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_EQ(count_of(t().screen(), "数 値 ＝ +35.0000"), 2) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, JapaneseTextIsEditedByCharacters) {
+    run_steps({
+        {"-l \"日本語テキスト\"", "[コマンド]\"日本語テキスト\"", 26},
+        {"Left", "[コマンド]\"日本語テキスト\"", 25},
+        {"Left Left", "[コマンド]\"日本語テキスト\"", 21}, // over ト and ス
+        {"BSpace", "[コマンド]\"日本語テスト\"", 19},     // キ goes
+        {"-l ab", "[コマンド]\"日本語テabスト\"", 21},
+        {"DC", "[コマンド]\"日本語テabト\"", 21},        // ス goes
+        {"C-a Right DC", "[コマンド]\"本語テabト\"", 11}, // 日 goes
+        {"-l 二", "[コマンド]\"二本語テabト\"", 13},
+        {"End", "[コマンド]\"二本語テabト\"", 24},
+        {"C-w", "[コマンド]\"", 11},                        // the word before the quote
+        {"-l 日本\"", "[コマンド]\"日本\"", 16},
+    });
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("[コマンド]\"日本\"\n日本")) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, CtrlCClearsAHalfTypedLineAndTheRunGoesOn) {
+    run_steps({{"-l 12", "[コマンド]12", 12}, {"Left", "[コマンド]12", 11}});
+    t().keys("C-c");
+    ASSERT_TRUE(t().wait_prompt());
+    run_steps({{"-l 5", "[コマンド]5", 11}});
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    std::string shown = t().screen();
+    EXPECT_NE(shown.find("[コマンド]12\n[コマンド]5\n数 値 ＝ +5.0000"), std::string::npos) << shown;
+    t().end();
+}
+
+TEST_F(PromptTerminal, DialogueAnswersAreEditedButNotKept) {
+    t().line("scale");
+    ASSERT_TRUE(t().wait_text("指定してください－＞ -")) << t().screen();
+    t().type("31");
+    t().keys("Left BSpace");
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_text(" 計算精度 = 8\n")) << t().screen();
+    ASSERT_TRUE(t().wait_prompt());
+    run_steps({{"Up", "[コマンド]scale", 15}, {"C-u", "[コマンド]", 10}});
+    ASSERT_TRUE(t().command("1/3"));
+    EXPECT_TRUE(shows("数 値 ＝ +0.33333333\n")) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, ARecalledLineIsLoggedAsTyped) {
+    ASSERT_TRUE(t().command("openl typed.log"));
+    ASSERT_TRUE(t().command("2^10"));
+    t().keys("Up Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    t().keys("Up"); // the same line again is kept once
+    ASSERT_TRUE(t().wait_cursor("[コマンド]2^10", 14)) << t().cursor_row();
+    t().keys("BSpace BSpace");
+    t().type("3");
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("closel"));
+    t().end();
+    std::string log = read_whole(std::string(dir_) + "/typed.log");
+    EXPECT_EQ(count_of(log, "-2^10\n数 値 ＝ +1024.0"), 2) << log;
+    EXPECT_EQ(count_of(log, "-2^3\n数 値 ＝ +8.0"), 1) << log;
+}
+
+TEST_F(PromptTerminal, ALongLineIsRefusedAndCanBeRecalledToShorten) {
+    const std::string long_line = "1+1" + std::string(125, ' '); // 128 bytes
+    t().type(long_line);
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_text("コマンド行が長すぎます（127バイトまで）")) << t().screen();
+    ASSERT_TRUE(t().wait_prompt());
+    t().keys("Up BSpace Enter"); // 127 bytes: accepted
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("数 値 ＝ +2.0000")) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, CtrlDAtAnEmptyPromptEndsTheRunAndRestoresTheTerminal) {
+    t().type("1+2");
+    t().keys("C-d"); // not at an empty line: deletes nothing at the end, the run goes on
+    t().keys("C-a C-d");
+    ASSERT_TRUE(t().wait_cursor("[コマンド]+2", 10)) << t().cursor_row();
+    t().keys("C-e C-u C-d");
+    t().expect_ended_with_terminal_restored();
+}
+
+TEST_F(PromptTerminal, TheTerminalIsRestoredWhenTheRunEndsAtThePrompt) {
+    t().type("1+");
+    ASSERT_TRUE(t().wait_cursor("[コマンド]1+", 12)) << t().cursor_row();
+    int pid = t().program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    t().expect_ended_with_terminal_restored();
+}
+
+TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoesOn) {
+    ScratchDirectory scratch("tavix-prompt");
+    const char* dir = scratch.path().c_str();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    {
+        Pane t(dir, "env PS1=shell$ bash --norc --noprofile -i");
+        ASSERT_TRUE(t.wait_text("shell$")) << t.screen();
+        t.line(std::string("cd ") + dir + " && stty -g > before.txt");
+        t.line(std::string("LC_ALL=C.UTF-8 ") + TAVIX_PATH + " -q");
+        ASSERT_TRUE(t.wait_prompt()) << t.screen();
+        t.type("4*4");
+        ASSERT_TRUE(t.wait_cursor("[コマンド]4*4", 13)) << t.cursor_row();
+        t.keys("C-z");
+        ASSERT_TRUE(t.wait_text("Stopped")) << t.screen();
+        t.line("stty -g > stopped.txt; fg");
+        ASSERT_TRUE(
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/stopped.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/stopped.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
+        // the first key after fg draws the line again, then acts
+        t.keys("BSpace");
+        ASSERT_TRUE(t.wait_cursor("[コマンド]4*", 12)) << t.cursor_row();
+        t.type("5");
+        t.keys("Enter");
+        ASSERT_TRUE(t.wait_text("数 値 ＝ +20.0000")) << t.screen();
+        t.line("end");
+        t.line("stty -g > after.txt");
+        ASSERT_TRUE(
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/after.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/after.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
+    }
+}
