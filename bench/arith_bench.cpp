@@ -81,6 +81,28 @@ void BM_mp_div(benchmark::State& st)
     }
 }
 
+// The same operands with the result exponent twice as far: rescalings of 16 and 100 units,
+// the latter beyond the power table.
+void BM_mp_mul_far(benchmark::State& st)
+{
+    Operands* o = operands(int(st.range(0)));
+    for (auto _ : st) {
+        mp_copy(o->scratch, o->x);
+        mp_mul(o->scratch, o->y, EXP_GIVEN, ROUND_DOWN, 0);
+        benchmark::DoNotOptimize(o->scratch[1]);
+    }
+}
+
+void BM_mp_div_far(benchmark::State& st)
+{
+    Operands* o = operands(int(st.range(0)));
+    for (auto _ : st) {
+        mp_copy(o->scratch, o->x);
+        mp_div(o->scratch, o->y, EXP_GIVEN, ROUND_DOWN, -2 * o->units);
+        benchmark::DoNotOptimize(o->scratch[1]);
+    }
+}
+
 void BM_gmp_scale_then_div(benchmark::State& st)
 {
     Operands* o = operands(int(st.range(0)));
@@ -135,6 +157,8 @@ BENCHMARK(BM_mp_mul)->Arg(8)->Arg(50);
 BENCHMARK(BM_gmp_mul_then_cut)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_div)->Arg(8)->Arg(50);
 BENCHMARK(BM_gmp_scale_then_div)->Arg(8)->Arg(50);
+BENCHMARK(BM_mp_mul_far)->Arg(8)->Arg(50);
+BENCHMARK(BM_mp_div_far)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_from_text)->Arg(8)->Arg(50);
 BENCHMARK(BM_gmp_set_str)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_work_to_text)->Arg(8)->Arg(50);

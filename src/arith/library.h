@@ -26,6 +26,8 @@ extern MpLibrary mp_library;
 // The mantissa of 10^(8n): its length, with *p set; or -MP_BAD_ARGUMENT for n >= 32768 and
 // -MP_ZERO_DIVISOR when neither the table nor the cache can give it.
 int mp_power(int n, const Word** p);
+// Bit length of 10^(8n), 0 <= n <= 32767.
+int mp_power_bits(int n);
 // Mantissa * 10^(8k) in place; the new length, or a negative failure code.
 int mp_scale_up(Word* mantissa, int length, int k);
 // Mantissa / 10^(8k) in place with the round mode; the quotient's length, or a negative code.

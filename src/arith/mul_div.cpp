@@ -23,13 +23,11 @@ static bool result_exponent(int exp_mode, int given, int ex, int ey, int natural
     return mp_valid_exponent(*out);
 }
 
-// Whether a rescaling by `units` (either way) has a power; an upward one without a power
-// trips the length guard as a runaway length would.
-static bool power_available(int units, bool upward, const Word* mantissa)
+// Whether a rescaling by `units` (either way) of a mantissa of at most `words` words can be
+// made; an upward one that cannot trips the length guard as a runaway length would.
+static bool rescale_possible(int units, bool upward, int words, const Word* mantissa)
 {
-    if (units == 0) return true;
-    const Word* p;
-    if (mp_power(units, &p) > 0) return true;
+    if (units == 0 || rescale_reachable(units, upward, words)) return true;
     if (upward) mp_check_length(mantissa, 0x7FFF);
     return false;
 }
@@ -58,7 +56,8 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_NOT_NUMBER;
     Word* xm = mp_mantissa(x);
     int shift = natural - er;
-    if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
+    if (!rescale_possible(shift < 0 ? -shift : shift, shift > 0, hx.length + hy.length, xm))
+        return MP_ZERO_DIVISOR;
 
     static LimbValue a, b;
     limb_value_from_words(&a, xm, hx.length);
@@ -168,7 +167,8 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     if (ylen == 0) return MP_ZERO_DIVISOR;
     Word* xm = mp_mantissa(x);
     int shift = natural - er; // > 0: scale the dividend up; < 0: the quotient down afterwards
-    if (!power_available(shift < 0 ? -shift : shift, shift > 0, xm)) return MP_ZERO_DIVISOR;
+    if (!rescale_possible(shift < 0 ? -shift : shift, shift > 0, hx.length, xm))
+        return MP_ZERO_DIVISOR;
 
     static LimbValue a, d, q, r;
     limb_value_from_words(&a, xm, hx.length);

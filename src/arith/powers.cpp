@@ -1,7 +1,7 @@
 // Powers 10^(8k): a table for k = 1..63 built once, and an optional cache for larger k.
 #include "arith/library.h"
 #include "arith/limbs.h"
-#include "arith/scale.h"
+#include "arith/odd_powers.h"
 #include "arith/words.h"
 
 MpLibrary mp_library = {{}, {0xFF}, {}, nullptr, nullptr, {}, nullptr, 0};
@@ -26,20 +26,24 @@ int mp_init()
         lib.power_start[k] = start;
         lib.power_length[k] = std::uint8_t(length);
     }
-    build_odd_powers();
+    odd_powers_build_table();
     return 0;
 }
 
 // floor(log2(10) * 2^64) - 3 * 2^64: exact enough that floor(k * log2 10) is right for every
-// k up to 16000 (checked against GMP by the tests).
+// k up to 8 * 32767 (checked against GMP by the tests).
 static const Wide LOG2_10_FRACTION = 5938525176524057593ULL;
+
+int mp_power_bits(int n)
+{
+    Wide digits = 8 * Wide(n);
+    return int(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
+}
 
 int mp_words_for_units(int n)
 {
     if (n <= 0 || n > 2000) return 0;
-    Wide digits = 8 * Wide(n);
-    Limb bits = Limb(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
-    return int((bits + 15) / 16);
+    return (mp_power_bits(n) + 15) / 16;
 }
 
 int mp_make_power(Word* dst, int n)

@@ -30,10 +30,3 @@ int mp_scale_down(Word* mantissa, int length, int k, int round_mode)
     limb_value_to_words(&a, mantissa, words);
     return words;
 }
-
-int power_word_length(int k)
-{
-    if (k <= 2000) return mp_words_for_units(k);
-    const Word* p;
-    return mp_power(k, &p);
-}

@@ -1,28 +1,10 @@
+// Rescaling on limbs by the odd parts of the powers and a shift.
 #include "arith/scale.h"
 
 #include <cstring>
 
 #include "arith/library.h"
-
-static constexpr int ODD_LIMBS_MAX = 19; // 5^504 has 1171 bits
-static Limb odd_power[MP_POWER_TABLE_UNITS + 1][ODD_LIMBS_MAX];
-static int odd_length[MP_POWER_TABLE_UNITS + 1];
-// The odd parts made ready for division, once.
-static Limb odd_normalised[MP_POWER_TABLE_UNITS + 1][ODD_LIMBS_MAX];
-static LimbDivisor odd_divisor[MP_POWER_TABLE_UNITS + 1];
-
-void build_odd_powers()
-{
-    Limb v[ODD_LIMBS_MAX] = {1};
-    int n = 1;
-    for (int k = 1; k <= MP_POWER_TABLE_UNITS; k++) {
-        Limb carry = limbs_mul_add_small(v, n, 390625, 0); // 5^8
-        if (carry) v[n++] = carry;
-        std::memcpy(odd_power[k], v, sizeof(Limb) * n);
-        odd_length[k] = n;
-        limbs_prepare_divisor(&odd_divisor[k], odd_normalised[k], v, n);
-    }
-}
+#include "arith/odd_powers.h"
 
 void limb_value_from_words(LimbValue* a, const Word* w, int n)
 {
@@ -51,36 +33,6 @@ void limb_value_multiply(LimbValue* a, const LimbValue* b)
     limbs_multiply(product, a->v, a->n, b->v, b->n);
     a->n = limbs_trim(product, a->n + b->n);
     std::memcpy(a->v, product, sizeof(Limb) * a->n);
-}
-
-// The factor 10^(8k) as an odd part and a shift: 5^(8k) and 8k from the table, or, beyond
-// it, the cached power itself with no shift.
-struct PowerFactor {
-    const Limb* odd;
-    int n;
-    int shift;
-    LimbDivisor divisor;
-    Limb packed[LIMBS_MAX];
-    Limb normalised[LIMBS_MAX];
-};
-
-static bool power_factor(int k, PowerFactor* f)
-{
-    if (k >= 1 && k <= MP_POWER_TABLE_UNITS) {
-        f->odd = odd_power[k];
-        f->n = odd_length[k];
-        f->shift = 8 * k;
-        f->divisor = odd_divisor[k];
-        return true;
-    }
-    const Word* p;
-    int plen = mp_power(k, &p);
-    if (plen < 0) return false;
-    f->n = limbs_trim(f->packed, limbs_from_words(f->packed, p, plen));
-    f->odd = f->packed;
-    f->shift = 0;
-    limbs_prepare_divisor(&f->divisor, f->normalised, f->packed, f->n);
-    return true;
 }
 
 static void shift_left(LimbValue* a, int bits)
@@ -120,15 +72,18 @@ static void shift_right(LimbValue* a, int bits, bool* dropped, bool* half)
     a->n = limbs_trim(a->v, n);
 }
 
+// The widest distance of two exponents, and one more.
+static bool valid_units(int k) { return k >= 1 && k <= 2 * MP_EXP_MAX + 1; }
+
 bool limbs_scale_up(LimbValue* a, int k)
 {
-    static PowerFactor f;
-    if (!power_factor(k, &f)) return false;
+    const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
+    if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
     static LimbValue odd;
-    odd.n = f.n;
-    std::memcpy(odd.v, f.odd, sizeof(Limb) * f.n);
+    odd.n = f->n;
+    std::memcpy(odd.v, f->limbs, sizeof(Limb) * f->n);
     limb_value_multiply(a, &odd);
-    if (f.shift && (a->n > 1 || a->v[0])) shift_left(a, f.shift);
+    if (a->n > 1 || a->v[0]) shift_left(a, 8 * k);
     return true;
 }
 
@@ -166,35 +121,64 @@ void limb_value_add_one(LimbValue* a)
     a->v[a->n++] = 1;
 }
 
+static int limb_value_bits(const LimbValue* a)
+{
+    int n = limbs_trim(a->v, a->n);
+    Limb top = a->v[n - 1];
+    return top ? 64 * n - __builtin_clzll(top) : 0;
+}
+
+// A value below half the power, a < 2^(bits - 2) <= 10^(8k) / 2: the quotient is 0, or 1 when
+// rounding up a nonzero value. Saves building a power longer than the value.
+static bool rounds_below_power(LimbValue* a, int k, int round_mode)
+{
+    if (limb_value_bits(a) + 1 >= mp_power_bits(k)) return false;
+    bool up = round_mode == ROUND_UP && (a->n > 1 || a->v[0]);
+    a->n = 1;
+    a->v[0] = up ? 1 : 0;
+    return true;
+}
+
 bool limbs_scale_down(LimbValue* a, int k, int round_mode)
 {
-    static PowerFactor f;
-    if (!power_factor(k, &f)) return false;
+    if (!valid_units(k)) return false;
+    if (k > MP_POWER_TABLE_UNITS && rounds_below_power(a, k, round_mode)) return true;
+    const OddPower* f = odd_power(k);
+    if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     bool dropped, half;
-    shift_right(a, f.shift, &dropped, &half);
+    shift_right(a, 8 * k, &dropped, &half);
     static Limb q[2 * LIMBS_MAX + 2], r[LIMBS_MAX + 1];
     int nq;
-    if (a->n < f.n) {
-        std::memset(r, 0, sizeof(Limb) * f.n);
+    if (a->n < f->n) {
+        std::memset(r, 0, sizeof(Limb) * f->n);
         std::memcpy(r, a->v, sizeof(Limb) * a->n);
         q[0] = 0;
         nq = 1;
     } else {
-        limbs_divide_prepared(q, r, a->v, a->n, &f.divisor);
-        nq = a->n - f.n + 1;
+        limbs_divide_prepared(q, r, a->v, a->n, &f->divisor);
+        nq = a->n - f->n + 1;
     }
-    // The whole dropped part is r * 2^shift + (the bits shifted out).
+    // The whole dropped part is r * 2^(8k) + (the bits shifted out).
     bool up = false;
     if (round_mode == ROUND_UP) {
-        up = dropped || limbs_trim(r, f.n) > 1 || r[0];
+        up = dropped || limbs_trim(r, f->n) > 1 || r[0];
     } else if (round_mode == ROUND_HALF_UP) {
-        int c = compare_doubled(r, f.odd, f.n);
-        up = c >= 0 || (half && doubled_is_one_less(r, f.odd, f.n));
+        int c = compare_doubled(r, f->limbs, f->n);
+        up = c >= 0 || (half && doubled_is_one_less(r, f->limbs, f->n));
     }
     a->n = limbs_trim(q, nq);
     std::memcpy(a->v, q, sizeof(Limb) * a->n);
     if (up) limb_value_add_one(a);
     return true;
+}
+
+bool rescale_reachable(int k, bool upward, int words)
+{
+    if (!valid_units(k)) return false;
+    int bits = mp_power_bits(k);
+    if (upward) return k <= ODD_POWER_UNITS_MAX && (16 * words + bits) / 64 + 4 <= LIMB_VALUE_LIMBS;
+    return 16 * words + 1 < bits ||
+           (k <= ODD_POWER_UNITS_MAX && words / 4 + 2 - 8 * k / 64 <= LIMBS_MAX);
 }
 
 int quotient_words(int n, int m, const LimbValue* q)
@@ -205,4 +189,9 @@ int quotient_words(int n, int m, const LimbValue* q)
     bool top_zero = words < q_len;
     if (q_len > 1 && top_zero) q_len--;
     return words > q_len ? words : q_len;
+}
+
+int power_word_length(int k)
+{
+    return (mp_power_bits(k) + 15) / 16;
 }

@@ -1,13 +1,15 @@
 // Rescaling on limbs: the quadratic core of every product and quotient that changes exponent.
 // 10^(8k) = 5^(8k) * 2^(8k), so a rescaling is a shift by 8k bits and a multiplication or
-// division by the odd part alone, which is 30 % shorter than the power itself.
+// division by the odd part alone (arith/odd_powers.h). Any k up to 32767 units is served as
+// far as the value fits the limb storage.
 #pragma once
 
 #include "arith/limbs.h"
 
 // A mantissa held as limbs for the length of one operation.
+constexpr int LIMB_VALUE_LIMBS = 2 * LIMBS_MAX + 2;
 struct LimbValue {
-    Limb v[2 * LIMBS_MAX + 2];
+    Limb v[LIMB_VALUE_LIMBS];
     int n; // limbs in use, at least 1
 };
 
@@ -23,15 +25,17 @@ void limb_value_add_one(LimbValue* a);
 // a = a * b (b may be a itself).
 void limb_value_multiply(LimbValue* a, const LimbValue* b);
 
-// a = a * 10^(8k); false (a unchanged) when no power serves.
+// a = a * 10^(8k); false (a unchanged) when the product would not fit a LimbValue.
 bool limbs_scale_up(LimbValue* a, int k);
-// a = a / 10^(8k) rounded by the mode; false (a unchanged) when no power serves.
+// a = a / 10^(8k) rounded by the mode; false (a unchanged) only for a value longer than
+// LIMBS_MAX limbs after the shift, or one of 10^(8 * ODD_POWER_UNITS_MAX) or more.
 bool limbs_scale_down(LimbValue* a, int k, int round_mode);
-// Builds the odd parts 5^(8k), k = 1..63 (called by mp_init).
-void build_odd_powers();
+// Whether every mantissa of at most `words` words can be rescaled by k units (1..32767) that
+// way: the test made before an operation changes anything.
+bool rescale_reachable(int k, bool upward, int words);
 
 // Word length of a quotient of an n-word dividend by an m-word divisor as the word kernel
 // leaves it (its first word dropped when zero), grown by a word when rounding carried.
 int quotient_words(int n, int m, const LimbValue* q);
-// Words of 10^(8k), the divisor of a downward rescaling.
+// Words of 10^(8k), the divisor of a downward rescaling, 0 <= k <= 32767.
 int power_word_length(int k);

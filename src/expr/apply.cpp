@@ -6,7 +6,7 @@
 #include "expr/tokens.h"
 #include "funcs/funcs.h"
 
-constexpr int MAX_RISE_UNITS = 2000; // the largest power of 10^8 the library can build
+constexpr int MAX_RISE_UNITS = 2000; // as far as mp_words_for_units counts; far past any limit
 constexpr int NO_ROOM = 1 << 20;     // more words than any limit
 
 int rise_words(int units)
@@ -74,7 +74,8 @@ static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int
 {
     const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
     if (status != 0) return status;
-    if (mp_exponent(dest) != work_exp && fits_working_exponent(dest, work_exp, word_limit))
+    if (mp_exponent(dest) != work_exp &&
+        (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)))
         cut_to_exponent(dest, work_exp);
     return 0;
 }
@@ -83,11 +84,14 @@ int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 {
     const int g = work_exp - mp_exponent(dest) - mp_exponent(right); // units to drop
     const int m = mp_length(dest) + mp_length(right) - 1;           // the exact product's length
+    if (g <= 0 && rise_words(-g) + m > word_limit) {
+        // too long at the working exponent: the exact product at its own exponent, if it fits
+        const int status = mp_mul(dest, right, EXP_NATURAL, ROUND_DOWN, 0);
+        return status != 0 || mp_length(dest) > word_limit ? 9 : 0;
+    }
     if (m > word_limit) {
-        if (g < 1 || g > MAX_RISE_UNITS) return 9;
+        if (g > MAX_RISE_UNITS) return 9;
         if (m + 1 - mp_words_for_units(g) > word_limit) return 9;
-    } else if (g < 0 && rise_words(-g) + m > word_limit) {
-        return 9;
     }
     return mp_mul(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
@@ -103,7 +107,7 @@ static int dividend_length(const MpNumber* dest, int g)
 int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit)
 {
     const int g = mp_exponent(dest) - mp_exponent(right) - work_exp;
-    if (g > MAX_RISE_UNITS || g < -MAX_RISE_UNITS) return 9;
+    if (g > MAX_RISE_UNITS) return 9;
     const int h = dividend_length(dest, g);
     if (g > 0 && h > 2 * word_limit) return 9;
     if (h + 2 - mp_length(right) > word_limit) return 9;
@@ -178,11 +182,16 @@ constexpr bool appliers_in_step()
 }
 static_assert(appliers_in_step());
 
+// The four operators size their results themselves; "^" and the functions take operands
+// that the working exponent can hold.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
 {
-    if (!fits_working_exponent(dest, work_exp, word_limit)) return 9;
-    if (!fits_working_exponent(right, work_exp, word_limit)) return 9;
     if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 9;
+    const bool arithmetic = token == TOKEN_PLUS || token == TOKEN_MINUS || token == TOKEN_TIMES ||
+                            token == TOKEN_DIVIDE;
+    if (!arithmetic && !(fits_working_exponent(dest, work_exp, word_limit) &&
+                         fits_working_exponent(right, work_exp, word_limit)))
+        return 9;
     const Applier apply = APPLIERS[token - 1].apply;
     return apply != nullptr ? apply(dest, right, work_exp, word_limit) : 9;
 }

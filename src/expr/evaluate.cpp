@@ -168,14 +168,16 @@ static int apply_token(const Evaluation& ev, unsigned char* stack, int& top, int
     return apply_operator(dest, right, token, work_exp, word_limit) != 0 ? 9 : 0;
 }
 
-// A lone operand left at the end goes into the accumulator at the working exponent.
+// A lone operand left at the end goes into the accumulator at the working exponent; one that
+// the accumulator cannot hold there keeps its own exponent, where it is exact.
 static int finish_with_operand(const Evaluation& ev, unsigned char token, int work_exp)
 {
     const MpNumber* value = operand_address(ev, token);
     if (is_unset(value)) return 9;
-    if (mp_length(value) + rise_words(mp_exponent(value) - work_exp) + 2 > EXPR_ACCUMULATOR_WORDS)
-        return 9;
+    if (mp_length(value) + 2 > EXPR_ACCUMULATOR_WORDS) return 9;
     mp_copy(ev.acc, value);
+    if (mp_length(value) + rise_words(mp_exponent(value) - work_exp) + 2 > EXPR_ACCUMULATOR_WORDS)
+        return 0;
     return mp_mul_small(ev.acc, 1, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
 

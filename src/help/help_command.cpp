@@ -2,6 +2,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
 constexpr int ALL_PAGES = 48;
@@ -31,11 +32,12 @@ static void print_page_and_wait(const char* name)
     con_wait_key();
 }
 
-// The separator's page, then the commands' pages in the order of their places.
+// The separator's page, then the commands' pages in the order of their places. Ctrl-C ends
+// the listing, as in dispc.
 static void print_all_pages(const CommandTable& commands)
 {
     print_page_and_wait(SEPARATOR);
-    for (int place = 2; place <= ALL_PAGES; ++place)
+    for (int place = 2; place <= ALL_PAGES && !interrupt_pending(); ++place)
         for (const CommandRow* row = commands.rows; row < commands.rows + commands.count; ++row)
             if (row->help_place == place) print_page_and_wait(row->name);
 }

@@ -1,6 +1,7 @@
 #include "help/pages.h"
 
 #include "platform/console.h"
+#include "platform/terminal.h"
 
 // The command index in three screens; a key is awaited after the first two, whose last line
 // asks for it.
@@ -87,13 +88,19 @@ static void print_lines(const char* const* lines)
     for (; *lines; ++lines) con_print(*lines);
 }
 
+// The next page after a key; Ctrl-C during the wait ends the listing.
+static bool next_page_wanted()
+{
+    con_flush();
+    con_wait_key();
+    return !interrupt_pending();
+}
+
 void print_index_pages()
 {
     print_lines(index_first);
-    con_flush();
-    con_wait_key();
+    if (!next_page_wanted()) return;
     print_lines(index_second);
-    con_flush();
-    con_wait_key();
+    if (!next_page_wanted()) return;
     print_lines(index_third);
 }

@@ -9,6 +9,7 @@
 #include "macros/store.h"
 #include "macros/work_buffer.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "session/arguments.h"
 #include "session/messages.h"
@@ -119,27 +120,36 @@ Status savex_command(const char* arg) {
         ++length;
     std::memcpy(name, p, length);
     name[length] = 0;
-    std::FILE* f = length > 0 ? std::fopen(name, mode) : nullptr;
+    std::FILE* f = length > 0 ? open_without_waiting(name, mode) : nullptr;
     if (f == nullptr) return ST_SAVE_FILE_FAILED;
     bool written = save_choice(f, &choice);
     // A failed write is not a save: say so rather than report success.
-    if (std::fclose(f) != 0 || !written) return ST_SAVE_FILE_FAILED;
+    if (std::fclose(f) != 0 || !written) {
+        report_name(ST_WRITE_FAILED, name);
+        return ST_REPORTED;
+    }
     return ST_OK;
 }
 
 // --- openx, closex -------------------------------------------------------------------------
 
-// Records the name and checks that the file can be opened for appending; the stream is not
-// kept. false when it cannot be opened.
-static bool name_function_file(const char* name) {
-    if (!open_user_file(&session.functions, name, "a")) return false;
+// The stream opened to check the name is not kept.
+static bool keep_function_file_closed(bool opened) {
+    if (!opened) return false;
     std::fclose(session.functions.handle);
     session.functions.handle = nullptr;
     return true;
 }
 
+// Records the name (the first word of the text) and checks that it can be opened for
+// appending as a regular file. false when it cannot.
+static bool name_function_file(const char* text) {
+    return keep_function_file_closed(open_user_file(&session.functions, text, "a"));
+}
+
+// The name on the command line, taken whole.
 void open_function_file(const char* name) {
-    name_function_file(name);
+    keep_function_file_closed(open_named_user_file(&session.functions, name, "a"));
 }
 
 Status openx_command(const char* arg) {
@@ -158,12 +168,14 @@ Status closex_command() {
 
 // One line of f into work, without its line break (LF, or CR LF); a line longer than the
 // buffer keeps its first 511 bytes and the rest is passed over. Returns the bytes kept (a
-// NUL byte of the line among them), or -1 at the end of the file.
+// NUL byte of the line among them), or -1 at the end of the file and on Ctrl-C, which may
+// come in a line of any length.
 static int read_file_line(std::FILE* f) {
     int length = 0;
-    int c = std::fgetc(f);
+    int c = interrupt_pending() ? EOF : std::fgetc(f);
     if (c == EOF) return -1;
     while (c != EOF && c != '\n') {
+        if (interrupt_pending()) return -1;
         if (length < WORK_BUFFER_BYTES - 1) work[length++] = static_cast<char>(c);
         c = std::fgetc(f);
     }
@@ -173,7 +185,8 @@ static int read_file_line(std::FILE* f) {
 }
 
 static std::FILE* open_for_reading() {
-    return std::fopen(session.functions.name, "r");
+    // a directory or a device is no definition file
+    return open_regular_file(session.functions.name, "r");
 }
 
 // After the 20th, 40th, ... line: a blank goes on, any other key ends the listing.
@@ -201,7 +214,9 @@ Status dispx_command() {
     if (f == nullptr) return ST_NOT_DEFINED;
     int line = 0;
     for (int length = read_file_line(f); length >= 0; length = read_file_line(f)) {
-        con_printf("\n%s(%d):", session.functions.name, ++line);
+        con_print("\n");
+        con_write_name(session.functions.name);
+        con_printf("(%d):", ++line);
         show_file_line(length);
         if (!listing_goes_on(line)) break;
     }

@@ -41,6 +41,10 @@ void con_printf(const char* fmt, ...)  // a program format; %s arguments are run
     __attribute__((format(printf, 1, 2)));
 void con_write_bytes(const char* bytes, std::size_t n); // run-encoding bytes, as they are
 void con_putc(char c);
+// A file name as the user gave it, with its control bytes (0x00 to 0x1F, 0x7F) shown as
+// \x1b and the like, so that a name cannot move the cursor or clear the screen. Neither
+// encoding uses these bytes inside a character.
+void con_write_name(const char* name);
 void con_flush();
 
 // The same for a text file written by the program (result file, log file, definitions file).

@@ -1,4 +1,5 @@
-// Locating data files.
+// Locating data files; opening regular files only.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -59,4 +60,31 @@ bool locate_data_file(const char* name, char* path, int size)
     if (exe_dir[0] != '\0') std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
     const char* const dirs[] = {"", exe_dir, share_dir, TAVIX_DATA_DIR};
     return locate_data_file_in(name, dirs, 4, path, size);
+}
+
+std::FILE* open_regular_file(const char* name, const char* mode)
+{
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(name, mode);
+    // replaced between the two looks
+    if (f != nullptr && (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode))) {
+        std::fclose(f);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return f;
+}
+
+std::FILE* open_without_waiting(const char* name, const char* mode)
+{
+    struct stat info;
+    if (stat(name, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return std::fopen(name, mode);
 }

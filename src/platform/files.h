@@ -1,5 +1,8 @@
-// Where the program finds the data files it reads (the constants file).
+// Where the program finds the data files it reads (the constants file), and opening the
+// user's text files.
 #pragma once
+
+#include <cstdio>
 
 // Looks for name in the current directory, then beside the executable, then in
 // ../share/tavix from the executable, then in the data directory the build was configured
@@ -10,3 +13,12 @@ bool locate_data_file(const char* name, char* path, int size);
 // The same search over the given directories in order; "" is the current directory.
 bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
                          int size);
+
+// fopen of a file that must be a regular one: a directory, a device, a pipe or a socket is
+// refused (nullptr, before anything is opened, so that reading /dev/zero or opening a fifo
+// cannot hang the run). A missing name is created by the modes that create.
+std::FILE* open_regular_file(const char* name, const char* mode);
+
+// fopen of a file for savex, which may write to a device (/dev/null): only a name that would
+// make the open wait (a fifo without a reader, a socket) is refused.
+std::FILE* open_without_waiting(const char* name, const char* mode);

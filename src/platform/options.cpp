@@ -88,7 +88,7 @@ const char* usage_text()
            "  --                    the arguments after it are file names\n"
            "\n"
            "The result file, the log file and the function-definition file are opened\n"
-           "for appending; a file name is at most 31 bytes (a longer one is cut).\n"
+           "for appending; a file name is kept whole (the status display shows 31 bytes).\n"
            "A command line is at most 127 bytes; a longer one is refused.\n"
            "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"
            "and Down recall the lines typed in this run (Ctrl-R searches them).\n"

@@ -21,6 +21,26 @@ static volatile std::sig_atomic_t ending_signal = 0;
 static volatile std::sig_atomic_t resumed = 0;
 static void (*volatile termination_hook)() = nullptr;
 
+// Every signal whose default action ends the process and that comes from outside (a fault
+// of the program itself, SIGSEGV and the like, is left to the default and the sanitizers).
+static const int ENDING_SIGNALS[] = {
+    SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+    SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT,
+};
+
+static bool is_ending_signal(int sig)
+{
+    for (int s : ENDING_SIGNALS)
+        if (s == sig) return true;
+    return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
+
+static void add_ending_signals(sigset_t* set)
+{
+    for (int s : ENDING_SIGNALS) sigaddset(set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; s++) sigaddset(set, s);
+}
+
 static void restore_terminal()
 {
     if (raw_active) {
@@ -90,9 +110,12 @@ void terminal_init()
     if (initialised) return;
     initialised = true;
     install_handler(SIGINT, on_signal);
-    install_handler(SIGTERM, on_signal);
-    install_handler(SIGHUP, on_signal);
-    install_handler(SIGPIPE, on_signal); // standard output gone: the user's files are still flushed
+    // SIGPIPE too: standard output gone, the user's files are still flushed
+    for (int sig = 1; sig <= SIGRTMAX; sig++)
+        if (is_ending_signal(sig)) install_handler(sig, on_signal);
+    // A file grown past the size limit is a failed write, reported as such, not the end of
+    // the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     install_handler(SIGTSTP, on_stop);
     std::atexit(restore_terminal);
 }
@@ -159,9 +182,7 @@ int terminal_wait_input(int timeout_ms)
     sigset_t ours, before;
     sigemptyset(&ours);
     sigaddset(&ours, SIGINT);
-    sigaddset(&ours, SIGTERM);
-    sigaddset(&ours, SIGHUP);
-    sigaddset(&ours, SIGPIPE);
+    add_ending_signals(&ours);
     for (;;) {
         sigprocmask(SIG_BLOCK, &ours, &before);
         if (interrupt_flag) { // came after the reader cleared it, before this wait

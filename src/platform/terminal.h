@@ -7,8 +7,9 @@
 //
 // SIGINT sets the interrupt flag, which a computation in progress looks at; it never ends the
 // run.
-// SIGTERM, SIGHUP and SIGPIPE end the run. Ending the run restores the terminal and calls the
-// termination hook first.
+// SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM and every other signal that ends a
+// process from outside end the run. Ending the run restores the terminal and calls the
+// termination hook first. SIGXFSZ is ignored: the write past the size limit fails instead.
 void terminal_init();
 
 // Called before the run ends on a signal, for example to flush and close the user's files.

@@ -25,12 +25,12 @@ enum CommandCode {
 #include "session/status.h"
 
 // One command as the dispatcher hands it to its handler.
-struct Command {
+struct CommandCall {
     const char* text; // from the command's first character to the end of the line
     const char* arg;  // what follows the command's name
     int code;
 };
-using CommandHandler = Status (*)(const Command& command);
+using CommandHandler = Status (*)(const CommandCall& call);
 
 // How the dispatcher reports what a handler returned.
 enum Report {

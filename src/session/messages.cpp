@@ -6,6 +6,7 @@
 static const char* const messages[] = {
     "", // ST_OK
     "", // ST_STOPPED
+    "", // ST_REPORTED
     "ｅｒｒｏｒ　格納できません",
     "ｅｒｒｏｒ　値が設定されてない",
     "ｅｒｒｏｒ　メモリ番号の誤り",
@@ -32,7 +33,7 @@ static const char* const messages[] = {
     "ｅｒｒｏｒ　既にオープンされています",
     "ｅｒｒｏｒ　オープンできません",
     "ｅｒｒｏｒ　オープンされていません",
-    "\nｅｒｒｏｒ　ファイルに書き込めません  %s",
+    "\nｅｒｒｏｒ　ファイルに書き込めません  ",
     "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）",
     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）",
     "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）",
@@ -55,6 +56,7 @@ Status report_number(Status status, int number)
 
 Status report_name(Status status, const char* name)
 {
-    con_printf(messages[status], name);
+    con_print(messages[status]);
+    con_write_name(name);
     return status;
 }

@@ -3,8 +3,8 @@
 
 #include "session/status.h"
 
-const char* message_text(Status status); // "" for ST_OK and ST_STOPPED
-// Prints the message of status; nothing for ST_OK and ST_STOPPED. Returns status.
+const char* message_text(Status status); // "" for ST_OK, ST_STOPPED and ST_REPORTED
+// Prints the message of status; nothing for ST_OK, ST_STOPPED and ST_REPORTED. Returns status.
 Status report(Status status);
 Status report_number(Status status, int number); // a message that names a memory or line
-Status report_name(Status status, const char* name); // a message that names a file
+Status report_name(Status status, const char* name); // a message, then a file name as typed

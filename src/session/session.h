@@ -11,7 +11,7 @@
 
 constexpr int LINE_BYTES = 128;         // 127 characters and a NUL
 constexpr int SCRATCH_LINE_BYTES = 64;  // a rewritten command
-constexpr int NAME_FIELD_BYTES = 32;    // 31 characters and a NUL
+constexpr int NAME_FIELD_BYTES = 4096;  // a whole path and a NUL: a cut name is another file
 constexpr int MEMORY_REGION_WORDS = 26000;
 constexpr int MEMORY_NAMES_COUNT = 52;
 constexpr int ACCUMULATOR_WORDS = 200;

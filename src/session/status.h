@@ -4,7 +4,8 @@
 
 enum Status {
     ST_OK,
-    ST_STOPPED, // a condition that does not hold: the replay stops, silently
+    ST_STOPPED,  // a condition that does not hold: the replay stops, silently
+    ST_REPORTED, // a failure whose message, naming a file, has been printed already
     // memories, values and arguments
     ST_CANNOT_STORE,
     ST_NOT_SET,
@@ -35,7 +36,7 @@ enum Status {
     ST_ALREADY_OPEN,
     ST_CANNOT_OPEN,
     ST_NOT_OPEN,
-    ST_WRITE_FAILED, // %s: the file's name
+    ST_WRITE_FAILED, // followed by the file's name
     ST_LINE_TOO_LONG,
     ST_NO_CONSTANTS,
     ST_BAD_CONSTANTS,

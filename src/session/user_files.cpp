@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "session/arguments.h"
 #include "session/messages.h"
 #include "session/user_files.h"
@@ -37,21 +38,36 @@ void user_file_bytes(UserFile* file, const char* bytes, int n)
         report_write_failure(file);
 }
 
-bool open_user_file(UserFile* file, const char* text, const char* mode)
+// Records the name (n bytes at name) and opens it. The name is kept whole: a name cut short
+// would write to another file.
+static bool open_user_file_of(UserFile* file, const char* name, std::size_t n, const char* mode)
 {
-    const char* p = skip_spaces(text);
-    int n = 0;
-    while (n < NAME_FIELD_BYTES - 1 && p[n] != '\0' && p[n] != ' ') {
-        file->name[n] = p[n];
-        ++n;
+    if (n >= sizeof file->name) {
+        file->name[0] = '\0';
+        return false;
     }
+    std::memcpy(file->name, name, n);
     file->name[n] = '\0';
-    std::FILE* f = n > 0 ? std::fopen(file->name, mode) : nullptr;
+    // only a regular file: a device or a fifo could hang the run or swallow the values
+    std::FILE* f = n > 0 ? open_regular_file(file->name, mode) : nullptr;
     if (f == nullptr) return false;
     file->handle = f;
     file->flag = '1';
     file->write_failed = false;
     return true;
+}
+
+bool open_named_user_file(UserFile* file, const char* name, const char* mode)
+{
+    return open_user_file_of(file, name, std::strlen(name), mode);
+}
+
+bool open_user_file(UserFile* file, const char* text, const char* mode)
+{
+    const char* p = skip_spaces(text);
+    std::size_t n = 0;
+    while (p[n] != '\0' && p[n] != ' ') ++n;
+    return open_user_file_of(file, p, n, mode);
 }
 
 static Status open_command(UserFile* file, const char* arg)

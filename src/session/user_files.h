@@ -4,7 +4,11 @@
 #include "session/session.h"
 #include "session/status.h"
 
-bool open_user_file(UserFile* file, const char* text, const char* mode); // name, open, flag
+// The first word of the text as the name (a typed command), or the whole name (the command
+// line); then open a regular file and set the flag. false when it cannot be opened, or the
+// name does not fit the name field (which then holds "").
+bool open_user_file(UserFile* file, const char* text, const char* mode);
+bool open_named_user_file(UserFile* file, const char* name, const char* mode);
 Status openr_command(const char* arg);
 Status openl_command(const char* arg);
 Status closer_command();

@@ -24,7 +24,7 @@ static void dispatch_command(const char* text)
         return;
     }
     const char* arg = is_ascii_letter(row->name[0]) ? text + std::strlen(row->name) : text;
-    report(row->handler(Command{text, arg, row->code}));
+    report(row->handler(CommandCall{text, arg, row->code}));
     if (row->report == REPORT_MEMORY_LAYOUT) print_memory_layout();
 }
 

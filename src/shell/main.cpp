@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/descriptors.h"
 #include "platform/line_reader.h"
 #include "platform/options.h"
 #include "platform/terminal.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    open_closed_standard_descriptors();
     ProgramOptions options;
     if (!parse_options(argc, argv, &options)) {
         std::fprintf(stderr, "%s\n", options.error);

@@ -160,6 +160,14 @@ Status memory_family_command(int code, const char* arg)
 }
 
 // The unit counts groups of eight places: -2 keeps 16 places, 0 makes an integer.
+// A unit finer than the value's exponent only appends zeros. Where they would not fit the
+// accumulator, the value is already a multiple of the unit and stays as it is.
+static bool fits_at_unit(const MpNumber* x, int unit)
+{
+    const int rise = mp_exponent(x) - unit;
+    return rise <= 0 || mp_length(x) + rise_words(rise) + 1 <= EXPR_ACCUMULATOR_WORDS - 3;
+}
+
 Status round_command(int round_mode, const char* arg)
 {
     const char* p = skip_spaces(arg);
@@ -173,8 +181,7 @@ Status round_command(int round_mode, const char* arg)
         if (unit < -100 || unit > 100) return ST_BAD_ARGUMENT;
     }
     if (mp_sign(session.acc) == MP_UNSET) return ST_NOT_SET; // nothing to round
-    // A unit too far from the value's exponent cannot be reached; say so rather than leave
-    // the accumulator unrounded in silence.
+    if (!fits_at_unit(session.acc, static_cast<int>(unit))) return ST_OK;
     if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0)
         return ST_BAD_ARGUMENT;
     return ST_OK;

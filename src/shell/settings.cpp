@@ -133,7 +133,9 @@ static void show_file_use(const UserFile* file)
         return;
     }
     con_print("する");
-    if (file->handle != nullptr) con_printf("  %s", file->name);
+    if (file->handle == nullptr) return;
+    con_print("  ");
+    con_write_name(file->name);
 }
 
 void inf_command()
@@ -147,7 +149,8 @@ void inf_command()
     show_file_use(&session.log);
     con_print("\n 関数定義ファイル");
     if (session.functions.flag == '1') {
-        con_printf("            %s", session.functions.name);
+        con_print("            ");
+        con_write_name(session.functions.name);
     } else {
         con_print("は設定されてません");
     }

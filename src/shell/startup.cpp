@@ -1,5 +1,6 @@
 // Start-up: banner, defaults, the storage block, the constants, the accumulator, the files
 // named on the command line, the empty store and queue, the memory table, the status display.
+#include <cstdio>
 #include <cstring>
 
 #include "expr/expr.h"
@@ -73,11 +74,20 @@ static void reset_status_block()
     session.single_command = '1';
 }
 
+static void notice_long_name(const char* name)
+{
+    if (std::strlen(name) >= NAME_FIELD_BYTES)
+        std::fprintf(stderr, "tavix: a file name longer than %d bytes is not opened\n",
+                     NAME_FIELD_BYTES - 1);
+}
+
 // One name: the result file; two: result and log file; three: also the definitions file.
+// Each name is taken whole, blanks and all: it is one argument.
 static void open_named_files(int file_count, const char* const* file_names)
 {
-    if (file_count >= 1) open_user_file(&session.result, file_names[0], "a");
-    if (file_count >= 2) open_user_file(&session.log, file_names[1], "a");
+    for (int i = 0; i < file_count && i < 3; i++) notice_long_name(file_names[i]);
+    if (file_count >= 1) open_named_user_file(&session.result, file_names[0], "a");
+    if (file_count >= 2) open_named_user_file(&session.log, file_names[1], "a");
     if (file_count == 3) open_function_file(file_names[2]);
 }
 

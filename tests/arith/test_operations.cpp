@@ -191,11 +191,11 @@ struct Operand {
     int negative;
 };
 
-static Operand random_operand(Rng& rng, int max_words)
+static Operand random_operand(Rng& rng, int max_words, int exp_spread = 20)
 {
     Operand o;
     o.mantissa = rng.mantissa(rng.range(1, max_words));
-    o.exp = rng.range(-20, 20);
+    o.exp = rng.range(-exp_spread, exp_spread);
     o.negative = rng.below(2);
     return o;
 }
@@ -241,93 +241,141 @@ static void expect_value(const MpNumber* x, const Z& mantissa, int exp, int nega
     ASSERT_EQ(v.negative, negative) << what;
 }
 
+// a + b or a - b at b's exponent, against GMP.
+static void check_add_sub(Rng& rng, const Operand& a, const Operand& b)
+{
+    int mode = rng.below(3), subtract = rng.below(2);
+    int up = a.exp > b.exp ? power_words(a.exp - b.exp) : 0;
+    int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
+    int room = 2 + std::max(la + up, lb) + 2;
+    Placed p;
+    place(&p, a, room);
+    Word y[200];
+    store_words(y, b.mantissa, b.exp, b.negative);
+    ASSERT_EQ(subtract ? mp_sub(p.x, y, mode) : mp_add(p.x, y, mode), MP_OK);
+    ASSERT_TRUE(guards_intact(p));
+
+    Z ma, mb;
+    words_to_z(ma, a.mantissa.data(), la);
+    words_to_z(mb, b.mantissa.data(), lb);
+    Z xa = rescaled(ma, a.exp, b.exp, mode), r;
+    int yneg = b.negative ^ subtract;
+    int negative = a.negative;
+    if (a.negative == yneg) {
+        mpz_add(r.v, xa.v, mb.v);
+    } else {
+        mpz_sub(r.v, xa.v, mb.v);
+        if (mpz_sgn(r.v) < 0) negative = !negative;
+        mpz_abs(r.v, r.v);
+    }
+    expect_value(p.x, r, b.exp, negative, "add/sub");
+}
+
 TEST_F(Operations, RandomAddSubAgainstGmp)
 {
     Rng rng(2024);
     for (int i = 0; i < 6000; i++) {
         Operand a = random_operand(rng, i < 5000 ? 12 : 130);
         Operand b = random_operand(rng, i < 5000 ? 12 : 130);
-        int mode = rng.below(3), subtract = rng.below(2);
-        int up = a.exp > b.exp ? power_words(a.exp - b.exp) : 0;
-        int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
-        int room = 2 + std::max(la + up, lb) + 2;
-        Placed p;
-        place(&p, a, room);
+        check_add_sub(rng, a, b);
+        if (HasFatalFailure()) return;
+    }
+}
+
+static int natural_exponent(const Operand& a, const Operand& b, int divide)
+{
+    return divide ? a.exp - b.exp : a.exp + b.exp;
+}
+
+// a * b or a / b in every round mode, against GMP.
+static void check_mul_div(Rng& rng, const Operand& a, const Operand& b, int divide, int emode,
+                          int given)
+{
+    static Word rem[300];
+    int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
+    int rmode = rng.below(3);
+    int natural = natural_exponent(a, b, divide);
+    int er = emode == EXP_GIVEN ? given : emode == EXP_FIRST ? a.exp
+             : emode == EXP_SECOND ? b.exp : natural;
+    int shift = natural - er;
+    Z ma, mb;
+    words_to_z(ma, a.mantissa.data(), la);
+    words_to_z(mb, b.mantissa.data(), lb);
+    Placed p;
+    if (!divide) {
+        place(&p, a, 2 + la + lb + power_words(shift) + 1);
         Word y[200];
         store_words(y, b.mantissa, b.exp, b.negative);
-        ASSERT_EQ(subtract ? mp_sub(p.x, y, mode) : mp_add(p.x, y, mode), MP_OK);
+        ASSERT_EQ(mp_mul(p.x, y, emode, rmode, given), MP_OK);
         ASSERT_TRUE(guards_intact(p));
-
-        Z ma, mb;
-        words_to_z(ma, a.mantissa.data(), la);
-        words_to_z(mb, b.mantissa.data(), lb);
-        Z xa = rescaled(ma, a.exp, b.exp, mode), r;
-        int yneg = b.negative ^ subtract;
-        int negative = a.negative;
-        if (a.negative == yneg) {
-            mpz_add(r.v, xa.v, mb.v);
-        } else {
-            mpz_sub(r.v, xa.v, mb.v);
-            if (mpz_sgn(r.v) < 0) negative = !negative;
-            mpz_abs(r.v, r.v);
-        }
-        expect_value(p.x, r, b.exp, negative, "add/sub");
+        Z prod;
+        mpz_mul(prod.v, ma.v, mb.v);
+        expect_value(p.x, rescaled(prod, natural, er, rmode), er, a.negative ^ b.negative, "mul");
+        return;
+    }
+    if (mpz_sgn(mb.v) == 0) return;
+    place(&p, a, 2 + la + power_words(shift) + 3);
+    Word y[200];
+    store_words(y, b.mantissa, b.exp, b.negative);
+    bool with_remainder = rng.below(3) == 0;
+    if (with_remainder) mp_set_remainder_target(rem);
+    ASSERT_EQ(mp_div(p.x, y, emode, rmode, given), MP_OK);
+    ASSERT_TRUE(guards_intact(p));
+    Z expect;
+    Z dividend = shift > 0 ? rescaled(ma, shift, 0, ROUND_DOWN) : ma;
+    if (shift >= 0) {
+        expect = rounded_quotient(dividend, mb, rmode);
+    } else {
+        Z q0;
+        mpz_fdiv_q(q0.v, ma.v, mb.v);
+        expect = rescaled(q0, 0, -shift, rmode);
+    }
+    expect_value(p.x, expect, er, a.negative ^ b.negative, "div");
+    if (with_remainder) {
+        Z r;
+        mpz_fdiv_r(r.v, dividend.v, mb.v);
+        expect_value(rem, r, mpz_sgn(r.v) ? a.exp : 0, 0, "remainder");
     }
 }
 
 TEST_F(Operations, RandomMulDivAgainstGmp)
 {
     Rng rng(7);
-    Word rem[300];
     for (int i = 0; i < 8000; i++) {
         Operand a = random_operand(rng, i < 6000 ? 12 : 100);
         Operand b = random_operand(rng, i < 6000 ? 12 : 100);
-        int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
-        int emode = rng.below(4), rmode = rng.below(3), divide = rng.below(2);
-        int natural = divide ? a.exp - b.exp : a.exp + b.exp;
-        int given = natural + rng.range(-30, 30);
-        int er = emode == EXP_GIVEN ? given : emode == EXP_FIRST ? a.exp
-                 : emode == EXP_SECOND ? b.exp : natural;
-        int shift = natural - er;
-        Z ma, mb;
-        words_to_z(ma, a.mantissa.data(), la);
-        words_to_z(mb, b.mantissa.data(), lb);
-        Placed p;
-        if (!divide) {
-            place(&p, a, 2 + la + lb + power_words(shift) + 1);
-            Word y[200];
-            store_words(y, b.mantissa, b.exp, b.negative);
-            ASSERT_EQ(mp_mul(p.x, y, emode, rmode, given), MP_OK);
-            ASSERT_TRUE(guards_intact(p));
-            Z prod;
-            mpz_mul(prod.v, ma.v, mb.v);
-            expect_value(p.x, rescaled(prod, natural, er, rmode), er, a.negative ^ b.negative,
-                         "mul");
-            continue;
-        }
-        if (mpz_sgn(mb.v) == 0) continue;
-        place(&p, a, 2 + la + power_words(shift) + 3);
-        Word y[200];
-        store_words(y, b.mantissa, b.exp, b.negative);
-        bool with_remainder = rng.below(3) == 0;
-        if (with_remainder) mp_set_remainder_target(rem);
-        ASSERT_EQ(mp_div(p.x, y, emode, rmode, given), MP_OK);
-        ASSERT_TRUE(guards_intact(p));
-        Z expect;
-        Z dividend = shift > 0 ? rescaled(ma, shift, 0, ROUND_DOWN) : ma;
-        if (shift >= 0) {
-            expect = rounded_quotient(dividend, mb, rmode);
-        } else {
-            Z q0;
-            mpz_fdiv_q(q0.v, ma.v, mb.v);
-            expect = rescaled(q0, 0, -shift, rmode);
-        }
-        expect_value(p.x, expect, er, a.negative ^ b.negative, "div");
-        if (with_remainder) {
-            Z r;
-            mpz_fdiv_r(r.v, dividend.v, mb.v);
-            expect_value(rem, r, mpz_sgn(r.v) ? a.exp : 0, 0, "remainder");
-        }
+        int divide = rng.below(2);
+        int given = natural_exponent(a, b, divide) + rng.range(-30, 30);
+        check_mul_div(rng, a, b, divide, rng.below(4), given);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Exponents further apart than the power table reaches: rescalings of 64 to about 800 units
+// either way, and downward ones across the whole exponent range.
+TEST_F(Operations, RandomFarExponentsAgainstGmp)
+{
+    Rng rng(64);
+    for (int i = 0; i < 1500; i++) {
+        Operand a = random_operand(rng, 100, 400);
+        Operand b = random_operand(rng, 100, 400);
+        check_add_sub(rng, a, b);
+        if (HasFatalFailure()) return;
+        int divide = rng.below(2);
+        int given = natural_exponent(a, b, divide) + rng.range(-800, 800);
+        check_mul_div(rng, a, b, divide, rng.below(4) == 0 ? EXP_NATURAL : EXP_GIVEN, given);
+        if (HasFatalFailure()) return;
+    }
+    for (int i = 0; i < 300; i++) {
+        Operand a = random_operand(rng, 100, 8000);
+        Operand b = random_operand(rng, 100, 8000);
+        if (a.exp > b.exp) std::swap(a.exp, b.exp); // a sum brings a down to b
+        check_add_sub(rng, a, b);
+        if (HasFatalFailure()) return;
+        int divide = rng.below(2);
+        int given = std::min(MP_EXP_MAX, natural_exponent(a, b, divide) + rng.range(64, 20000));
+        check_mul_div(rng, a, b, divide, EXP_GIVEN, given);
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -1,6 +1,7 @@
 // The power table, the word counts of powers, rescaling and the power cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "arith/library.h"
@@ -60,17 +61,111 @@ TEST(Powers, MakePowerBeyondTheTable)
     EXPECT_EQ(dst[0], 1);
 }
 
-TEST(Powers, NoCacheMeansNoPowerAbove63)
+TEST(Powers, PowerBitsMatchGmpUpToTheWidestRescaling)
+{
+    Z p(1), step;
+    ten_to_8k(step, 1);
+    for (int n = 0; n <= 32767; n++) {
+        ASSERT_EQ(mp_power_bits(n), int(mpz_sizeinbase(p.v, 2))) << n;
+        mpz_mul(p.v, p.v, step.v);
+    }
+}
+
+TEST(Powers, WithoutACacheNoWordPowerAbove63ButEveryRescaling)
 {
     static Word block[32768];
     mp_setup(block, 100);
     const Word* p;
     EXPECT_EQ(mp_power(64, &p), -MP_ZERO_DIVISOR);
     EXPECT_EQ(mp_power(32768, &p), -MP_BAD_ARGUMENT);
-    Word m[200] = {1};
-    EXPECT_EQ(mp_scale_up(m, 1, 64), -7);
-    EXPECT_EQ(mp_scale_down(m, 1, 64, ROUND_DOWN), -7);
+    static Word m[8000];
+    m[0] = 1;
+    int len = mp_scale_up(m, 1, 64);
+    expect_power(m, len, 64);
+    EXPECT_EQ(mp_scale_down(m, len, 64, ROUND_DOWN), 1);
+    EXPECT_EQ(m[0], 1);
     EXPECT_EQ(mp_scale_up(m, 1, 40000), -1);
+    EXPECT_EQ(mp_scale_up(m, 1, 0), -1);
+    EXPECT_EQ(mp_scale_up(m, 1, 3501), -7); // 10^28008 is longer than any mantissa held
+    EXPECT_EQ(m[0], 1);
+    // Downward by any distance: a mantissa shorter than the power goes to 0 or 1 at once.
+    const int far[] = {3501, 16383, 32767};
+    for (int k : far) {
+        m[0] = 7;
+        ASSERT_EQ(mp_scale_down(m, 1, k, ROUND_UP), 1) << k;
+        EXPECT_EQ(m[0], 1) << k;
+        m[0] = 7;
+        ASSERT_EQ(mp_scale_down(m, 1, k, ROUND_HALF_UP), 1) << k;
+        EXPECT_EQ(m[0], 0) << k;
+    }
+    EXPECT_EQ(mp_scale_down(m, 1, 32768, ROUND_DOWN), -1);
+}
+
+// Rescaled mantissas against GMP: up, then down from values placed around the multiples of
+// the power and its half, where the round modes part.
+TEST(Powers, RescalingByManyUnitsInEveryMode)
+{
+    mp_init();
+    static Word w[16000];
+    const int units[] = {64, 65, 100, 126, 127, 150, 189, 400, 1000, 1999, 2000, 2001, 2500, 3500};
+    const char* quotients[] = {"0", "1", "12345", "340282366920938463463374607431768211455"};
+    for (int k : units) {
+        Z power, half;
+        ten_to_8k(power, k);
+        mpz_fdiv_q_2exp(half.v, power.v, 1);
+        for (const char* qt : quotients) {
+            Z q;
+            mpz_set_str(q.v, qt, 10);
+            const long offsets[] = {0, 1, -1};
+            for (int base = 0; base < 3; base++) {
+                for (long off : offsets) {
+                    Z m;
+                    mpz_mul(m.v, q.v, power.v);
+                    if (base == 1) mpz_add(m.v, m.v, half.v);
+                    if (base == 2) mpz_add(m.v, m.v, power.v);
+                    if (off > 0) mpz_add_ui(m.v, m.v, 1);
+                    if (off < 0 && mpz_sgn(m.v) > 0) mpz_sub_ui(m.v, m.v, 1);
+                    int n = z_words(m);
+                    for (int mode = ROUND_DOWN; mode <= ROUND_HALF_UP; mode++) {
+                        std::vector<Word> v = z_to_words(m, n);
+                        std::copy(v.begin(), v.end(), w);
+                        w[n] = 0xBEEF;
+                        int len = mp_scale_down(w, n, k, mode);
+                        ASSERT_GT(len, 0) << k;
+                        Z got;
+                        words_to_z(got, w, len);
+                        Z expect = rounded_quotient(m, power, mode);
+                        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0)
+                            << "k=" << k << " q=" << qt << " base=" << base << " off=" << off
+                            << " mode=" << mode;
+                    }
+                }
+            }
+        }
+    }
+    Rng rng(7);
+    for (int i = 0; i < 300; i++) {
+        int k = rng.range(64, 2400), mode = rng.below(3);
+        int pw = mp_power_bits(k) / 16;
+        int n = rng.range(1, pw + 300);
+        std::vector<Word> v = rng.mantissa(n);
+        Z m;
+        words_to_z(m, v.data(), n);
+        std::copy(v.begin(), v.end(), w);
+        int len = mp_scale_up(w, n, k);
+        ASSERT_GT(len, 0);
+        Z got;
+        words_to_z(got, w, len);
+        Z expect = rescaled(m, k, 0, mode);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0) << "up k=" << k << " n=" << n;
+        std::copy(v.begin(), v.end(), w);
+        w[n] = 0xBEEF;
+        len = mp_scale_down(w, n, k, mode);
+        ASSERT_GT(len, 0);
+        words_to_z(got, w, len);
+        expect = rescaled(m, 0, k, mode);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0) << "down k=" << k << " n=" << n << " mode=" << mode;
+    }
 }
 
 struct ScaleCase {

@@ -78,15 +78,35 @@ TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit)
     EXPECT_EQ(mp_exponent(x), 0);
 }
 
-TEST_F(ApplyTest, OperandsMustReachTheWorkingExponentWithinTheLimit)
+TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent)
 {
+    // 90 words at exponent 0 cannot reach -9 within 100 words: a product keeps it exact at its
+    // own exponent, a function refuses it.
+    set_long(x, 90, 0);
+    const mpq_class big = value_of(x);
+    set(y, "3");
+    ASSERT_EQ(apply_operator(x, y, 3, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(x), 3 * big);
+    EXPECT_EQ(mp_exponent(x), 0);
     set_long(x, 90, 0);
     set(y, "1");
-    EXPECT_EQ(apply_operator(x, y, 3, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9);
-    EXPECT_EQ(apply_operator(y, x, 3, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9);
-    store_number(x, 1, 3000); // beyond any power the library builds
+    ASSERT_EQ(apply_operator(y, x, 3, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(y), big);
     set(y, "1");
-    EXPECT_EQ(apply_operator(y, x, 1, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9);
+    EXPECT_EQ(apply_operator(y, x, 13, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9); // sqrt
+    // 10^24000: the sum with 1 is taken at its exponent, the difference with itself is 0.
+    store_number(x, 1, 3000);
+    const mpq_class huge = value_of(x);
+    set(y, "1");
+    ASSERT_EQ(apply_operator(y, x, 1, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(y), huge);
+    EXPECT_EQ(mp_exponent(y), 3000);
+    ASSERT_EQ(apply_operator(y, x, 2, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(y), 0);
+    EXPECT_EQ(mp_exponent(y), TEST_WORK_EXP);
+    set(y, "7");
+    ASSERT_EQ(apply_operator(y, x, 5, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0); // 7 / 10^24000
+    EXPECT_EQ(value_of(y), 0);
 }
 
 TEST_F(ApplyTest, UnknownOperatorTokens)
@@ -111,9 +131,17 @@ TEST_F(ApplyTest, ProductsWithinTheLimit)
     set_long(x, 60, 0);
     set_long(y, 60, 0);
     EXPECT_EQ(mul_within_limit(x, y, 0, EXPR_WORD_LIMIT), 9);
-    // A short product that would grow past the limit at the working exponent.
+    // A short product that would grow past the limit at the working exponent is kept exact
+    // at its own exponent.
     set_long(x, 50, 0);
+    const mpq_class fifty = value_of(x);
     set(y, "3");
+    EXPECT_EQ(mul_within_limit(x, y, -40, EXPR_WORD_LIMIT), 0);
+    EXPECT_EQ(value_of(x), 3 * fifty);
+    EXPECT_EQ(mp_exponent(x), 0);
+    // Exact, it is still longer than the limit: refused.
+    set_long(x, 100, 0);
+    set(y, "65535");
     EXPECT_EQ(mul_within_limit(x, y, -40, EXPR_WORD_LIMIT), 9);
     set(x, "1.5");
     set(y, "1.5");

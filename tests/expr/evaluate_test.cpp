@@ -179,10 +179,21 @@ TEST_F(EvaluateTest, StackAreaOverflowIsReported)
 
 TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
 {
-    // 10^800 at exponent 100 would need far more than 100 words at -9.
+    // 10^800 at exponent 100 would need far more than 100 words at -9: the operators and a
+    // lone operand keep it at its own exponent, the functions refuse it.
     store_number(memory('a'), 1, 100);
-    EXPECT_EQ(run("a+1"), 9);
-    EXPECT_EQ(run("1*a"), 9);
+    const mpq_class a = value_of(memory('a'));
+    struct Case { const char* text; int status; mpq_class value; };
+    const Case cases[] = {
+        {"a", 0, a}, {"a+1", 0, a}, {"1*a", 0, a}, {"a*3", 0, 3 * a}, {"a-a", 0, 0},
+        {"a/a", 0, 1}, {"5/a", 0, 0}, {"sin(a)", 9, 0}, {"a/3", 9, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.text), c.status) << c.text;
+        if (c.status == 0) {
+            EXPECT_EQ(value_of(acc), c.value) << c.text;
+        }
+    }
 }
 
 TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea)
@@ -217,8 +228,10 @@ TEST_F(EvaluateTest, TheAccumulatorIsNeverWrittenPastItsRoom)
     EXPECT_EQ(run("a+a"), 9);
     ASSERT_EQ(run("a"), 0); // a lone operand of 198 words still fits
     EXPECT_EQ(value_of(acc), mpq_class(m) / mpq_class(mpz_class("1" + std::string(72, '0'))));
-    store_number(memory('c'), m, 0);          // would grow by 15 words at the working exponent
-    EXPECT_EQ(run("c"), 9);
+    store_number(memory('c'), m, 0); // would grow by 15 words at the working exponent
+    ASSERT_EQ(run("c"), 0);          // so it keeps its own
+    EXPECT_EQ(value_of(acc), mpq_class(m));
+    EXPECT_EQ(mp_exponent(acc), 0);
     EXPECT_EQ(names[0][0], z_before);
 }
 

@@ -36,9 +36,10 @@ protected:
     const std::string dir = scratch.path();
     // Runs tavix on the input with a time limit; the exit status (124 for a hang), the
     // console output in *output.
-    int run(const std::string& input, const std::string& args, std::string* output)
+    int run(const std::string& input, const std::string& args, std::string* output,
+            const std::string& before = "")
     {
-        int status = run_tavix(TAVIX_PATH, dir, input, args, "timeout 20", "errors.out");
+        int status = run_tavix(TAVIX_PATH, dir, input, {args, before, "timeout 20", "errors.out"});
         *output = scratch.read("console.out");
         return status;
     }
@@ -168,11 +169,14 @@ TEST_F(Faults, ARecordOfGarbageIsNoticed)
 
 // --- a full disk -----------------------------------------------------------------------------
 
+// A full disk, met as a log file already past the size limit the shell sets (ulimit -f
+// counts blocks of 512 or 1024 bytes, below the 2 MB of the file either way).
 TEST_F(Faults, ALogFileOnAFullDiskIsReportedOnceAndTheSessionGoesOn)
 {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    write_whole(dir + "full.log", std::string(2 << 20, 'x'));
     std::string output;
-    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt /dev/full", &output), 0);
+    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt full.log", &output, "ulimit -f 1024 && "),
+              0);
     EXPECT_EQ(count_of(output, WRITE_FAILED), 1);
     EXPECT_NE(output.find("+6.0000"), std::string::npos);
 }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_write_file(FILE_NAME, data + skip, size - skip);
     static const std::uint8_t keys[] = "          ";
     fuzz_set_stdin(keys, sizeof keys - 1);
+    fuzz_watch_begin();
     store_clear();
     session.functions.flag = '0';
     if (openx_command(FILE_NAME) != 0) std::abort();
@@ -41,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::strlen(store_fetch(k)) > STORE_TEXT_MAX) std::abort();
     dispc_command("");
     closex_command();
+    fuzz_watch_end();
     return 0;
 }

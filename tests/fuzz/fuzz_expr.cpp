@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Word literals[EXPR_LITERAL_BYTES / 2];
     Word arg[LITERAL_CAPACITY];
     mp_from_text(arg, LITERAL_CAPACITY, "0.75", 4);
-    fuzz_arm_interrupts();
+    fuzz_watch_begin();
     try {
         if (expr_compile(code, literals, "xyz", text, MEMORY_NAME_LIST) == 0)
             expr_evaluate(session.acc, code, literals, session.name_table, arg, arg, arg,
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const MpLengthGuard&) {
     } catch (const MpInterrupted&) {
     }
-    fuzz_disarm_interrupts();
+    fuzz_watch_end();
     return 0;
 }

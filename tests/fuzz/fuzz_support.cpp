@@ -7,8 +7,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/time.h>
+#include <ctime>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "funcs/funcs.h"
 #include "platform/console.h"
@@ -88,31 +93,63 @@ void fuzz_set_stdin(const std::uint8_t* data, std::size_t size)
     input_reset();
 }
 
-static void on_alarm(int) { raise(SIGINT); }
-
-void fuzz_arm_interrupts()
+static long long now_ms()
 {
-    struct sigaction action = {};
-    action.sa_handler = on_alarm;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    struct itimerval timer = {};
-    timer.it_value.tv_usec = 50000;
-    timer.it_interval.tv_usec = 20000;
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
-void fuzz_disarm_interrupts()
+static std::atomic<long long> input_began{0};
+static std::atomic<long long> command_began{0}; // 0: no input under way
+
+// A thread of its own: a hang may be a loop that never looks at a flag or a signal.
+static void watch_commands()
 {
-    struct itimerval timer = {};
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        long long began = command_began.load();
+        if (began == 0 || now_ms() - began <= FUZZ_COMMAND_LIMIT_MS) continue;
+        char text[128];
+        int n = std::snprintf(text, sizeof text,
+                              "\nfuzz: a hang: one command has run for more than %d ms\n",
+                              FUZZ_COMMAND_LIMIT_MS);
+        ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(n));
+        (void)written;
+        std::abort(); // libFuzzer keeps the input as a crash
+    }
+}
+
+void fuzz_watch_begin()
+{
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread(watch_commands).detach(); });
+    input_began = now_ms();
+    command_began = input_began.load();
+}
+
+void fuzz_watch_command() { command_began = now_ms(); }
+
+void fuzz_watch_end()
+{
+    command_began = 0;
     interrupt_clear();
+}
+
+long long fuzz_input_ms() { return now_ms() - input_began; }
+
+void fuzz_terminal_init()
+{
+    struct sigaction alarm;
+    sigaction(SIGALRM, nullptr, &alarm);
+    terminal_init();
+    sigaction(SIGALRM, &alarm, nullptr);
 }
 
 void fuzz_start_session(int precision)
 {
     console_set_encoding(TextEncoding::Utf8);
-    terminal_init();
+    fuzz_terminal_init();
     start_session(0, nullptr);
     session.precision = precision;
     load_constants(work_exponent());

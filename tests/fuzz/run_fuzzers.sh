@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given seconds, after replaying its
 # kept regression inputs. Prints per target the executions and the findings (crashes, hangs,
-# sanitizer reports, GMP disagreements); exits 1 when there is any.
+# sanitizer reports, GMP disagreements); exits 1 when there is any. A hang is a command that
+# runs longer than the harness allows (fuzz_support.h): the harness aborts and the input is
+# kept like a crash. Once mended, keep each finding under tests/fuzz/regressions/<target>/.
 # usage: tests/fuzz/run_fuzzers.sh <seconds> [parallel targets] [build directory]
+# FUZZ_BUILD_JOBS limits the parallel compilations (all cores otherwise).
 set -uo pipefail
 seconds=${1:?usage: run_fuzzers.sh <seconds> [parallel] [build dir]}
 parallel=${2:-2}
@@ -13,7 +16,7 @@ targets="session from_text arith expr constants deffile"
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIX_FUZZ=ON -DTAVIX_BENCH=OFF >/dev/null || exit 2
-cmake --build "$build" -j"$(nproc)" --target fuzzers >/dev/null || exit 2
+cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzzers >/dev/null || exit 2
 
 # Seeds: the kept ones, the typed sessions, their lines as expressions, the constants file
 # whole and cut short.

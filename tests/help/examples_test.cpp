@@ -132,7 +132,7 @@ static std::vector<Example> all_examples()
 static std::string run_example(const std::string& input)
 {
     ScratchDirectory scratch("tavix_help_example");
-    int status = run_tavix(TAVIX_EXE, scratch.path(), input, "", "timeout 20");
+    int status = run_tavix(TAVIX_EXE, scratch.path(), input, {"", "", "timeout 20", ""});
     std::string output = scratch.read("console.out");
     return status == 0 ? output : "tavix failed: " + output;
 }

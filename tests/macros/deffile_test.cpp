@@ -158,10 +158,12 @@ TEST_F(DefinitionFile, OpenxOfAFileThatCannotBeOpened) {
     EXPECT_EQ(run(dispx_with_arg, ""), NOT_DEFINED);
 }
 
-TEST_F(DefinitionFile, OpenxKeepsTheFirstWordOf31Characters) {
+TEST_F(DefinitionFile, OpenxKeepsTheFirstWordWhole) {
     std::string name(40, 'n');
-    run(openx_command, (name + " rest").c_str());
-    EXPECT_EQ(std::string(session.functions.name), std::string(31, 'n'));
+    EXPECT_EQ(run(openx_command, (name + " rest").c_str()), "");
+    EXPECT_EQ(std::string(session.functions.name), name);
+    EXPECT_EQ(access(name.c_str(), F_OK), 0);
+    EXPECT_NE(access(std::string(31, 'n').c_str(), F_OK), 0);
 }
 
 TEST_F(DefinitionFile, StartUpNameIsTakenAsOpenxTakesIt) {

@@ -198,7 +198,8 @@ static void wait_for_a_key_with_hook()
 
 TEST(TerminalPty, TerminationDuringAKeyWaitRestoresAndCallsTheHook)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                    SIGPROF, SIGXCPU, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         Child c = start_child(wait_for_a_key_with_hook);
         ASSERT_GT(c.pid, 0);
         ASSERT_TRUE(wait_for_raw(c));

@@ -1,6 +1,10 @@
 // Writes into the user files: the name field, the flags, and failed writes reported once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -32,11 +36,15 @@ protected:
     }
 };
 
-TEST_F(UserFiles, NameStopsAtABlankOrAfter31Characters)
+// A name is never cut: a cut one names another file.
+TEST_F(UserFiles, NameStopsAtABlankOnly)
 {
+    ASSERT_EQ(mkdir("abcdefghijk", 0777), 0);
     const struct { const char* text; const char* name; } cases[] = {
         {"  kekka.fil more words", "kekka.fil"},
-        {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "abcdefghijklmnopqrstuvwxyz01234"},
+        {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "abcdefghijklmnopqrstuvwxyz0123456789ABCD"},
+        {"abcdefghijk/results-of-the-long-run.txt", "abcdefghijk/results-of-the-long-run.txt"},
+        {"あああああああああああああ", "あああああああああああああ"}, // 39 bytes
         {"out.txt|dispn", "out.txt|dispn"},
     };
     for (const auto& c : cases) {
@@ -46,6 +54,41 @@ TEST_F(UserFiles, NameStopsAtABlankOrAfter31Characters)
         EXPECT_EQ(file.flag, '1');
         std::fclose(file.handle);
         EXPECT_EQ(access(c.name, F_OK), 0) << c.name;
+    }
+}
+
+TEST_F(UserFiles, ACommandLineNameIsTakenWholeBlanksAndAll)
+{
+    UserFile file{nullptr, '0', "", false};
+    ASSERT_TRUE(open_named_user_file(&file, "my results.txt", "a"));
+    EXPECT_STREQ(file.name, "my results.txt");
+    std::fclose(file.handle);
+    EXPECT_EQ(access("my results.txt", F_OK), 0);
+    EXPECT_NE(access("my", F_OK), 0);
+    std::string too_long(NAME_FIELD_BYTES, 'n');
+    EXPECT_FALSE(open_named_user_file(&file, too_long.c_str(), "a"));
+    EXPECT_STREQ(file.name, "");
+}
+
+// Nothing but a regular file takes values: a device, a directory or a fifo is refused with
+// the message of a failed open, and nothing is left open.
+TEST_F(UserFiles, ANameThatIsNotARegularFileIsRefused)
+{
+    ASSERT_EQ(mkdir("folder", 0777), 0);
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(symlink("/dev/full", "full-link"), 0);
+    for (const char* name : {"/dev/null", "/dev/zero", "folder", "fifo", "full-link"}) {
+        session.result = UserFile{nullptr, '0', "", false};
+        session.log = UserFile{nullptr, '0', "", false};
+        static const char* current;
+        current = name;
+        std::string out = captured([] {
+            report(openr_command(current));
+            report(openl_command(current));
+        });
+        EXPECT_EQ(out, "ｅｒｒｏｒ　オープンできませんｅｒｒｏｒ　オープンできません") << name;
+        EXPECT_EQ(session.result.handle, nullptr) << name;
+        EXPECT_EQ(session.log.flag, '0') << name;
     }
 }
 
@@ -81,17 +124,27 @@ TEST_F(UserFiles, AFileNotInUseIsPassedOverSilently)
     EXPECT_EQ(out, "");
 }
 
+// A full disk, met as a file already past the size limit of the process: every append fails.
 TEST_F(UserFiles, AFullDiskIsReportedOnce)
 {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    std::ofstream("full.txt", std::ios::binary) << std::string(8192, 'x');
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limit = {4096, before.rlim_max};
+    void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string out = captured([] {
-        openr_command("/dev/full");
+        openr_command("full.txt");
         for (int i = 0; i < 3; ++i) {
             user_file_print(&session.result, "value");
             flush_user_files();
         }
+        close_user_files();
     });
-    EXPECT_EQ(out, "\nｅｒｒｏｒ　ファイルに書き込めません  /dev/full");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, was);
+    EXPECT_EQ(out, "\nｅｒｒｏｒ　ファイルに書き込めません  full.txt");
+    EXPECT_EQ(read_whole("full.txt"), std::string(8192, 'x'));
 }
 
 TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)

@@ -1,13 +1,15 @@
 // tavix at a real terminal (a pseudo-terminal): a typed line is computed, Ctrl-C at the
 // prompt gives a new prompt, and Ctrl-D at the prompt ends the run as end does. Keys typed
 // ahead, sent in one write, are neither lost nor shown before the reader that takes them
-// draws them; in Shift-JIS the prompt's editor works on bytes.
+// draws them; in Shift-JIS the prompt's editor works on bytes. Ctrl-C ends a help listing,
+// and a signal that ends the run at a key wait leaves the terminal as it was.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,6 +89,30 @@ protected:
         for (size_t at = seen.find(text); at != std::string::npos; at = seen.find(text, at + 1))
             n++;
         return n;
+    }
+    // Reads what the terminal shows within ms milliseconds.
+    void drain(int ms)
+    {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0) return;
+        char buf[1024];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) seen.append(buf, static_cast<size_t>(n));
+    }
+    // Waits until the child's terminal has left canonical mode (a key wait has begun).
+    bool wait_for_raw()
+    {
+        for (int waited = 0; waited < 10000; waited += 10) {
+            termios t;
+            if (tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0) return true;
+            drain(10);
+        }
+        return false;
+    }
+    tcflag_t echo_and_canonical()
+    {
+        termios t;
+        return tcgetattr(master, &t) == 0 ? t.c_lflag & (ICANON | ECHO) : 0;
     }
     void type(const std::string& keys)
     {
@@ -192,4 +218,40 @@ TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes)
     EXPECT_EQ(seen.find("\xef\x9f"), std::string::npos) << seen;
     type("end\r");
     EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(TerminalSession, CtrlCEndsTheHelpListing)
+{
+    const std::string key_question = "・・・・・何かキ－を押してください";
+    ASSERT_TRUE(wait_for("[コマンド]")) << seen;
+    type("help all\r");
+    ASSERT_TRUE(wait_for(key_question)) << seen;
+    ASSERT_TRUE(wait_for_raw());
+    type("\x03");
+    ASSERT_TRUE(wait_for("\r\n[コマンド]", 2)) << seen; // the page's examples are indented
+    EXPECT_EQ(count(key_question), 1) << seen;
+    type("1+2\r");
+    ASSERT_TRUE(wait_for("数 値 ＝ +3.0000")) << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
+// Ctrl-\ (SIGQUIT) and the signals that end a process by default, at a key wait of pause.
+TEST_F(TerminalSession, ASignalAtAKeyWaitLeavesTheTerminalAsItWas)
+{
+    for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM}) {
+        if (child < 0) start(nullptr);
+        ASSERT_TRUE(wait_for("[コマンド]")) << seen;
+        const tcflag_t before = ICANON | ECHO; // the terminal as tavix found it
+        type("pause\r");
+        ASSERT_TRUE(wait_for_raw()) << sig << seen;
+        kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        child = -1;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_EQ(echo_and_canonical(), before) << "signal " << sig;
+        close(master);
+        master = -1;
+    }
 }

@@ -47,12 +47,13 @@ bool ScratchDirectory::enter()
 }
 
 int run_tavix(const std::string& program, const std::string& dir, const std::string& input,
-              const std::string& args, const std::string& prefix, const std::string& err_name)
+              const TavixRun& how)
 {
     write_whole(dir + "typed.in", input);
-    std::string errors = err_name.empty() ? "&1" : " " + err_name;
-    std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 " + prefix + " '" + program + "' "
-                          + args + " < typed.in > console.out 2>" + errors;
+    std::string errors = how.errors.empty() ? "&1" : " " + how.errors;
+    std::string command = "cd '" + dir + "' && " + how.before + "LC_ALL=C.UTF-8 " + how.wrapper
+                          + " '" + program + "' " + how.args + " < typed.in > console.out 2>"
+                          + errors;
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -27,10 +27,16 @@ private:
     std::string previous_;
 };
 
+// How run_tavix runs the program.
+struct TavixRun {
+    std::string args;    // the command-line arguments
+    std::string before;  // shell words in front of the command ("ulimit -f 1024 && ")
+    std::string wrapper; // a program that runs it ("timeout 20")
+    std::string errors;  // the file of the error output; "" for console.out
+};
+
 // Runs program in dir, with LC_ALL=C.UTF-8, standard input from the bytes of input (kept as
-// typed.in), the console output in console.out and the error output in err_name (console.out
-// when empty). prefix goes before the program (such as "timeout 20"). Returns the exit status,
-// 128 + the signal for a killed run.
+// typed.in) and the console output in console.out. Returns the exit status, 128 + the signal
+// for a killed run.
 int run_tavix(const std::string& program, const std::string& dir, const std::string& input,
-              const std::string& args = "", const std::string& prefix = "",
-              const std::string& err_name = "");
+              const TavixRun& how = {});
