@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "arith/renop.h"
+#include "funcs/arc_series.h"
 
 static constexpr int KEPT_UNITS = -60;
 static constexpr int WORK_UNITS = KEPT_UNITS - 2;
@@ -21,21 +22,9 @@ static void set_integer(MpNumber* x, int v)
     mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
 }
 
-// sum = sum of sign^k / ((2k+1) m^(2k+1)) (atan(1/m) with sign -1, atanh(1/m) with +1).
-// m^2 is divided by factors that fit a small divisor.
 static void arc_series(MpNumber* out, int m, int sign)
 {
-    set_integer(power, 1);
-    mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
-    set_integer(out, 0);
-    for (int k = 0; mp_sign(power) != 0; ++k) {
-        mp_copy(term, power);
-        mp_div_small(term, 2 * k + 1, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
-        if (k % 2 == 1 && sign < 0) mp_sub(out, term, ROUND_DOWN);
-        else mp_add(out, term, ROUND_DOWN);
-        mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
-        mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
-    }
+    arc_reciprocal_series(out, m, sign, WORK_UNITS, power, term);
 }
 
 // out = sqrt(a) for 1 <= a < 4 by Newton's iteration from 1.5, until a step changes nothing.

@@ -126,6 +126,34 @@ static void set_pi_over(MpNumber* dst, int k, int p)
     mp_div_small(dst, k, EXP_GIVEN, ROUND_DOWN, p);
 }
 
+// rest = 1 - x^2 for |x| < 1. Within 10^-8 of 1, x*x at p would cancel the places that the
+// root and the quotient need (the error of the root grows as 1/sqrt(rest)), so rest is then
+// (1 - |x|)(1 + |x|), exact.
+static void one_minus_square(MpNumber* rest, const MpNumber* x, int p)
+{
+    MpNumber* t = mp_areas.cwrk;
+    MpNumber* sum = mp_areas.cwrk3;
+    mp_copy(t, x);
+    if (mp_sign(t) < 0) negate(t);
+    set_from_text(rest, "1");
+    mp_sub(rest, t, ROUND_DOWN);
+    if (mp_magnitude(rest) < unit_magnitude(-1)) {
+        // rest < 10^(-8z); the root needs it to about a unit of p times the root, no finer
+        const int z = -(mp_exponent(rest) + mp_int_units(rest));
+        const int e = p - (z + 1) / 2 - 1;
+        set_from_text(sum, "1");
+        mp_add(sum, t, ROUND_DOWN);
+        mp_mul(rest, sum, EXP_NATURAL, ROUND_DOWN, 0);
+        if (mp_exponent(rest) < e) bring_to_exponent(rest, e, ROUND_DOWN);
+        return;
+    }
+    MpNumber* square = t;
+    mp_copy(square, x);
+    multiply_at(square, x, p);
+    set_from_text(rest, "1");
+    mp_sub(rest, square, ROUND_DOWN);
+}
+
 // asin x = atan(x / sqrt(1 - x^2)); at x = -1 and 1 it is -pi/2 and pi/2 from the stored pi.
 int arc_sine(MpNumber* dst, const MpNumber* x, int p)
 {
@@ -145,14 +173,10 @@ int arc_sine(MpNumber* dst, const MpNumber* x, int p)
         set_pi_over(dst, 2, p);
         return 0;
     }
-    MpNumber* square = mp_areas.cwrk;
     MpNumber* rest = mp_areas.cwrk2;
     MpNumber* root = mp_areas.cwrk3;
     MpNumber* quotient = mp_areas.cwrk5;
-    mp_copy(square, x);
-    multiply_at(square, x, p);
-    set_from_text(rest, "1");
-    mp_sub(rest, square, ROUND_DOWN);
+    one_minus_square(rest, x, p);
     square_root(root, rest, p);
     mp_copy(quotient, x);
     divide_at(quotient, root, p);

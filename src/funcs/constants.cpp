@@ -81,6 +81,23 @@ int load_constants(int a)
     return status;
 }
 
+bool read_finest_constant(int key, MpNumber* dst)
+{
+    char path[4096];
+    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return false;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    MpNumber* record = mp_areas.cwrk;
+    bool found = false;
+    while (read_keyed_number(key, record, file) != 0) {
+        if (found && mp_exponent(record) >= mp_exponent(dst)) continue;
+        mp_copy(dst, record);
+        found = true;
+    }
+    std::fclose(file);
+    return found;
+}
+
 // The integer part and first eight places of each constant, 10^8 times: a record that gives
 // anything else is corrupt, and a wrong constant is worse than none.
 static constexpr std::uint32_t LEADING_GROUPS[] = {314159265, 69314718, 41421356, 19891236};

@@ -64,19 +64,22 @@ TEST_F(TrigTest, SineAndTangentAreOddCosineEven)
     }
 }
 
-TEST_F(TrigTest, TangentFailsAtAnOddMultipleOfHalfPi)
+TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive)
 {
-    // Twice the reduction's own pi/4: the remainder is exactly zero in octant 2.
+    // Twice the stored pi/4 lies below pi/2: tan is positive and about 1/(pi/2 - x).
     Word x[NUMBER_ROOM];
     mp_copy(x, mp_areas.pai);
     mp_halve(x, 0, 0, 0);
     mp_halve(x, 0, 0, 0);
     mp_double(x);
-    EXPECT_EQ(tangent(result(), x, p()), 1);
+    ASSERT_EQ(tangent(result(), x, p()), 0);
+    EXPECT_EQ(mp_sign(result()), 1);
+    EXPECT_GE(mp_int_units(result()) + mp_exponent(result()), 9); // above 10^64
     mp_double(x);
     mp_double(x);
-    mp_double(x); // 16 quarters: octant 0 with a zero remainder, tan 0
-    EXPECT_EQ(tangent(result(), x, p()), 0);
+    mp_double(x); // 16 quarters: just below 4 pi, tan a tiny negative number
+    ASSERT_EQ(tangent(result(), x, p()), 0);
+    EXPECT_LE(mp_sign(result()), 0);
 }
 
 TEST_F(TrigTest, HugeArgumentsStillReduce)
