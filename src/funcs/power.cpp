@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
@@ -55,6 +53,7 @@ static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
         return q == p ? 0 : bring_to_exponent(dst, p, ROUND_DOWN);
     }
     if (sign < 0) negate(dst);
+    if (mp_exponent(dst) < s) bring_to_exponent(dst, s, ROUND_DOWN); // r * term stays short
     exp_series(w, dst, s);
     for (; n > 0; --n) {
         mp_double(w);
@@ -65,18 +64,41 @@ static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
         n = mp_sign(w) == 0 ? 0 : n + 1;
     }
     if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
+    // Places finer than p are always cut (a long result held finer would show wrong ones).
     const int h = mp_exponent(w) - p;
-    if (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W)
+    if (h < 0 || (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W))
         bring_to_exponent(w, p, ROUND_DOWN);
     mp_copy(dst, w);
     return 0;
 }
 
-// About log10 |x| (from the bit magnitude); very negative for zero.
-static double decimal_magnitude(const MpNumber* x)
+// |x| as a double to a few digits, saturated at 10^300 (and 0 below 10^-300): enough to
+// size the guard groups, with no call into the maths library.
+static double approximate_value(const MpNumber* x)
 {
-    if (mp_sign(x) == 0) return -1e9;
-    return (double(mp_magnitude(x)) - double(unit_magnitude(0))) * 0.30103;
+    const MpHeader h = mp_read_header(x);
+    const Word* m = mp_mantissa(x);
+    int z = 0;
+    while (z < h.length && m[z] == 0) ++z;
+    const int top = h.length - z < 4 ? h.length - z : 4;
+    double v = 0;
+    for (int i = 0; i < top; ++i) v = v * 65536.0 + m[z + i];
+    int e = h.exp;
+    for (int k = h.length - z - top; k > 0 && v < 1e300; --k) {
+        v *= 65536.0;
+        for (; v > 1e200 && e < 0; ++e) v *= 1e-8; // the fraction groups first
+    }
+    for (; e > 0 && v < 1e300; --e) v *= 1e8;
+    for (; e < 0 && v > 1e-300; ++e) v *= 1e-8;
+    return v < 1e300 ? v : 1e300;
+}
+
+// Decimal digits of v before the point, less one (0 for v below 10).
+static int decimal_exponent(double v)
+{
+    int digits = 0;
+    for (; v >= 10; v /= 10) ++digits;
+    return digits;
 }
 
 // Exponents for t = y ln x and for ln x where one guard group does not cover the error
@@ -86,15 +108,13 @@ static double decimal_magnitude(const MpNumber* x)
 // finest exponent. True when guard groups are needed.
 static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln)
 {
-    const double lt = decimal_magnitude(t);
-    const double result = mp_sign(t) > 0 && lt > -9 ? std::pow(10.0, lt) * 0.4343 : 0;
-    const double ly = decimal_magnitude(y);
-    const double growth = result + (ly > 0 ? ly : 0);
-    if (growth <= 6) return false;
-    const int lead = int(result / 8); // leading group of e^t
+    const double result = mp_sign(t) > 0 ? approximate_value(t) * 0.43429448190325 : 0;
+    const int ly = decimal_exponent(approximate_value(y));
+    if (result + ly <= 6) return false;
+    const int lead = result < 1e6 ? int(result / 8) : 125000; // leading group of e^t
     const int last = p - lead > FINEST_EXPONENT + 1 ? p - lead : FINEST_EXPONENT + 1;
     *q = last - 1;
-    const int y_groups = ly > 0 ? int(ly / 8) + 1 : 0;
+    const int y_groups = ly > 0 ? ly / 8 + 1 : 0;
     *q_ln = *q - y_groups > FINEST_EXPONENT ? *q - y_groups : FINEST_EXPONENT;
     return true;
 }
