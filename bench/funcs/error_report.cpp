@@ -23,6 +23,7 @@ namespace {
 constexpr int ARGUMENTS_PER_RANGE = 4;
 constexpr int TEXT_ROOM = 512; // the display's text buffer
 const int PRECISIONS[] = {0, 1, 8, 50};
+int every_precision[51];
 const int DISPLAY_SIZES[] = {72, 464};
 
 // What an argument looks like: decimal magnitudes 10^lo..10^hi, a sign, or 1 - 10^-k.
@@ -102,6 +103,7 @@ unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[TEXT_ROOM];
 bool verbose = false; // -v: every argument with its shown text and error
+const char* only = nullptr; // -f TEXT: the rows whose function or range contains TEXT
 
 // A decimal numeral of about 20 significant digits with |value| = 10^u, u uniform in lo..hi.
 std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
@@ -303,6 +305,9 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
     for (int d = 0; d < 2; ++d) {
         const char* shown = status == 0 ? shown_text(DISPLAY_SIZES[d]) : nullptr;
         if (shown == nullptr) {
+            if (verbose)
+                std::printf("\n  %d/%d %s: %s", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
+                            status == -1 ? "length guard" : "data error");
             ++cells[d].errors;
             continue;
         }
@@ -336,7 +341,19 @@ std::string exponent_argument(std::mt19937& rng, const Range& r)
 
 int main(int argc, char** argv)
 {
-    verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
+    const int* precisions = PRECISIONS;
+    int precision_count = int(sizeof PRECISIONS / sizeof PRECISIONS[0]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "-a") == 0) { // every precision 0..50
+            for (int P = 0; P <= 50; ++P) every_precision[P] = P;
+            precisions = every_precision;
+            precision_count = 51;
+        } else if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        }
+    }
     Word* p = mp_setup(block, 100);
     acc = expr_setup(p, 100, 800, byte_stack, 128);
     mp_set_limit(200);
@@ -345,16 +362,21 @@ int main(int argc, char** argv)
                 "data error); columns: precision in places / dispsize\n\n",
                 ARGUMENTS_PER_RANGE);
     std::printf("%-8s %-20s", "function", "range");
-    for (int P : PRECISIONS)
+    for (int k = 0; k < precision_count; ++k)
         for (int d : DISPLAY_SIZES) {
+            const int P = precisions[k];
             char head[16];
             std::snprintf(head, sizeof head, "%d/%d", 8 * P, d);
             std::printf(" %9s", head);
         }
     std::printf("\n");
     for (const Range& range : RANGES) {
+        if (only != nullptr && std::strstr(range.function, only) == nullptr &&
+            std::strstr(range.label, only) == nullptr)
+            continue;
         std::printf("%-8s %-20s", range.function, range.label);
-        for (int P : PRECISIONS) {
+        for (int k = 0; k < precision_count; ++k) {
+            const int P = precisions[k];
             load_constants(-P - 1);
             std::mt19937 rng(12345);
             Cell cells[2];

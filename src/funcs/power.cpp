@@ -167,6 +167,33 @@ int power_integer(MpNumber* dst, int n, int p, int W)
     return 0;
 }
 
+// Groups of a reciprocal's quotient taken by its second division.
+static constexpr int LOWER_QUOTIENT_GROUPS = 29;
+
+// dst = 1 / w at exponent e by two divisions, the second one of the remainder: one division
+// for 59 groups of quotient by a 60-group divisor would pass the length limit.
+static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e)
+{
+    MpNumber* rest = mp_areas.cwrk;
+    Word unit[4];
+    // at most 1 / w's natural exponent, so that the remainder is that of the quotient at mid
+    const int upper = e + LOWER_QUOTIENT_GROUPS;
+    const int mid = upper < -mp_exponent(w) ? upper : -mp_exponent(w);
+    set_from_text(dst, "1");
+    mp_set_remainder_target(rest);
+    const int status = divide_at(dst, w, mid);
+    if (status != 0) {
+        mp_set_remainder_target(nullptr); // a refused division leaves it registered
+        return status;
+    }
+    // the remainder comes in units of the scaled dividend: 1 - dst * w sits at w's exponent + mid
+    if (mp_sign(rest) == 0) return bring_to_exponent(dst, e, ROUND_DOWN);
+    mp_make_unit(unit, mp_exponent(w) + mid - mp_exponent(rest));
+    mp_mul(rest, unit, EXP_NATURAL, ROUND_DOWN, 0);
+    divide_at(rest, w, e);
+    return mp_add(dst, rest, ROUND_DOWN);
+}
+
 // dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
 // first, so that a small x^n keeps the digits its reciprocal needs.
 static int reciprocal_power(MpNumber* dst, int n, int p, int W)
@@ -174,16 +201,14 @@ static int reciprocal_power(MpNumber* dst, int n, int p, int W)
     MpNumber* w = expr_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    // The quotient keeps at most the groups a long series may (its exponent rises above p
-    // when it is larger), and the divisor two groups more than the quotient: the division
-    // stays within the length limit.
+    // The quotient keeps at most 59 groups (464 digits in any alignment of its first group;
+    // its exponent rises above p when it is larger), and the divisor two groups more.
     const int lead = mp_exponent(w) + mp_int_units(w) - 1;
-    const int e = -lead + FINEST_EXPONENT + 1 > p ? -lead + FINEST_EXPONENT + 1 : p;
+    const int e = -lead + FINEST_EXPONENT > p ? -lead + FINEST_EXPONENT : p;
     const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
     const int kept = lead - quotient_groups - 2;
     if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
-    set_from_text(dst, "1");
-    return divide_at(dst, w, e);
+    return reciprocal_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
