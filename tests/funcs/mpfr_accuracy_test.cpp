@@ -24,7 +24,7 @@ unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[512];
 
-enum Op { EXP, LOG, POW, SQRT, FACT, ADD, SUB, MUL, DIV };
+enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, FACT, ADD, SUB, MUL, DIV };
 
 struct Range {
     const char* function; // the test's name
@@ -32,6 +32,7 @@ struct Range {
     int lo, hi;   // log10 |x|, or the value for fact and integer powers
     int ylo, yhi; // log10 |y|, or the value of an integer exponent
     bool y_integer;
+    int digits = 0; // significant digits of x (0: 8 to 20)
 };
 
 const Range RANGES[] = {
@@ -42,17 +43,21 @@ const Range RANGES[] = {
     {"pow", POW, 3, 30, 0, 1, false},       {"ipow", POW, -1, 2, 2, 100, true},
     {"ipow", POW, 0, 1, 100, 3000, true},   {"ipow", POW, -1, 1, -2000, -2, true},
     {"sqrt", SQRT, -40, 2, 0, 0, false},    {"sqrt", SQRT, 2, 40, 0, 0, false},
+    {"sqrt", SQRT, 40, 100, 0, 0, false},   {"log", LOG, 60, 100, 0, 0, false},
+    // 1 - x^2 exact far below the working exponent (x*x too long there keeps its own)
+    {"sqrt", ROOT_OF_REST, -1, -1, 0, 0, false, 420},
     {"fact", FACT, 0, 500, 0, 0, false},    {"fact", FACT, 500, 5000, 0, 0, false},
     {"arith", ADD, -30, 30, -30, 30, false}, {"arith", SUB, -30, 30, -30, 30, false},
     {"arith", MUL, -30, 30, -30, 30, false}, {"arith", DIV, -30, 30, -30, 30, false},
 };
 
-// A numeral of 8 to 20 significant digits with |value| about 10^u, u uniform in lo..hi.
-std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative)
+// A numeral of 8 to 20 significant digits (or `length`) with |value| about 10^u, u uniform
+// in lo..hi.
+std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative, int length = 0)
 {
     const int u = lo + int(rng() % unsigned(hi - lo + 1));
     std::string digits(1, char('1' + rng() % 9));
-    const int significant = 8 + int(rng() % 13);
+    const int significant = length > 0 ? length : 8 + int(rng() % 13);
     while (int(digits.size()) < significant) digits += char('0' + rng() % 10);
     std::string out = may_be_negative && rng() % 2 ? "-" : "";
     const int point = u + 1;
@@ -70,6 +75,7 @@ std::string expression(Op op, const std::string& x, const std::string& y)
     case LOG: return "log(" + x + ")";
     case POW: return paren(x) + "^" + paren(y);
     case SQRT: return "sqrt(" + x + ")";
+    case ROOT_OF_REST: return "sqrt(1-" + x + "*" + x + ")";
     case FACT: return "fact " + x;
     case ADD: return paren(x) + "+" + paren(y);
     case SUB: return paren(x) + "-" + paren(y);
@@ -90,6 +96,11 @@ void reference(Op op, const std::string& x, const std::string& y, mpfr_t r)
     case LOG: mpfr_log(r, a, MPFR_RNDN); break;
     case POW: mpfr_pow(r, a, b, MPFR_RNDN); break;
     case SQRT: mpfr_sqrt(r, a, MPFR_RNDN); break;
+    case ROOT_OF_REST:
+        mpfr_sqr(a, a, MPFR_RNDN);
+        mpfr_ui_sub(a, 1, a, MPFR_RNDN);
+        mpfr_sqrt(r, a, MPFR_RNDN);
+        break;
     case FACT: mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN); break;
     case ADD: mpfr_add(r, a, b, MPFR_RNDN); break;
     case SUB: mpfr_sub(r, a, b, MPFR_RNDN); break;
@@ -179,7 +190,7 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
             if (range.op == FACT) {
                 x = std::to_string(range.lo + int(rng() % unsigned(range.hi - range.lo + 1)));
             } else {
-                x = magnitude_text(rng, range.lo, range.hi, range.op >= ADD);
+                x = magnitude_text(rng, range.lo, range.hi, range.op >= ADD, range.digits);
             }
             if (range.op == POW && range.y_integer) {
                 y = std::to_string(range.ylo + int(rng() % unsigned(range.yhi - range.ylo + 1)));
