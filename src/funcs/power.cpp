@@ -120,6 +120,32 @@ static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q,
     return true;
 }
 
+// Longest pair of numbers whose product stays within the length limit of 197 words.
+static constexpr int LONGEST_PAIR_WORDS = 190;
+
+// w = w * y at exponent q, truncated. A pair too long for one product (ln x held finely times
+// a long stored y) takes y in two parts, y = high + low, each product truncated at q: one unit
+// more, and the length guard is never reached.
+static void multiply_long_at(MpNumber* w, const MpNumber* y, int q)
+{
+    if (mp_length(w) + mp_length(y) <= LONGEST_PAIR_WORDS) {
+        multiply_at(w, y, q);
+        return;
+    }
+    MpNumber* high = mp_areas.cwrk2;
+    MpNumber* low = mp_areas.cwrk4;
+    MpNumber* part = mp_areas.cwrk;
+    mp_copy(high, y);
+    bring_to_exponent(high, mp_exponent(y) + mp_length(y) * 3 / 10, ROUND_DOWN); // half its groups
+    bring_to_exponent(high, mp_exponent(y), ROUND_DOWN); // a difference takes this exponent
+    mp_copy(low, y);
+    mp_sub(low, high, ROUND_DOWN);
+    mp_copy(part, w);
+    multiply_at(part, low, q);
+    multiply_at(w, high, q);
+    mp_add(w, part, ROUND_DOWN);
+}
+
 // x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
 {
@@ -128,11 +154,11 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
     mp_copy(kept_x, x);
     if (natural_log(w, kept_x, p) != 0) return MP_BAD_ARGUMENT;
-    multiply_at(w, y, p);
+    multiply_long_at(w, y, p);
     int q = p, q_ln = p;
     if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
     natural_log(w, kept_x, q_ln);
-    multiply_at(w, y, q);
+    multiply_long_at(w, y, q);
     return power_from_t(dst, q, q, p, W);
 }
 

@@ -32,7 +32,8 @@ struct Range {
     int lo, hi;   // log10 |x|, or the value for fact and integer powers
     int ylo, yhi; // log10 |y|, or the value of an integer exponent
     bool y_integer;
-    int digits = 0; // significant digits of x (0: 8 to 20)
+    int digits = 0;   // significant digits of x (0: 8 to 20)
+    int y_digits = 0; // and of y
 };
 
 const Range RANGES[] = {
@@ -40,7 +41,9 @@ const Range RANGES[] = {
     {"exp", EXP, 2, 3, 0, 0, false},        {"exp", EXP, 3, 3, 0, 0, false},
     {"log", LOG, -30, 2, 0, 0, false},      {"log", LOG, 2, 60, 0, 0, false},
     {"pow", POW, -1, 2, -2, 1, false},      {"pow", POW, -1, 1, 1, 2, false},
-    {"pow", POW, 3, 30, 0, 1, false},       {"ipow", POW, -1, 2, 2, 100, true},
+    {"pow", POW, 3, 30, 0, 1, false},
+    // a long y times ln x held finely: the pair is too long for one product
+    {"pow", POW, 0, 0, 2, 2, false, 0, 460},       {"ipow", POW, -1, 2, 2, 100, true},
     {"ipow", POW, 0, 1, 100, 3000, true},   {"ipow", POW, -1, 1, -2000, -2, true},
     {"sqrt", SQRT, -40, 2, 0, 0, false},    {"sqrt", SQRT, 2, 40, 0, 0, false},
     {"sqrt", SQRT, 40, 100, 0, 0, false},   {"log", LOG, 60, 100, 0, 0, false},
@@ -195,7 +198,7 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
             if (range.op == POW && range.y_integer) {
                 y = std::to_string(range.ylo + int(rng() % unsigned(range.yhi - range.ylo + 1)));
             } else if (range.op == POW) {
-                y = magnitude_text(rng, range.ylo, range.yhi, true);
+                y = magnitude_text(rng, range.ylo, range.yhi, range.y_digits == 0, range.y_digits);
                 if (y.find('.') == std::string::npos) y += ".5";
             } else if (range.op >= ADD) {
                 y = magnitude_text(rng, range.ylo, range.yhi, true);
