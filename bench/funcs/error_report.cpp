@@ -93,6 +93,26 @@ const Range RANGES[] = {
     {"fact X", "38..500", INTEGER, 38, 500, false, 0, 0, false, false},
     {"fact X", "500..3000", INTEGER, 500, 3000, false, 0, 0, false, false},
     {"fact X", "3000..10000", INTEGER, 3000, 10000, false, 0, 0, false, false},
+    {"sqrt(X)", "10^100..10^400", MAGNITUDE, 100, 400, false, 0, 0, false, false},
+    {"sqrt(X)", "10^-400..10^-40", MAGNITUDE, -400, -40, false, 0, 0, false, false},
+    {"log(X)", "10^100..10^400", MAGNITUDE, 100, 400, false, 0, 0, false, false},
+    {"log(X)", "10^-400..10^-30", MAGNITUDE, -400, -30, false, 0, 0, false, false},
+    {"sqrt(X^N)", "x 2..9 n 500..9000", MAGNITUDE, 0.3, 0.95, false, 500, 9000, false, true},
+    {"log(X^N)", "x 2..9 n 500..9000", MAGNITUDE, 0.3, 0.95, false, 500, 9000, false, true},
+    {"X^Y", "x<100 y -3000..3000", MAGNITUDE, 0.2, 2, false, 1.45, 3.45, true, false},
+    {"X^Y", "x<1 y -3000..3000", MAGNITUDE, -3, -0.1, false, 1.45, 3.45, true, false},
+    {"exp(X)", "|x| < 10^-5", MAGNITUDE, -30, -5, true, 0, 0, false, false},
+    {"atan(X)", "10^30..10^400", MAGNITUDE, 30, 400, true, 0, 0, false, false},
+    {"abs(X)", "10^-30..10^30", MAGNITUDE, -30, 30, true, 0, 0, false, false},
+    {"int(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"iup(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"idw(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"X+Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X-Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X*Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X/Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X*Y", "10^-200..10^200", MAGNITUDE, -200, 200, true, -200, 200, true, false},
+    {"X/Y", "10^-200..10^200", MAGNITUDE, -200, 200, true, -200, 200, true, false},
 };
 
 Word block[32768];
@@ -174,6 +194,18 @@ void reference(const char* function, const std::string& x, const std::string& y,
     else if (f == "asin(X)") mpfr_asin(r, a, MPFR_RNDN);
     else if (f == "acos(X)") mpfr_acos(r, a, MPFR_RNDN);
     else if (f == "fact X") mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
+    else if (f == "sqrt(X^N)" || f == "log(X^N)") {
+        mpfr_pow(r, a, b, MPFR_RNDN);
+        if (f[0] == 's') mpfr_sqrt(r, r, MPFR_RNDN);
+        else mpfr_log(r, r, MPFR_RNDN);
+    } else if (f == "abs(X)") mpfr_abs(r, a, MPFR_RNDN);
+    else if (f == "int(X)") mpfr_round(r, a);
+    else if (f == "iup(X)") mpfr_rint(r, a, MPFR_RNDA);
+    else if (f == "idw(X)") mpfr_trunc(r, a);
+    else if (f == "X+Y") mpfr_add(r, a, b, MPFR_RNDN);
+    else if (f == "X-Y") mpfr_sub(r, a, b, MPFR_RNDN);
+    else if (f == "X*Y") mpfr_mul(r, a, b, MPFR_RNDN);
+    else if (f == "X/Y") mpfr_div(r, a, b, MPFR_RNDN);
     mpfr_clears(a, b, nullptr);
 }
 
@@ -382,7 +414,10 @@ int main(int argc, char** argv)
             Cell cells[2];
             for (int i = 0; i < ARGUMENTS_PER_RANGE; ++i) {
                 const std::string x = argument(rng, range);
-                const std::string y = range.function[1] == '^' ? exponent_argument(rng, range) : "";
+                const std::string y = std::strchr(range.function, 'Y') != nullptr ||
+                                              std::strchr(range.function, 'N') != nullptr
+                                          ? exponent_argument(rng, range)
+                                          : "";
                 measure(range, x, y, P, cells);
             }
             for (const Cell& c : cells) std::printf(" %9s", format_cell(c).c_str());

@@ -24,7 +24,7 @@ unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[512];
 
-enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, FACT, ADD, SUB, MUL, DIV };
+enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, FACT, ADD, SUB, MUL, DIV };
 
 struct Range {
     const char* function; // the test's name
@@ -47,6 +47,9 @@ const Range RANGES[] = {
     {"ipow", POW, 0, 1, 100, 3000, true},   {"ipow", POW, -1, 1, -2000, -2, true},
     {"sqrt", SQRT, -40, 2, 0, 0, false},    {"sqrt", SQRT, 2, 40, 0, 0, false},
     {"sqrt", SQRT, 40, 100, 0, 0, false},   {"log", LOG, 60, 100, 0, 0, false},
+    // typed arguments too long for the working exponent, reduced at their own
+    {"sqrt", SQRT, 100, 400, 0, 0, false},  {"log", LOG, 100, 400, 0, 0, false},
+    {"log", LOG, -400, -60, 0, 0, false},   {"atan", ATAN, 30, 400, 0, 0, false},
     // 1 - x^2 exact far below the working exponent (x*x too long there keeps its own)
     {"sqrt", ROOT_OF_REST, -1, -1, 0, 0, false, 420},
     {"fact", FACT, 0, 500, 0, 0, false},    {"fact", FACT, 500, 5000, 0, 0, false},
@@ -79,6 +82,7 @@ std::string expression(Op op, const std::string& x, const std::string& y)
     case POW: return paren(x) + "^" + paren(y);
     case SQRT: return "sqrt(" + x + ")";
     case ROOT_OF_REST: return "sqrt(1-" + x + "*" + x + ")";
+    case ATAN: return "atan(" + x + ")";
     case FACT: return "fact " + x;
     case ADD: return paren(x) + "+" + paren(y);
     case SUB: return paren(x) + "-" + paren(y);
@@ -104,6 +108,7 @@ void reference(Op op, const std::string& x, const std::string& y, mpfr_t r)
         mpfr_ui_sub(a, 1, a, MPFR_RNDN);
         mpfr_sqrt(r, a, MPFR_RNDN);
         break;
+    case ATAN: mpfr_atan(r, a, MPFR_RNDN); break;
     case FACT: mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN); break;
     case ADD: mpfr_add(r, a, b, MPFR_RNDN); break;
     case SUB: mpfr_sub(r, a, b, MPFR_RNDN); break;
@@ -235,7 +240,7 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<int, const char*
 INSTANTIATE_TEST_SUITE_P(Precisions, MpfrAccuracyTest,
                          ::testing::Combine(::testing::Values(0, 1, 8, 50),
                                             ::testing::Values("exp", "log", "pow", "ipow", "sqrt",
-                                                              "fact", "arith")),
+                                                              "atan", "fact", "arith")),
                          case_name);
 
 } // namespace
