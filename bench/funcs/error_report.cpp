@@ -3,7 +3,8 @@
 // the precision included), is shown as the display shows it with dispsize 72 and 464, and is
 // compared with the true value cut towards zero at the last shown digit (MPFR at a precision
 // well above the result's length). A cell gives the largest distance in units of that digit
-// over the range (0 or 1 is right); "/nE" counts the arguments that gave a data error.
+// over the range (0 or 1 is right); "/nE" counts the arguments that gave a data error, "p"
+// marks a cell where the display padded its exponential form below the places held.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -246,8 +247,11 @@ const char* shown_text(int digits)
 
 // |shown - true value cut towards zero at the last shown digit|, in units of that digit.
 // At 10^6 and above, its log10 negated.
+// A display that pads its exponential form with zeros below the places held (a small number
+// at a precision whose places are fewer than its digits) is measured at the last held place
+// instead, and *padded says so: those zeros are the display's, not the function's.
 double shown_error(const char* shown, const char* function, const std::string& x,
-                   const std::string& y, long int_digits)
+                   const std::string& y, long int_digits, long held_unit, bool* padded)
 {
     std::string digits;
     int fraction = 0;
@@ -265,7 +269,13 @@ double shown_error(const char* shown, const char* function, const std::string& x
             if (in_fraction) ++fraction;
         }
     }
-    const long unit = exp10 - fraction; // shown = digits * 10^unit
+    long unit = exp10 - fraction; // shown = digits * 10^unit
+    *padded = unit < held_unit;
+    if (*padded) {
+        const long drop = held_unit - unit;
+        digits = long(digits.size()) > drop ? digits.substr(0, digits.size() - size_t(drop)) : "0";
+        unit = held_unit;
+    }
     mpfr_t r, scale;
     const mpfr_prec_t bits = mpfr_prec_t((int_digits + (unit < 0 ? -unit : 0) + 80) * 3.33);
     mpfr_inits2(bits, r, scale, nullptr);
@@ -294,6 +304,7 @@ double shown_error(const char* shown, const char* function, const std::string& x
 struct Cell {
     double worst = 0; // in units, or -log10 of them from 10^6 on
     int errors = 0;
+    bool padded = false; // the display showed zeros below the places held
     void take(double error)
     {
         const double size = error < 0 ? -error : std::log10(error + 1);
@@ -309,6 +320,7 @@ std::string format_cell(const Cell& c)
     if (c.worst >= 0) std::snprintf(buf, sizeof buf, "%.0f", c.worst);
     else std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
     std::string out = buf;
+    if (c.padded) out += 'p';
     if (c.errors > 0) {
         out += '/';
         out += std::to_string(c.errors);
@@ -343,7 +355,10 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
             ++cells[d].errors;
             continue;
         }
-        const double error = shown_error(shown, range.function, x, y, int_digits);
+        bool padded = false;
+        const double error =
+            shown_error(shown, range.function, x, y, int_digits, 8L * mp_exponent(acc), &padded);
+        cells[d].padded = cells[d].padded || padded;
         if (verbose)
             std::printf("\n  %d/%d %s = %.60s  (%g)", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
                         shown, error);
@@ -391,7 +406,8 @@ int main(int argc, char** argv)
     mp_set_limit(200);
     std::printf("largest distance of the shown number from the true value cut at its last shown\n"
                 "digit, in units of that digit (0 and 1 are right; /nE: n of %d arguments gave a\n"
-                "data error); columns: precision in places / dispsize\n\n",
+                "data error; p: the display padded with zeros below the places held, measured\n"
+                "there); columns: precision in places / dispsize\n\n",
                 ARGUMENTS_PER_RANGE);
     std::printf("%-8s %-20s", "function", "range");
     for (int k = 0; k < precision_count; ++k)

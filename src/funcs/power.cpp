@@ -25,7 +25,7 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
 static void settle_at(MpNumber* x, int p, int W)
 {
     const int h = mp_exponent(x) - p;
-    if (h < 0 || (h > 0 && mp_words_for_units(h) + mp_length(x) <= W))
+    if (h < 0 || (h > 0 && h <= FARTHEST_UNITS && mp_words_for_units(h) + mp_length(x) <= W))
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
@@ -187,7 +187,6 @@ int power_integer(MpNumber* dst, int n, int p, int W)
     MpNumber* w = expr_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    if (mp_exponent(w) - p > FARTHEST_UNITS) return MP_BAD_ARGUMENT;
     settle_at(w, p, W);
     mp_copy(dst, w);
     return 0;
