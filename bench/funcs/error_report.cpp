@@ -248,8 +248,8 @@ const char* shown_text(int digits)
 // |shown - true value cut towards zero at the last shown digit|, in units of that digit.
 // At 10^6 and above, its log10 negated.
 // A display that pads its exponential form with zeros below the places held (a small number
-// at a precision whose places are fewer than its digits) is measured at the last held place
-// instead, and *padded says so: those zeros are the display's, not the function's.
+// at a precision whose places are fewer than its digits) is measured at the last held place,
+// held_unit, instead, and *padded says so: those zeros are the display's, not the function's.
 double shown_error(const char* shown, const char* function, const std::string& x,
                    const std::string& y, long int_digits, long held_unit, bool* padded)
 {
@@ -355,9 +355,12 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
             ++cells[d].errors;
             continue;
         }
+        // only a number held at the precision's places has zeros of the display's below them; one
+        // kept at a coarser exponent of its own should hold every digit shown
+        const long held_unit = mp_exponent(acc) == -P ? 8L * mp_exponent(acc) : -1000000L;
         bool padded = false;
         const double error =
-            shown_error(shown, range.function, x, y, int_digits, 8L * mp_exponent(acc), &padded);
+            shown_error(shown, range.function, x, y, int_digits, held_unit, &padded);
         cells[d].padded = cells[d].padded || padded;
         if (verbose)
             std::printf("\n  %d/%d %s = %.60s  (%g)", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
