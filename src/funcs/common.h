@@ -31,6 +31,9 @@ constexpr int FINEST_EXPONENT = -59;
 // record at its finest (60 groups, read once and checked against the stored one). Callers
 // finer than what it returns (its exponent) lose what lies below.
 const MpNumber* log2_for(int e);
+// Exponent of the leading eight-digit group of x (not 0), also past the 62 groups that
+// mp_int_units counts.
+int leading_group(const MpNumber* x);
 // x = -x, keeping x's exponent.
 void negate(MpNumber* x);
 // mp_magnitude of 1 x 10^(8e): the stopping bound of the series at exponent e.

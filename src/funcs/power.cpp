@@ -24,7 +24,7 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
 static void settle_at(MpNumber* x, int p, int W)
 {
     const int h = mp_exponent(x) - p;
-    if (h < 0 || (h > 0 && mp_words_for_units(h) + mp_length(x) <= W))
+    if (h < 0 || (h > 0 && h <= FARTHEST_UNITS && mp_words_for_units(h) + mp_length(x) <= W))
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
@@ -119,6 +119,32 @@ static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q,
     return true;
 }
 
+// Longest pair of numbers whose product stays within the length limit of 197 words.
+static constexpr int LONGEST_PAIR_WORDS = 190;
+
+// w = w * y at exponent q, truncated. A pair too long for one product (ln x held finely times
+// a long stored y) takes y in two parts, y = high + low, each product truncated at q: one unit
+// more, and the length guard is never reached.
+static void multiply_long_at(MpNumber* w, const MpNumber* y, int q)
+{
+    if (mp_length(w) + mp_length(y) <= LONGEST_PAIR_WORDS) {
+        multiply_at(w, y, q);
+        return;
+    }
+    MpNumber* high = mp_areas.cwrk2;
+    MpNumber* low = mp_areas.cwrk4;
+    MpNumber* part = mp_areas.cwrk;
+    mp_copy(high, y);
+    bring_to_exponent(high, mp_exponent(y) + mp_length(y) * 3 / 10, ROUND_DOWN); // half its groups
+    bring_to_exponent(high, mp_exponent(y), ROUND_DOWN); // a difference takes this exponent
+    mp_copy(low, y);
+    mp_sub(low, high, ROUND_DOWN);
+    mp_copy(part, w);
+    multiply_at(part, low, q);
+    multiply_at(w, high, q);
+    mp_add(w, part, ROUND_DOWN);
+}
+
 // x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
 {
@@ -127,11 +153,11 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
     mp_copy(kept_x, x);
     if (natural_log(w, kept_x, p) != 0) return MP_BAD_ARGUMENT;
-    multiply_at(w, y, p);
+    multiply_long_at(w, y, p);
     int q = p, q_ln = p;
     if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
     natural_log(w, kept_x, q_ln);
-    multiply_at(w, y, q);
+    multiply_long_at(w, y, q);
     return power_from_t(dst, q, q, p, W);
 }
 
@@ -160,10 +186,36 @@ int power_integer(MpNumber* dst, int n, int p, int W)
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    if (mp_exponent(w) - p > FARTHEST_UNITS) return MP_BAD_ARGUMENT;
     settle_at(w, p, W);
     mp_copy(dst, w);
     return 0;
+}
+
+// Groups of a reciprocal's quotient taken by its second division.
+static constexpr int LOWER_QUOTIENT_GROUPS = 29;
+
+// dst = 1 / w at exponent e by two divisions, the second one of the remainder: one division
+// for 59 groups of quotient by a 60-group divisor would pass the length limit.
+static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e)
+{
+    MpNumber* rest = mp_areas.cwrk;
+    Word unit[4];
+    // at most 1 / w's natural exponent, so that the remainder is that of the quotient at mid
+    const int upper = e + LOWER_QUOTIENT_GROUPS;
+    const int mid = upper < -mp_exponent(w) ? upper : -mp_exponent(w);
+    set_from_text(dst, "1");
+    mp_set_remainder_target(rest);
+    const int status = divide_at(dst, w, mid);
+    if (status != 0) {
+        mp_set_remainder_target(nullptr); // a refused division leaves it registered
+        return status;
+    }
+    // the remainder comes in units of the scaled dividend: 1 - dst * w sits at w's exponent + mid
+    if (mp_sign(rest) == 0) return bring_to_exponent(dst, e, ROUND_DOWN);
+    mp_make_unit(unit, mp_exponent(w) + mid - mp_exponent(rest));
+    mp_mul(rest, unit, EXP_NATURAL, ROUND_DOWN, 0);
+    divide_at(rest, w, e);
+    return mp_add(dst, rest, ROUND_DOWN);
 }
 
 // dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
@@ -173,16 +225,14 @@ static int reciprocal_power(MpNumber* dst, int n, int p, int W)
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    // The quotient keeps at most the groups a long series may (its exponent rises above p
-    // when it is larger), and the divisor two groups more than the quotient: the division
-    // stays within the length limit.
+    // The quotient keeps at most 59 groups (464 digits in any alignment of its first group;
+    // its exponent rises above p when it is larger), and the divisor two groups more.
     const int lead = mp_exponent(w) + mp_int_units(w) - 1;
-    const int e = -lead + FINEST_EXPONENT + 1 > p ? -lead + FINEST_EXPONENT + 1 : p;
+    const int e = -lead + FINEST_EXPONENT > p ? -lead + FINEST_EXPONENT : p;
     const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
     const int kept = lead - quotient_groups - 2;
     if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
-    set_from_text(dst, "1");
-    return divide_at(dst, w, e);
+    return reciprocal_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.

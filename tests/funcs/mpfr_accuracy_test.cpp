@@ -24,7 +24,7 @@ unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[512];
 
-enum Op { EXP, LOG, POW, SQRT, FACT, ADD, SUB, MUL, DIV };
+enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, FACT, ADD, SUB, MUL, DIV };
 
 struct Range {
     const char* function; // the test's name
@@ -32,6 +32,8 @@ struct Range {
     int lo, hi;   // log10 |x|, or the value for fact and integer powers
     int ylo, yhi; // log10 |y|, or the value of an integer exponent
     bool y_integer;
+    int digits = 0;   // significant digits of x (0: 8 to 20)
+    int y_digits = 0; // and of y
 };
 
 const Range RANGES[] = {
@@ -39,20 +41,29 @@ const Range RANGES[] = {
     {"exp", EXP, 2, 3, 0, 0, false},        {"exp", EXP, 3, 3, 0, 0, false},
     {"log", LOG, -30, 2, 0, 0, false},      {"log", LOG, 2, 60, 0, 0, false},
     {"pow", POW, -1, 2, -2, 1, false},      {"pow", POW, -1, 1, 1, 2, false},
-    {"pow", POW, 3, 30, 0, 1, false},       {"ipow", POW, -1, 2, 2, 100, true},
+    {"pow", POW, 3, 30, 0, 1, false},
+    // a long y times ln x held finely: the pair is too long for one product
+    {"pow", POW, 0, 0, 2, 2, false, 0, 460},       {"ipow", POW, -1, 2, 2, 100, true},
     {"ipow", POW, 0, 1, 100, 3000, true},   {"ipow", POW, -1, 1, -2000, -2, true},
     {"sqrt", SQRT, -40, 2, 0, 0, false},    {"sqrt", SQRT, 2, 40, 0, 0, false},
+    {"sqrt", SQRT, 40, 100, 0, 0, false},   {"log", LOG, 60, 100, 0, 0, false},
+    // typed arguments too long for the working exponent, reduced at their own
+    {"sqrt", SQRT, 100, 400, 0, 0, false},  {"log", LOG, 100, 400, 0, 0, false},
+    {"log", LOG, -400, -60, 0, 0, false},   {"atan", ATAN, 30, 400, 0, 0, false},
+    // 1 - x^2 exact far below the working exponent (x*x too long there keeps its own)
+    {"sqrt", ROOT_OF_REST, -1, -1, 0, 0, false, 420},
     {"fact", FACT, 0, 500, 0, 0, false},    {"fact", FACT, 500, 5000, 0, 0, false},
     {"arith", ADD, -30, 30, -30, 30, false}, {"arith", SUB, -30, 30, -30, 30, false},
     {"arith", MUL, -30, 30, -30, 30, false}, {"arith", DIV, -30, 30, -30, 30, false},
 };
 
-// A numeral of 8 to 20 significant digits with |value| about 10^u, u uniform in lo..hi.
-std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative)
+// A numeral of 8 to 20 significant digits (or `length`) with |value| about 10^u, u uniform
+// in lo..hi.
+std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative, int length = 0)
 {
     const int u = lo + int(rng() % unsigned(hi - lo + 1));
     std::string digits(1, char('1' + rng() % 9));
-    const int significant = 8 + int(rng() % 13);
+    const int significant = length > 0 ? length : 8 + int(rng() % 13);
     while (int(digits.size()) < significant) digits += char('0' + rng() % 10);
     std::string out = may_be_negative && rng() % 2 ? "-" : "";
     const int point = u + 1;
@@ -70,6 +81,8 @@ std::string expression(Op op, const std::string& x, const std::string& y)
     case LOG: return "log(" + x + ")";
     case POW: return paren(x) + "^" + paren(y);
     case SQRT: return "sqrt(" + x + ")";
+    case ROOT_OF_REST: return "sqrt(1-" + x + "*" + x + ")";
+    case ATAN: return "atan(" + x + ")";
     case FACT: return "fact " + x;
     case ADD: return paren(x) + "+" + paren(y);
     case SUB: return paren(x) + "-" + paren(y);
@@ -90,6 +103,12 @@ void reference(Op op, const std::string& x, const std::string& y, mpfr_t r)
     case LOG: mpfr_log(r, a, MPFR_RNDN); break;
     case POW: mpfr_pow(r, a, b, MPFR_RNDN); break;
     case SQRT: mpfr_sqrt(r, a, MPFR_RNDN); break;
+    case ROOT_OF_REST:
+        mpfr_sqr(a, a, MPFR_RNDN);
+        mpfr_ui_sub(a, 1, a, MPFR_RNDN);
+        mpfr_sqrt(r, a, MPFR_RNDN);
+        break;
+    case ATAN: mpfr_atan(r, a, MPFR_RNDN); break;
     case FACT: mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN); break;
     case ADD: mpfr_add(r, a, b, MPFR_RNDN); break;
     case SUB: mpfr_sub(r, a, b, MPFR_RNDN); break;
@@ -179,12 +198,12 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
             if (range.op == FACT) {
                 x = std::to_string(range.lo + int(rng() % unsigned(range.hi - range.lo + 1)));
             } else {
-                x = magnitude_text(rng, range.lo, range.hi, range.op >= ADD);
+                x = magnitude_text(rng, range.lo, range.hi, range.op >= ADD, range.digits);
             }
             if (range.op == POW && range.y_integer) {
                 y = std::to_string(range.ylo + int(rng() % unsigned(range.yhi - range.ylo + 1)));
             } else if (range.op == POW) {
-                y = magnitude_text(rng, range.ylo, range.yhi, true);
+                y = magnitude_text(rng, range.ylo, range.yhi, range.y_digits == 0, range.y_digits);
                 if (y.find('.') == std::string::npos) y += ".5";
             } else if (range.op >= ADD) {
                 y = magnitude_text(rng, range.ylo, range.yhi, true);
@@ -221,7 +240,7 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<int, const char*
 INSTANTIATE_TEST_SUITE_P(Precisions, MpfrAccuracyTest,
                          ::testing::Combine(::testing::Values(0, 1, 8, 50),
                                             ::testing::Values("exp", "log", "pow", "ipow", "sqrt",
-                                                              "fact", "arith")),
+                                                              "atan", "fact", "arith")),
                          case_name);
 
 } // namespace
