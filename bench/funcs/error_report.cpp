@@ -3,7 +3,8 @@
 // the precision included), is shown as the display shows it with dispsize 72 and 464, and is
 // compared with the true value cut towards zero at the last shown digit (MPFR at a precision
 // well above the result's length). A cell gives the largest distance in units of that digit
-// over the range (0 or 1 is right); "/nE" counts the arguments that gave a data error.
+// over the range (0 or 1 is right); "/nE" counts the arguments that gave a data error, "p"
+// marks a cell where the display padded its exponential form below the places held.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int ARGUMENTS_PER_RANGE = 4;
 constexpr int TEXT_ROOM = 512; // the display's text buffer
 const int PRECISIONS[] = {0, 1, 8, 50};
+int every_precision[51];
 const int DISPLAY_SIZES[] = {72, 464};
 
 // What an argument looks like: decimal magnitudes 10^lo..10^hi, a sign, or 1 - 10^-k.
@@ -92,6 +94,26 @@ const Range RANGES[] = {
     {"fact X", "38..500", INTEGER, 38, 500, false, 0, 0, false, false},
     {"fact X", "500..3000", INTEGER, 500, 3000, false, 0, 0, false, false},
     {"fact X", "3000..10000", INTEGER, 3000, 10000, false, 0, 0, false, false},
+    {"sqrt(X)", "10^100..10^400", MAGNITUDE, 100, 400, false, 0, 0, false, false},
+    {"sqrt(X)", "10^-400..10^-40", MAGNITUDE, -400, -40, false, 0, 0, false, false},
+    {"log(X)", "10^100..10^400", MAGNITUDE, 100, 400, false, 0, 0, false, false},
+    {"log(X)", "10^-400..10^-30", MAGNITUDE, -400, -30, false, 0, 0, false, false},
+    {"sqrt(X^N)", "x 2..9 n 500..9000", MAGNITUDE, 0.3, 0.95, false, 500, 9000, false, true},
+    {"log(X^N)", "x 2..9 n 500..9000", MAGNITUDE, 0.3, 0.95, false, 500, 9000, false, true},
+    {"X^Y", "x<100 y -3000..3000", MAGNITUDE, 0.2, 2, false, 1.45, 3.45, true, false},
+    {"X^Y", "x<1 y -3000..3000", MAGNITUDE, -3, -0.1, false, 1.45, 3.45, true, false},
+    {"exp(X)", "|x| < 10^-5", MAGNITUDE, -30, -5, true, 0, 0, false, false},
+    {"atan(X)", "10^30..10^400", MAGNITUDE, 30, 400, true, 0, 0, false, false},
+    {"abs(X)", "10^-30..10^30", MAGNITUDE, -30, 30, true, 0, 0, false, false},
+    {"int(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"iup(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"idw(X)", "10^-3..10^30", MAGNITUDE, -3, 30, true, 0, 0, false, false},
+    {"X+Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X-Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X*Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X/Y", "10^-30..10^30", MAGNITUDE, -30, 30, true, -30, 30, true, false},
+    {"X*Y", "10^-200..10^200", MAGNITUDE, -200, 200, true, -200, 200, true, false},
+    {"X/Y", "10^-200..10^200", MAGNITUDE, -200, 200, true, -200, 200, true, false},
 };
 
 Word block[32768];
@@ -102,6 +124,7 @@ unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[TEXT_ROOM];
 bool verbose = false; // -v: every argument with its shown text and error
+const char* only = nullptr; // -f TEXT: the rows whose function or range contains TEXT
 
 // A decimal numeral of about 20 significant digits with |value| = 10^u, u uniform in lo..hi.
 std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
@@ -172,6 +195,18 @@ void reference(const char* function, const std::string& x, const std::string& y,
     else if (f == "asin(X)") mpfr_asin(r, a, MPFR_RNDN);
     else if (f == "acos(X)") mpfr_acos(r, a, MPFR_RNDN);
     else if (f == "fact X") mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
+    else if (f == "sqrt(X^N)" || f == "log(X^N)") {
+        mpfr_pow(r, a, b, MPFR_RNDN);
+        if (f[0] == 's') mpfr_sqrt(r, r, MPFR_RNDN);
+        else mpfr_log(r, r, MPFR_RNDN);
+    } else if (f == "abs(X)") mpfr_abs(r, a, MPFR_RNDN);
+    else if (f == "int(X)") mpfr_round(r, a);
+    else if (f == "iup(X)") mpfr_rint(r, a, MPFR_RNDA);
+    else if (f == "idw(X)") mpfr_trunc(r, a);
+    else if (f == "X+Y") mpfr_add(r, a, b, MPFR_RNDN);
+    else if (f == "X-Y") mpfr_sub(r, a, b, MPFR_RNDN);
+    else if (f == "X*Y") mpfr_mul(r, a, b, MPFR_RNDN);
+    else if (f == "X/Y") mpfr_div(r, a, b, MPFR_RNDN);
     mpfr_clears(a, b, nullptr);
 }
 
@@ -212,8 +247,11 @@ const char* shown_text(int digits)
 
 // |shown - true value cut towards zero at the last shown digit|, in units of that digit.
 // At 10^6 and above, its log10 negated.
+// A display that pads its exponential form with zeros below the places held (a small number
+// at a precision whose places are fewer than its digits) is measured at the last held place,
+// held_unit, instead, and *padded says so: those zeros are the display's, not the function's.
 double shown_error(const char* shown, const char* function, const std::string& x,
-                   const std::string& y, long int_digits)
+                   const std::string& y, long int_digits, long held_unit, bool* padded)
 {
     std::string digits;
     int fraction = 0;
@@ -231,7 +269,13 @@ double shown_error(const char* shown, const char* function, const std::string& x
             if (in_fraction) ++fraction;
         }
     }
-    const long unit = exp10 - fraction; // shown = digits * 10^unit
+    long unit = exp10 - fraction; // shown = digits * 10^unit
+    *padded = unit < held_unit;
+    if (*padded) {
+        const long drop = held_unit - unit;
+        digits = long(digits.size()) > drop ? digits.substr(0, digits.size() - size_t(drop)) : "0";
+        unit = held_unit;
+    }
     mpfr_t r, scale;
     const mpfr_prec_t bits = mpfr_prec_t((int_digits + (unit < 0 ? -unit : 0) + 80) * 3.33);
     mpfr_inits2(bits, r, scale, nullptr);
@@ -260,6 +304,7 @@ double shown_error(const char* shown, const char* function, const std::string& x
 struct Cell {
     double worst = 0; // in units, or -log10 of them from 10^6 on
     int errors = 0;
+    bool padded = false; // the display showed zeros below the places held
     void take(double error)
     {
         const double size = error < 0 ? -error : std::log10(error + 1);
@@ -275,6 +320,7 @@ std::string format_cell(const Cell& c)
     if (c.worst >= 0) std::snprintf(buf, sizeof buf, "%.0f", c.worst);
     else std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
     std::string out = buf;
+    if (c.padded) out += 'p';
     if (c.errors > 0) {
         out += '/';
         out += std::to_string(c.errors);
@@ -303,10 +349,19 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
     for (int d = 0; d < 2; ++d) {
         const char* shown = status == 0 ? shown_text(DISPLAY_SIZES[d]) : nullptr;
         if (shown == nullptr) {
+            if (verbose)
+                std::printf("\n  %d/%d %s: %s", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
+                            status == -1 ? "length guard" : "data error");
             ++cells[d].errors;
             continue;
         }
-        const double error = shown_error(shown, range.function, x, y, int_digits);
+        // only a number held at the precision's places has zeros of the display's below them; one
+        // kept at a coarser exponent of its own should hold every digit shown
+        const long held_unit = mp_exponent(acc) == -P ? 8L * mp_exponent(acc) : -1000000L;
+        bool padded = false;
+        const double error =
+            shown_error(shown, range.function, x, y, int_digits, held_unit, &padded);
+        cells[d].padded = cells[d].padded || padded;
         if (verbose)
             std::printf("\n  %d/%d %s = %.60s  (%g)", 8 * P, DISPLAY_SIZES[d], expression.c_str(),
                         shown, error);
@@ -336,31 +391,52 @@ std::string exponent_argument(std::mt19937& rng, const Range& r)
 
 int main(int argc, char** argv)
 {
-    verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
+    const int* precisions = PRECISIONS;
+    int precision_count = int(sizeof PRECISIONS / sizeof PRECISIONS[0]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "-a") == 0) { // every precision 0..50
+            for (int P = 0; P <= 50; ++P) every_precision[P] = P;
+            precisions = every_precision;
+            precision_count = 51;
+        } else if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        }
+    }
     Word* p = mp_setup(block, 100);
     acc = expr_setup(p, 100, 800, byte_stack, 128);
     mp_set_limit(200);
     std::printf("largest distance of the shown number from the true value cut at its last shown\n"
                 "digit, in units of that digit (0 and 1 are right; /nE: n of %d arguments gave a\n"
-                "data error); columns: precision in places / dispsize\n\n",
+                "data error; p: the display padded with zeros below the places held, measured\n"
+                "there); columns: precision in places / dispsize\n\n",
                 ARGUMENTS_PER_RANGE);
     std::printf("%-8s %-20s", "function", "range");
-    for (int P : PRECISIONS)
+    for (int k = 0; k < precision_count; ++k)
         for (int d : DISPLAY_SIZES) {
+            const int P = precisions[k];
             char head[16];
             std::snprintf(head, sizeof head, "%d/%d", 8 * P, d);
             std::printf(" %9s", head);
         }
     std::printf("\n");
     for (const Range& range : RANGES) {
+        if (only != nullptr && std::strstr(range.function, only) == nullptr &&
+            std::strstr(range.label, only) == nullptr)
+            continue;
         std::printf("%-8s %-20s", range.function, range.label);
-        for (int P : PRECISIONS) {
+        for (int k = 0; k < precision_count; ++k) {
+            const int P = precisions[k];
             load_constants(-P - 1);
             std::mt19937 rng(12345);
             Cell cells[2];
             for (int i = 0; i < ARGUMENTS_PER_RANGE; ++i) {
                 const std::string x = argument(rng, range);
-                const std::string y = range.function[1] == '^' ? exponent_argument(rng, range) : "";
+                const std::string y = std::strchr(range.function, 'Y') != nullptr ||
+                                              std::strchr(range.function, 'N') != nullptr
+                                          ? exponent_argument(rng, range)
+                                          : "";
                 measure(range, x, y, P, cells);
             }
             for (const Cell& c : cells) std::printf(" %9s", format_cell(c).c_str());

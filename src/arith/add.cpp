@@ -1,11 +1,22 @@
 // Sums and differences at the exponent of the second operand.
 #include "arith/library.h"
+#include "arith/scale.h"
 #include "arith/words.h"
 
-// Brings x's mantissa from exponent ex to ey; the new length, or -1 when no power serves.
+// Whether x may be brought up `units`: a mantissa that would reach the length limit is not
+// made, since the caller's room is sized by that limit.
+static bool growth_allowed(int length, int units)
+{
+    const int limit = mp_library.length_limit;
+    return limit == 0 || length + power_word_length(units) < limit;
+}
+
+// Brings x's mantissa from exponent ex to ey; the new length, or -1 when no power serves or
+// the mantissa would grow past the length limit (x unchanged then).
 static int align_mantissa(Word* xm, int length, int ex, int ey, int round_mode)
 {
     if (ex == ey) return length;
+    if (ex > ey && !growth_allowed(length, ex - ey)) return -1;
     int n = ex > ey ? mp_scale_up(xm, length, ex - ey)
                     : mp_scale_down(xm, length, ey - ex, round_mode);
     return n < 0 ? -1 : n;

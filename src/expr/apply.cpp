@@ -114,6 +114,10 @@ int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
     return mp_div(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
 
+constexpr unsigned char LOG_CODE = 11;  // "log" in TOKEN_SPELLINGS
+constexpr unsigned char ATAN_CODE = 12; // "atan"
+constexpr unsigned char SQRT_CODE = 13; // "sqrt"
+
 using Applier = int (*)(MpNumber* dest, const MpNumber* right, int p, int word_limit);
 
 static int apply_plus(MpNumber* d, const MpNumber* r, int p, int w)
@@ -181,15 +185,19 @@ constexpr bool appliers_in_step()
     return true;
 }
 static_assert(appliers_in_step());
+static_assert(APPLIERS[LOG_CODE - 1].apply == apply_log && APPLIERS[ATAN_CODE - 1].apply == apply_atan &&
+              APPLIERS[SQRT_CODE - 1].apply == apply_sqrt);
 
-// The four operators size their results themselves; "^" and the functions take operands
-// that the working exponent can hold.
+// The four operators size their results themselves, log and sqrt reduce an operand at its
+// own exponent and atan takes the reciprocal of a large one; "^" and the other functions take
+// operands that the working exponent can hold.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
 {
     if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 9;
-    const bool arithmetic = token == TOKEN_PLUS || token == TOKEN_MINUS || token == TOKEN_TIMES ||
-                            token == TOKEN_DIVIDE;
-    if (!arithmetic && !(fits_working_exponent(dest, work_exp, word_limit) &&
+    const bool sized_inside = token == TOKEN_PLUS || token == TOKEN_MINUS ||
+                              token == TOKEN_TIMES || token == TOKEN_DIVIDE ||
+                              token == LOG_CODE || token == SQRT_CODE || token == ATAN_CODE;
+    if (!sized_inside && !(fits_working_exponent(dest, work_exp, word_limit) &&
                          fits_working_exponent(right, work_exp, word_limit)))
         return 9;
     const Applier apply = APPLIERS[token - 1].apply;

@@ -128,8 +128,9 @@ static void set_pi_over(MpNumber* dst, int k, int p)
 
 // rest = 1 - x^2 for |x| < 1. Within 10^-8 of 1, x*x at p would cancel the places that the
 // root and the quotient need (the error of the root grows as 1/sqrt(rest)), so rest is then
-// (1 - |x|)(1 + |x|), exact.
-static void one_minus_square(MpNumber* rest, const MpNumber* x, int p)
+// (1 - |x|)(1 + |x|), exact. Returns the exponent its root is to be taken at: p, or one that
+// keeps a group of a root below a unit of p (a root of 0 would leave no quotient).
+static int one_minus_square(MpNumber* rest, const MpNumber* x, int p)
 {
     MpNumber* t = mp_areas.cwrk;
     MpNumber* sum = mp_areas.cwrk3;
@@ -138,20 +139,22 @@ static void one_minus_square(MpNumber* rest, const MpNumber* x, int p)
     set_from_text(rest, "1");
     mp_sub(rest, t, ROUND_DOWN);
     if (mp_magnitude(rest) < unit_magnitude(-1)) {
-        // rest < 10^(-8z); the root needs it to about a unit of p times the root, no finer
+        // rest < 10^(-8z); the root needs it to about a unit of its exponent times the root
         const int z = -(mp_exponent(rest) + mp_int_units(rest));
-        const int e = p - (z + 1) / 2 - 1;
+        const int e_root = -z / 2 - 2 < p ? -z / 2 - 2 : p;
+        const int e = e_root - (z + 1) / 2 - 1;
         set_from_text(sum, "1");
         mp_add(sum, t, ROUND_DOWN);
         mp_mul(rest, sum, EXP_NATURAL, ROUND_DOWN, 0);
         if (mp_exponent(rest) < e) bring_to_exponent(rest, e, ROUND_DOWN);
-        return;
+        return e_root;
     }
     MpNumber* square = t;
     mp_copy(square, x);
     multiply_at(square, x, p);
     set_from_text(rest, "1");
     mp_sub(rest, square, ROUND_DOWN);
+    return p;
 }
 
 // asin x = atan(x / sqrt(1 - x^2)); at x = -1 and 1 it is -pi/2 and pi/2 from the stored pi.
@@ -176,8 +179,7 @@ int arc_sine(MpNumber* dst, const MpNumber* x, int p)
     MpNumber* rest = mp_areas.cwrk2;
     MpNumber* root = mp_areas.cwrk3;
     MpNumber* quotient = mp_areas.cwrk5;
-    one_minus_square(rest, x, p);
-    square_root(root, rest, p);
+    square_root(root, rest, one_minus_square(rest, x, p));
     mp_copy(quotient, x);
     divide_at(quotient, root, p);
     return arc_tangent(dst, quotient, p);

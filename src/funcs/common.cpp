@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "funcs/funcs.h"
+
+FuncsAreas funcs_areas;
+
 void set_from_text(MpNumber* dst, const char* text)
 {
     mp_from_text(dst, 8, text, static_cast<int>(std::strlen(text)));
@@ -49,6 +53,15 @@ int keep_within(MpNumber* x, int words)
             || mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1) != 0)
             return MP_BAD_ARGUMENT;
     return 0;
+}
+
+int leading_group(const MpNumber* x)
+{
+    static Word cut[256]; // room for the longest number the length limit lets through
+    if (mp_int_units(x) <= 62) return mp_exponent(x) + mp_int_units(x) - 1;
+    mp_copy(cut, x);
+    while (mp_int_units(cut) > 62) mp_mul_small(cut, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(cut) + 62);
+    return mp_exponent(cut) + mp_int_units(cut) - 1;
 }
 
 void negate(MpNumber* x) { mp_mul_small(x, -1, EXP_NATURAL, ROUND_DOWN, 0); }

@@ -24,13 +24,16 @@ constexpr int GUARD_WORDS = 3;
 // Drops x's lowest eight-digit groups (truncating) until x is at most `words` long. 0, or
 // 9 when x's exponent would pass the header's range.
 int keep_within(MpNumber* x, int words);
-// Finest exponent at which the long series (two mantissas multiplied) stay within the
-// library's length limit: 58 groups, 464 places.
-constexpr int FINEST_EXPONENT = -58;
+// Finest exponent at which the long series (two mantissas below 1 multiplied, 98 words
+// each) stay within the library's length limit of 197 words: 59 groups, 472 places.
+constexpr int FINEST_EXPONENT = -59;
 // ln 2 fine enough for exponent e: the stored one when it is, else the constants file's
 // record at its finest (60 groups, read once and checked against the stored one). Callers
 // finer than what it returns (its exponent) lose what lies below.
 const MpNumber* log2_for(int e);
+// Exponent of the leading eight-digit group of x (not 0), also past the 62 groups that
+// mp_int_units counts.
+int leading_group(const MpNumber* x);
 // x = -x, keeping x's exponent.
 void negate(MpNumber* x);
 // mp_magnitude of 1 x 10^(8e): the stopping bound of the series at exponent e.

@@ -1,6 +1,5 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
-#include "expr/expr.h"
 
 // Largest n whose factorial is kept exactly by the plain product (44 digits).
 static constexpr int EXACT_FACTORIAL = 37;
@@ -9,7 +8,7 @@ static constexpr int EXACT_FACTORIAL = 37;
 int factorial_operator(MpNumber* dst, const MpNumber* y, int W)
 {
     if (mp_sign(y) < 0 || mp_exponent(y) != 0) return MP_BAD_ARGUMENT;
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     mp_set_long(w, 1, 0, 0);
     mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
     int n = 0;
@@ -26,7 +25,7 @@ int factorial(MpNumber* dst, int n, int W)
 {
     if (W < 10 || n < 0 || n > 32767) return MP_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     factorial_small(w, EXACT_FACTORIAL);
     for (int i = EXACT_FACTORIAL + 1; i <= n; ++i) {
         mp_mul_small(w, i, EXP_NATURAL, ROUND_DOWN, 0);

@@ -1,7 +1,7 @@
 // Elementary functions at a working exponent p (units of eight decimal places). Results are
 // left at exponent p unless stated otherwise. They share the scratch numbers cwrk .. cwrk6
-// of the storage plan (mp_areas) and the evaluator's cfuncwrk2 (expr_areas), so no two of
-// them may run at once and an argument must not live in a scratch number the function uses.
+// of the storage plan (mp_areas) and cfuncwrk2 (funcs_areas), so no two of them may run at
+// once and an argument must not live in a scratch number the function uses.
 // A function that needs a stored constant that is unset returns 9.
 #pragma once
 
@@ -9,13 +9,24 @@
 
 #include "arith/renop.h"
 
+// The scratch number of the power, exponential and factorial functions: the evaluator's
+// cfuncwrk2, which expr_setup lays out and hands down here.
+struct FuncsAreas {
+    MpNumber* cfuncwrk2;
+};
+extern FuncsAreas funcs_areas;
+// The longest result, in words, a caller may ask a function to keep within (W below).
+constexpr int FUNCS_WORD_LIMIT = 100;
+// An argument outside the function's domain (x <= 0 for the logarithm, x < 0 for the root).
+constexpr int FUNC_OUT_OF_DOMAIN = 9;
+
 // square root
-int square_root(MpNumber* dst, const MpNumber* x, int p); // 0, or 9 for x < 0
+int square_root(MpNumber* dst, const MpNumber* x, int p); // 0, or FUNC_OUT_OF_DOMAIN
 void newton_root(MpNumber* y, const MpNumber* a, int q);   // 1 <= a <= 100
 int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
 // exponential, logarithm and powers (W: word limit)
-int natural_log(MpNumber* dst, const MpNumber* x, int p); // 0, or 1 for x <= 0
+int natural_log(MpNumber* dst, const MpNumber* x, int p); // 0, or FUNC_OUT_OF_DOMAIN
 void exp_series(MpNumber* dst, const MpNumber* x, int p);
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W);
 int power_integer(MpNumber* dst, int n, int p, int W);

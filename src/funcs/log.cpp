@@ -48,27 +48,51 @@ const MpNumber* log2_for(int e)
 // 8 * (51 + 62) digits, 188 words, within the 200 of cwrk2.
 static constexpr int FINEST_SHIFT = 62;
 
+// Most groups x may have at p before its logarithm is taken as that of x / 10^(8 lead).
+static constexpr int LONGEST_AT_P = 100;
+
 // The exponent at which x keeps the places its logarithm needs: p for x >= 1, and one unit
 // finer for each leading zero group of a fraction, so that a tiny x keeps its digits.
-static int reduction_exponent(const MpNumber* x, int p)
+static int reduction_exponent(int lead, int p)
 {
-    const int lead = mp_exponent(x) + mp_int_units(x) - 1;
     if (lead >= 0) return p;
-    return p + (lead < -FINEST_SHIFT ? -FINEST_SHIFT : lead);
+    return p + lead;
+}
+
+// ln x = ln(x / 10^(8 lead)) + lead ln 10^8 for an x too long at p or too tiny to be held
+// there: both logarithms one group finer (within the finest exponent), so that lead's
+// multiple of the error of ln 10^8 (a few units) stays below a unit of p.
+static int log_of_far_argument(MpNumber* dst, const MpNumber* x, int lead, int p)
+{
+    static Word reduced[256]; // room for the longest number the length limit lets through
+    Word unit[4];
+    Word ten_to_eight[4];
+    const int q = p - 1 > FINEST_EXPONENT ? p - 1 : FINEST_EXPONENT;
+    mp_copy(reduced, x);
+    mp_make_unit(unit, -lead);
+    mp_mul(reduced, unit, EXP_NATURAL, ROUND_DOWN, 0);
+    if (natural_log(dst, reduced, q) != 0) return MP_BAD_ARGUMENT;
+    set_from_text(ten_to_eight, "100000000");
+    if (natural_log(reduced, ten_to_eight, q) != 0) return MP_BAD_ARGUMENT;
+    mp_mul_small(reduced, lead, EXP_GIVEN, ROUND_DOWN, q);
+    mp_add(dst, reduced, ROUND_DOWN);
+    return bring_to_exponent(dst, p, ROUND_DOWN);
 }
 
 // ln x = k ln 2 + ln y with y = x / 2^k of the bit size of 1, and
 // ln y = -2 atanh z, z = (1 - y)/(1 + y), |z| < 1/3: the series of z^(2j+1)/(2j+1).
 int natural_log(MpNumber* dst, const MpNumber* x, int p)
 {
-    if (mp_sign(x) <= 0) return MP_ZERO_DIVISOR;
+    if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
+    const int lead = leading_group(x);
+    if (lead < -FINEST_SHIFT || lead - p + 1 > LONGEST_AT_P) return log_of_far_argument(dst, x, lead, p);
     MpNumber* cwrk = mp_areas.cwrk;
     MpNumber* y = mp_areas.cwrk2;
     set_from_text(cwrk, "1");
     mp_mul_small(cwrk, 1, EXP_GIVEN, ROUND_DOWN, p);
     const std::uint32_t one = mp_magnitude(cwrk);
     mp_copy(y, x);
-    bring_to_exponent(y, reduction_exponent(x, p), ROUND_DOWN);
+    bring_to_exponent(y, reduction_exponent(lead, p), ROUND_DOWN);
     if (mp_sign(y) == 0) return MP_BAD_ARGUMENT; // below every exponent we can reach
     int k = 0;
     for (; mp_magnitude(y) > one; ++k) mp_halve(y, 0, 0, p);

@@ -1,8 +1,5 @@
-#include <cmath>
-
 #include "funcs/common.h"
 #include "funcs/funcs.h"
-#include "expr/expr.h"
 
 // Largest distance, in units, between a result's exponent and p that a result is kept at.
 static constexpr int FARTHEST_UNITS = 2000;
@@ -27,7 +24,7 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
 static void settle_at(MpNumber* x, int p, int W)
 {
     const int h = mp_exponent(x) - p;
-    if (h < 0 || (h > 0 && mp_words_for_units(h) + mp_length(x) <= W))
+    if (h < 0 || (h > 0 && h <= FARTHEST_UNITS && mp_words_for_units(h) + mp_length(x) <= W))
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
@@ -36,7 +33,7 @@ static void settle_at(MpNumber* x, int p, int W)
 // (carried in a guard word) or halvings at s.
 static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = q == p ? mp_areas.log2 : log2_for(q - 1);
     const int sign = mp_sign(w);
     if (sign == 0) {
@@ -56,6 +53,7 @@ static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
         return q == p ? 0 : bring_to_exponent(dst, p, ROUND_DOWN);
     }
     if (sign < 0) negate(dst);
+    if (mp_exponent(dst) < s) bring_to_exponent(dst, s, ROUND_DOWN); // r * term stays short
     exp_series(w, dst, s);
     for (; n > 0; --n) {
         mp_double(w);
@@ -66,18 +64,41 @@ static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
         n = mp_sign(w) == 0 ? 0 : n + 1;
     }
     if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
+    // Places finer than p are always cut (a long result held finer would show wrong ones).
     const int h = mp_exponent(w) - p;
-    if (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W)
+    if (h < 0 || (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W))
         bring_to_exponent(w, p, ROUND_DOWN);
     mp_copy(dst, w);
     return 0;
 }
 
-// About log10 |x| (from the bit magnitude); very negative for zero.
-static double decimal_magnitude(const MpNumber* x)
+// |x| as a double to a few digits, saturated at 10^300 (and 0 below 10^-300): enough to
+// size the guard groups, with no call into the maths library.
+static double approximate_value(const MpNumber* x)
 {
-    if (mp_sign(x) == 0) return -1e9;
-    return (double(mp_magnitude(x)) - double(unit_magnitude(0))) * 0.30103;
+    const MpHeader h = mp_read_header(x);
+    const Word* m = mp_mantissa(x);
+    int z = 0;
+    while (z < h.length && m[z] == 0) ++z;
+    const int top = h.length - z < 4 ? h.length - z : 4;
+    double v = 0;
+    for (int i = 0; i < top; ++i) v = v * 65536.0 + m[z + i];
+    int e = h.exp;
+    for (int k = h.length - z - top; k > 0 && v < 1e300; --k) {
+        v *= 65536.0;
+        for (; v > 1e200 && e < 0; ++e) v *= 1e-8; // the fraction groups first
+    }
+    for (; e > 0 && v < 1e300; --e) v *= 1e8;
+    for (; e < 0 && v > 1e-300; ++e) v *= 1e-8;
+    return v < 1e300 ? v : 1e300;
+}
+
+// Decimal digits of v before the point, less one (0 for v below 10).
+static int decimal_exponent(double v)
+{
+    int digits = 0;
+    for (; v >= 10; v /= 10) ++digits;
+    return digits;
 }
 
 // Exponents for t = y ln x and for ln x where one guard group does not cover the error
@@ -87,32 +108,56 @@ static double decimal_magnitude(const MpNumber* x)
 // finest exponent. True when guard groups are needed.
 static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln)
 {
-    const double lt = decimal_magnitude(t);
-    const double result = mp_sign(t) > 0 && lt > -9 ? std::pow(10.0, lt) * 0.4343 : 0;
-    const double ly = decimal_magnitude(y);
-    const double growth = result + (ly > 0 ? ly : 0);
-    if (growth <= 6) return false;
-    const int lead = int(result / 8); // leading group of e^t
+    const double result = mp_sign(t) > 0 ? approximate_value(t) * 0.43429448190325 : 0;
+    const int ly = decimal_exponent(approximate_value(y));
+    if (result + ly <= 6) return false;
+    const int lead = result < 1e6 ? int(result / 8) : 125000; // leading group of e^t
     const int last = p - lead > FINEST_EXPONENT + 1 ? p - lead : FINEST_EXPONENT + 1;
     *q = last - 1;
-    const int y_groups = ly > 0 ? int(ly / 8) + 1 : 0;
+    const int y_groups = ly > 0 ? ly / 8 + 1 : 0;
     *q_ln = *q - y_groups > FINEST_EXPONENT ? *q - y_groups : FINEST_EXPONENT;
     return true;
+}
+
+// Longest pair of numbers whose product stays within the length limit of 197 words.
+static constexpr int LONGEST_PAIR_WORDS = 190;
+
+// w = w * y at exponent q, truncated. A pair too long for one product (ln x held finely times
+// a long stored y) takes y in two parts, y = high + low, each product truncated at q: one unit
+// more, and the length guard is never reached.
+static void multiply_long_at(MpNumber* w, const MpNumber* y, int q)
+{
+    if (mp_length(w) + mp_length(y) <= LONGEST_PAIR_WORDS) {
+        multiply_at(w, y, q);
+        return;
+    }
+    MpNumber* high = mp_areas.cwrk2;
+    MpNumber* low = mp_areas.cwrk4;
+    MpNumber* part = mp_areas.cwrk;
+    mp_copy(high, y);
+    bring_to_exponent(high, mp_exponent(y) + mp_length(y) * 3 / 10, ROUND_DOWN); // half its groups
+    bring_to_exponent(high, mp_exponent(y), ROUND_DOWN); // a difference takes this exponent
+    mp_copy(low, y);
+    mp_sub(low, high, ROUND_DOWN);
+    mp_copy(part, w);
+    multiply_at(part, low, q);
+    multiply_at(w, high, q);
+    mp_add(w, part, ROUND_DOWN);
 }
 
 // x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     MpNumber* kept_x = mp_areas.cwrk3;
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
     mp_copy(kept_x, x);
     if (natural_log(w, kept_x, p) != 0) return MP_BAD_ARGUMENT;
-    multiply_at(w, y, p);
+    multiply_long_at(w, y, p);
     int q = p, q_ln = p;
     if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
     natural_log(w, kept_x, q_ln);
-    multiply_at(w, y, q);
+    multiply_long_at(w, y, q);
     return power_from_t(dst, q, q, p, W);
 }
 
@@ -138,38 +183,62 @@ int power_integer(MpNumber* dst, int n, int p, int W)
         return 0;
     }
     if (n == 1) return 0;
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    if (mp_exponent(w) - p > FARTHEST_UNITS) return MP_BAD_ARGUMENT;
     settle_at(w, p, W);
     mp_copy(dst, w);
     return 0;
+}
+
+// Groups of a reciprocal's quotient taken by its second division.
+static constexpr int LOWER_QUOTIENT_GROUPS = 29;
+
+// dst = 1 / w at exponent e by two divisions, the second one of the remainder: one division
+// for 59 groups of quotient by a 60-group divisor would pass the length limit.
+static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e)
+{
+    MpNumber* rest = mp_areas.cwrk;
+    Word unit[4];
+    // at most 1 / w's natural exponent, so that the remainder is that of the quotient at mid
+    const int upper = e + LOWER_QUOTIENT_GROUPS;
+    const int mid = upper < -mp_exponent(w) ? upper : -mp_exponent(w);
+    set_from_text(dst, "1");
+    mp_set_remainder_target(rest);
+    const int status = divide_at(dst, w, mid);
+    if (status != 0) {
+        mp_set_remainder_target(nullptr); // a refused division leaves it registered
+        return status;
+    }
+    // the remainder comes in units of the scaled dividend: 1 - dst * w sits at w's exponent + mid
+    if (mp_sign(rest) == 0) return bring_to_exponent(dst, e, ROUND_DOWN);
+    mp_make_unit(unit, mp_exponent(w) + mid - mp_exponent(rest));
+    mp_mul(rest, unit, EXP_NATURAL, ROUND_DOWN, 0);
+    divide_at(rest, w, e);
+    return mp_add(dst, rest, ROUND_DOWN);
 }
 
 // dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
 // first, so that a small x^n keeps the digits its reciprocal needs.
 static int reciprocal_power(MpNumber* dst, int n, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    // The quotient keeps at most the groups a long series may (its exponent rises above p
-    // when it is larger), and the divisor two groups more than the quotient: the division
-    // stays within the length limit.
+    // The quotient keeps at most 59 groups (464 digits in any alignment of its first group;
+    // its exponent rises above p when it is larger), and the divisor two groups more.
     const int lead = mp_exponent(w) + mp_int_units(w) - 1;
-    const int e = -lead + FINEST_EXPONENT + 1 > p ? -lead + FINEST_EXPONENT + 1 : p;
+    const int e = -lead + FINEST_EXPONENT > p ? -lead + FINEST_EXPONENT : p;
     const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
     const int kept = lead - quotient_groups - 2;
     if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
-    set_from_text(dst, "1");
-    return divide_at(dst, w, e);
+    return reciprocal_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
 int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     if (mp_exponent(y) != 0) {
         mp_copy(w, dst);
         return power_general(dst, w, y, p, W);
@@ -187,8 +256,8 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
 static struct {
     bool filled;
     int p;
-    Word log2[2 * EXPR_WORD_LIMIT]; // the stored ln 2 it was computed with
-    Word ln_e[2 * EXPR_WORD_LIMIT];
+    Word log2[2 * FUNCS_WORD_LIMIT]; // the stored ln 2 it was computed with
+    Word ln_e[2 * FUNCS_WORD_LIMIT];
 } ln_e_cache = {false, 0, {0}, {0}};
 
 static bool same_number(const MpNumber* a, const MpNumber* b)
@@ -204,7 +273,7 @@ static bool same_number(const MpNumber* a, const MpNumber* b)
 // needed, t is y itself (ln e is 1).
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
 {
-    MpNumber* w = expr_areas.cfuncwrk2;
+    MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
     if (constant_unset(log2)) return MP_BAD_ARGUMENT;
     if (!ln_e_cache.filled || ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {
@@ -230,8 +299,8 @@ int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
 {
     mp_copy(dst, base);
     if (n == 0) return divide_at(dst, base, p);
-    const int status = n < 0 ? reciprocal_power(dst, -n, p, EXPR_WORD_LIMIT)
-                             : power_integer(dst, n, p, EXPR_WORD_LIMIT);
+    const int status = n < 0 ? reciprocal_power(dst, -n, p, FUNCS_WORD_LIMIT)
+                             : power_integer(dst, n, p, FUNCS_WORD_LIMIT);
     if (status != 0) return status;
     if (mp_exponent(dst) < p) return bring_to_exponent(dst, p, ROUND_DOWN);
     return 0;

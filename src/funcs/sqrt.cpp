@@ -1,8 +1,10 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
-// Eight-digit groups of a huge argument kept before it is scaled into 1..100.
+// Leading eight-digit groups of a long argument kept before it is scaled into 1..100 (the
+// root needs no more for 464 digits, and mp_int_units counts no further).
 static constexpr int KEPT_GROUPS = 62;
+static constexpr int FINEST_ROOT_EXPONENT = FINEST_EXPONENT + 1;
 
 // One Newton step y = (a/y + y)/2 at exponent e. Leaves the change (old y - new y) in cwrk
 // and returns its magnitude.
@@ -50,13 +52,12 @@ int square_root(MpNumber* dst, const MpNumber* x, int p)
         set_from_text(dst, "0.0");
         return 0;
     }
-    if (sign < 0) return MP_BAD_ARGUMENT;
+    if (sign < 0) return FUNC_OUT_OF_DOMAIN;
     MpNumber* cwrk = mp_areas.cwrk;
     MpNumber* s = mp_areas.cwrk2;
     MpNumber* root = mp_areas.cwrk3;
     mp_copy(s, x);
-    while (mp_int_units(s) > KEPT_GROUPS)
-        mp_mul_small(s, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(s) + KEPT_GROUPS);
+    while (mp_int_units(s) > KEPT_GROUPS) mp_mul_small(s, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(s) + 1);
     int i = mp_exponent(s) + mp_int_units(s) - 1;
     const bool at_least_one = i >= 0;
     if (i != 0) {
@@ -73,12 +74,24 @@ int square_root(MpNumber* dst, const MpNumber* x, int p)
         mp_div_small(s, 100, EXP_GIVEN, ROUND_DOWN, e);
         ++i;
     }
-    newton_root(root, s, p - i / 8 - 1);
-    if (i == 0) {
-        mp_mul_small(root, 1, EXP_GIVEN, ROUND_DOWN, p);
+    // The root to p's places, or where those would pass the finest exponent of its division
+    // (s below 100 and a 58-group root: 193 words), to 58 groups, 464 places after its first
+    // digit: 10^i then moves it exactly and it keeps its own exponent.
+    const int q = p - i / 8 - 1;
+    if (q < FINEST_ROOT_EXPONENT) {
+        if (mp_exponent(s) < FINEST_ROOT_EXPONENT) bring_to_exponent(s, FINEST_ROOT_EXPONENT, ROUND_DOWN);
+        newton_root(root, s, FINEST_ROOT_EXPONENT);
+        make_power_of_ten(cwrk, i, i / 8 - 1);
+        mp_mul(root, cwrk, EXP_NATURAL, ROUND_DOWN, 0);
+        if (mp_exponent(root) < p) bring_to_exponent(root, p, ROUND_DOWN);
     } else {
-        make_power_of_ten(cwrk, i, p);
-        multiply_at(root, cwrk, p);
+        newton_root(root, s, q);
+        if (i == 0) {
+            mp_mul_small(root, 1, EXP_GIVEN, ROUND_DOWN, p);
+        } else {
+            make_power_of_ten(cwrk, i, p);
+            multiply_at(root, cwrk, p);
+        }
     }
     mp_copy(dst, root);
     return 0;

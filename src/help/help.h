@@ -2,9 +2,10 @@
 // page, and all command pages in turn.
 #pragma once
 
-// Help codes of our own beside the command codes, which select the command pages.
+#include "session/commands.h"
+
+// Codes of the pages that are no command's: the index and the operators and functions page.
 enum HelpCode {
-    HELP_SEPARATOR = 100,
     HELP_INDEX = 104,
     HELP_MATH = 105,          // the operators and functions page without a mark
     HELP_FIRST_OPERATOR = 111, // "^", "*", "/", "+", "-", "(", ")"
@@ -13,7 +14,10 @@ enum HelpCode {
     HELP_LAST_FUNCTION = 135,
 };
 
-// text: what follows the word "help" on the command line.
-void help_command(const char* text);
-// Prints the page of a help code; nothing for a code without a page.
-void help_page(int code);
+// text: what follows the word "help" on the command line; commands: the command table, whose
+// names find the pages and whose places order "help all".
+void help_command(const char* text, const CommandTable& commands);
+// Prints the page of a command name (or "|"); nothing for a name without a page.
+void help_page(const char* name);
+// Prints the index or the operators and functions page of a help code.
+void help_other_page(int code);

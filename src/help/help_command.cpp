@@ -3,18 +3,9 @@
 #include "expr/expr.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/classify.h"
 
-// The pages of "help all", in the order of their names ("|" and the quotes first).
-static const int all_pages[] = {
-    HELP_SEPARATOR, CMD_DQUOTE, CMD_SQUOTE, CMD_ADD, CMD_ADDACM, CMD_ADDM, CMD_CLEAR,
-    CMD_CLOSEL, CMD_CLOSER, CMD_CLOSEX, CMD_CR, CMD_DEF, CMD_DELC, CMD_DISP, CMD_DISPC,
-    CMD_DISPN, CMD_DISPSIZE, CMD_DISPX, CMD_DIV, CMD_DIVACM, CMD_DIVM, CMD_END, CMD_EXE,
-    CMD_GET, CMD_HELP, CMD_INF, CMD_MEMSIZE, CMD_MUL, CMD_MULACM, CMD_MULM, CMD_OPENL,
-    CMD_OPENR, CMD_OPENX, CMD_PAUSE, CMD_POWER, CMD_POWERACM, CMD_POWERM, CMD_PUT, CMD_RDW,
-    CMD_RND, CMD_RTV, CMD_RUP, CMD_SAVEX, CMD_SCALE, CMD_LOADX, CMD_SUB, CMD_SUBACM, CMD_SUBM,
-};
-static_assert(sizeof all_pages / sizeof all_pages[0] == 48);
+static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
+constexpr int ALL_PAGES = 48;
 
 struct SymbolCode {
     char symbol;
@@ -22,8 +13,7 @@ struct SymbolCode {
 };
 
 static const SymbolCode symbol_codes[] = {
-    {'(', 116}, {')', 117}, {'*', 112}, {'+', 114}, {'-', 115},
-    {'/', 113}, {':', CMD_COLON}, {'^', 111}, {'|', HELP_SEPARATOR},
+    {'(', 116}, {')', 117}, {'*', 112}, {'+', 114}, {'-', 115}, {'/', 113}, {'^', 111},
 };
 
 // "math" and the function names, in the order of their codes from HELP_MATH on.
@@ -34,15 +24,22 @@ static const char* const math_words[] = {
 static_assert(sizeof math_words / sizeof math_words[0] ==
               1 + HELP_LAST_FUNCTION - HELP_FIRST_FUNCTION + 1);
 
-static void print_all_pages()
+static void print_page_and_wait(const char* name)
 {
-    for (int code : all_pages) {
-        help_page(code);
-        con_print("\n・・・・・何かキ－を押してください");
-        con_flush();
-        con_wait_key();
-        if (interrupt_pending()) return; // Ctrl-C ends the listing, as in dispc
-    }
+    help_page(name);
+    con_print("\n・・・・・何かキ－を押してください");
+    con_flush();
+    con_wait_key();
+}
+
+// The separator's page, then the commands' pages in the order of their places. Ctrl-C ends
+// the listing, as in dispc.
+static void print_all_pages(const CommandTable& commands)
+{
+    print_page_and_wait(SEPARATOR);
+    for (int place = 2; place <= ALL_PAGES && !interrupt_pending(); ++place)
+        for (const CommandRow* row = commands.rows; row < commands.rows + commands.count; ++row)
+            if (row->help_place == place) print_page_and_wait(row->name);
 }
 
 // The help code of a text that names no command: a symbol, a math word, else the index.
@@ -57,13 +54,17 @@ static int code_of_other_text(const char* text)
     return HELP_INDEX;
 }
 
-void help_command(const char* text)
+void help_command(const char* text, const CommandTable& commands)
 {
     while (*text == ' ') ++text;
     if (name_match(text, "all")) {
-        print_all_pages();
+        print_all_pages(commands);
         return;
     }
-    int code = classify(text);
-    help_page(code == CMD_EXPRESSION ? code_of_other_text(text) : code);
+    if (const CommandRow* row = find_command(commands, text))
+        help_page(row->name);
+    else if (text[0] == SEPARATOR[0])
+        help_page(SEPARATOR);
+    else
+        help_other_page(code_of_other_text(text));
 }

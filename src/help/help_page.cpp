@@ -13,14 +13,17 @@ static int math_mark(int code)
     return -1;
 }
 
-void help_page(int code)
+void help_page(const char* name)
 {
-    if (code == HELP_INDEX) {
+    if (const HelpLine* page = find_command_page(name)) print_command_page(page, name);
+    con_flush();
+}
+
+void help_other_page(int code)
+{
+    if (code == HELP_INDEX)
         print_index_pages();
-    } else if (code == HELP_MATH || math_mark(code) >= 0) {
+    else
         print_math_page(math_mark(code));
-    } else if (const HelpLine* page = find_command_page(code)) {
-        print_command_page(page, code);
-    }
     con_flush();
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 enum HelpLineKind {
-    HELP_TITLE, // title line of one code; the titles of a page come first
-    HELP_HEAD,  // function or format line; code 0 for every title of the page
+    HELP_TITLE, // title line of one command; the titles of a page come first
+    HELP_HEAD,  // function or format line; no name for every title of the page
     HELP_CLOSE, // the line that closes the head
     HELP_BODY,  // rules, examples and explanations
     HELP_END,   // end of the page
@@ -11,7 +11,7 @@ enum HelpLineKind {
 
 struct HelpLine {
     HelpLineKind kind;
-    int code;
+    const char* name; // the command's name as in the command table, "|" for the separator
     const char* text;
 };
 
@@ -19,10 +19,10 @@ struct HelpLine {
 extern const HelpLine help_lines[];
 extern const int help_line_count;
 
-// The first line of the page that has a title for code, or nullptr.
-const HelpLine* find_command_page(int code);
-// Prints the page that starts at page, with the title and head lines of code.
-void print_command_page(const HelpLine* page, int code);
+// The first line of the page that has a title for the command name, or nullptr.
+const HelpLine* find_command_page(const char* name);
+// Prints the page that starts at page, with the title and head lines of name.
+void print_command_page(const HelpLine* page, const char* name);
 
 void print_index_pages();
 // mark: the row to mark with ">" (0 for "^" ... 21 for tan), or -1 for none.

@@ -11,16 +11,16 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/arguments.h"
+#include "session/messages.h"
+#include "session/user_files.h"
+#include "session/session.h"
 
 constexpr int NUMBER_BOUND = 999;
 constexpr int ALL_LINES = 9999;
 constexpr int DISPX_LINES_PER_PAGE = 20;
 
 static char* const work = work_buffer;
-
-static const char* const NOT_DEFINED = "ｅｒｒｏｒ　定義されてません";
 
 // --- savex -------------------------------------------------------------------------------
 
@@ -44,19 +44,18 @@ static char read_save_selector(const char** p) {
     return '+';
 }
 
-// 0, or 1 when nothing is to be saved.
-static int read_save_choice(const char** p, SaveChoice* choice) {
+static Status read_save_choice(const char** p, SaveChoice* choice) {
     int count = store_count();
     choice->selector = read_save_selector(p);
-    if (count == 0) return 1;
+    if (count == 0) return ST_NOTHING_TO_SAVE;
     if (choice->selector == 'A' || choice->selector == 'a') {
         choice->first = 1;
         choice->last = count;
-        return 0;
+        return ST_OK;
     }
     *p = skip_spaces(*p);
     int k = read_decimal(p, NUMBER_BOUND, nullptr);
-    if (k == 0 || k > count) return 1;
+    if (k == 0 || k > count) return ST_NOTHING_TO_SAVE;
     choice->first = k;
     choice->last = k;
     if (choice->selector == '+') {
@@ -64,19 +63,19 @@ static int read_save_choice(const char** p, SaveChoice* choice) {
         int m = read_decimal(p, NUMBER_BOUND, nullptr);
         if (m > k) choice->last = m < count ? m : count;
     }
-    return 0;
+    return ST_OK;
 }
 
-// 0 with the fopen mode, or 2 for a bad mode letter.
-static int read_save_mode(const char** p, const char** mode) {
+// The fopen mode.
+static Status read_save_mode(const char** p, const char** mode) {
     *mode = "a";
     *p = skip_spaces(*p);
-    if (**p != '/') return 0;
+    if (**p != '/') return ST_OK;
     char c = (*p)[1];
-    if (c != 'a' && c != 'w') return 2;
+    if (c != 'a' && c != 'w') return ST_BAD_SAVE_MODE;
     *mode = c == 'a' ? "a" : "w";
     *p = skip_spaces(*p + 2);
-    return 0;
+    return ST_OK;
 }
 
 static bool save_function(std::FILE* f, int shown, int n) {
@@ -108,47 +107,28 @@ static bool save_choice(std::FILE* f, const SaveChoice* choice) {
     return ok;
 }
 
-// 0, or 1 to 3 as the messages say, or 4 when a write failed; name receives the file name.
-static int save_functions(const char* arg, char* name) {
+Status savex_command(const char* arg) {
     const char* p = skip_spaces(arg);
     SaveChoice choice;
-    int result = read_save_choice(&p, &choice);
+    Status result = read_save_choice(&p, &choice);
     const char* mode = "a";
-    if (result == 0) result = read_save_mode(&p, &mode);
-    if (result != 0) return result;
+    if (result == ST_OK) result = read_save_mode(&p, &mode);
+    if (result != ST_OK) return result;
+    char name[LINE_BYTES];
     int length = 0;
     while (p[length] != 0 && p[length] != ' ' && length < LINE_BYTES - 1)
         ++length;
     std::memcpy(name, p, length);
     name[length] = 0;
     std::FILE* f = length > 0 ? open_without_waiting(name, mode) : nullptr;
-    if (f == nullptr) return 3;
+    if (f == nullptr) return ST_SAVE_FILE_FAILED;
     bool written = save_choice(f, &choice);
     // A failed write is not a save: say so rather than report success.
-    if (std::fclose(f) != 0 || !written) return 4;
-    return 0;
-}
-
-int savex_command(const char* arg) {
-    char name[LINE_BYTES];
-    int result = save_functions(arg, name);
-    switch (result) {
-    case 1:
-        con_print("\nｅｒｒｏｒ　セ－ブ対象の関数がない");
-        break;
-    case 2:
-        con_print("\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り");
-        break;
-    case 3:
-        con_print("\nｅｒｒｏｒ　指定のファイルがオ－プンできない");
-        break;
-    case 4:
-        report_unwritable_file(name);
-        break;
-    default:
-        break;
+    if (std::fclose(f) != 0 || !written) {
+        report_name(ST_WRITE_FAILED, name);
+        return ST_REPORTED;
     }
-    return result;
+    return ST_OK;
 }
 
 // --- openx, closex -------------------------------------------------------------------------
@@ -172,25 +152,16 @@ void open_function_file(const char* name) {
     keep_function_file_closed(open_named_user_file(&session.functions, name, "a"));
 }
 
-int openx_command(const char* arg) {
-    if (session.functions.flag == '1') {
-        con_print("ｅｒｒｏｒ　既に定義されています");
-        return 8;
-    }
-    if (!name_function_file(arg)) {
-        con_print("ｅｒｒｏｒ　定義できません");
-        return 9;
-    }
-    return 0;
+Status openx_command(const char* arg) {
+    if (session.functions.flag == '1') return ST_ALREADY_DEFINED;
+    if (!name_function_file(arg)) return ST_CANNOT_DEFINE;
+    return ST_OK;
 }
 
-int closex_command() {
-    if (session.functions.flag != '1') {
-        con_print(NOT_DEFINED);
-        return 9;
-    }
+Status closex_command() {
+    if (session.functions.flag != '1') return ST_NOT_DEFINED;
     session.functions.flag = '0';
-    return 0;
+    return ST_OK;
 }
 
 // --- reading the file ----------------------------------------------------------------------
@@ -238,12 +209,9 @@ static void show_file_line(int length) {
     }
 }
 
-int dispx_command() {
+Status dispx_command() {
     std::FILE* f = open_for_reading();
-    if (f == nullptr) {
-        con_print(NOT_DEFINED);
-        return 9;
-    }
+    if (f == nullptr) return ST_NOT_DEFINED;
     int line = 0;
     for (int length = read_file_line(f); length >= 0; length = read_file_line(f)) {
         con_print("\n");
@@ -253,7 +221,7 @@ int dispx_command() {
         if (!listing_goes_on(line)) break;
     }
     std::fclose(f);
-    return 0;
+    return ST_OK;
 }
 
 // --- loadx -------------------------------------------------------------------------------
@@ -296,7 +264,7 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
         if (line < choice->first) continue;
         if (holds_unusable_byte(length)) {
             con_print("\n");
-            report_unusable_line(line);
+            report_number(ST_UNUSABLE_LINE, line);
             return;
         }
         if (store_define(work) != 0) return; // a full store ends the load
@@ -305,19 +273,13 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
     }
 }
 
-int loadx_command(const char* arg) {
+Status loadx_command(const char* arg) {
     LoadChoice choice;
-    if (!read_load_choice(arg, &choice)) {
-        con_print("ｅｒｒｏｒ　指定番号の誤り");
-        return 9;
-    }
-    if (choice.last < choice.first) return 0;
+    if (!read_load_choice(arg, &choice)) return ST_BAD_NUMBER;
+    if (choice.last < choice.first) return ST_OK;
     std::FILE* f = open_for_reading();
-    if (f == nullptr) {
-        con_print(NOT_DEFINED);
-        return 9;
-    }
+    if (f == nullptr) return ST_NOT_DEFINED;
     load_lines(f, &choice);
     std::fclose(f);
-    return 0;
+    return ST_OK;
 }

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "macros/macros.h"
-#include "macros/paging.h"
+#include "session/paging.h"
 #include "macros/store.h"
 #include "macros/work_buffer.h"
 #include "platform/console.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/arguments.h"
+#include "session/session.h"
 
 constexpr int KEEP_FREE = 13;      // bytes that must stay free after each expanded number
 constexpr int TAIL_LIMIT = 510;    // expanded items and the "|" tail together
@@ -131,10 +131,6 @@ static bool expand_argument(const char* arg) {
     return true;
 }
 
-static std::int16_t* queue_pair(int pair) {
-    return session.queue + 2 * pair;
-}
-
 // A pair number read to its last digit; a digit left behind makes it unreadable.
 static bool read_pair_number(const char** p, int bound, int* value) {
     int digits = 0;
@@ -142,64 +138,67 @@ static bool read_pair_number(const char** p, int bound, int* value) {
     return digits > 0 && !is_decimal_digit(**p);
 }
 
-static int read_rounds(const char* p, int* rounds) {
+static Status read_rounds(const char* p, int* rounds) {
     p = skip_spaces(p + 1);
-    if (!is_decimal_digit(*p)) return 9;
+    if (!is_decimal_digit(*p)) return ST_NO_SUCH_FUNCTION;
     const char* digits = p;
     while (is_decimal_digit(*digits))
         ++digits;
-    if (digits - p > ITEM_DIGITS_MAX) return 8;
+    if (digits - p > ITEM_DIGITS_MAX) return ST_CANNOT_EXPAND;
     *rounds = read_decimal(&p, ROUNDS_BOUND, nullptr);
-    return 0;
+    return ST_OK;
 }
 
 // Step 2: the pairs of the expanded text from the pair after the queue position on, then
-// the header. 0, 8 (does not fit or unreadable) or 9 (no such function, bad rounds).
-static int write_queue(const char* text, int* rounds) {
-    int pos = session.queue_pos;
-    queue_pair(pos)[0] = 0;
+// the header. ST_CANNOT_EXPAND: does not fit or unreadable; ST_NO_SUCH_FUNCTION: no such
+// function, or bad rounds.
+static Status write_queue(const char* text, int* rounds) {
+    CommandQueue* q = &session.queue;
+    int pos = q->pos;
+    queue_pair(q, pos)[0] = 0;
     int written = 0;
     const char* p = text;
     for (;;) {
         p = skip_spaces(p);
-        if (written + 1 >= QUEUE_PAIRS - pos) return 8;
+        if (written + 1 >= QUEUE_PAIRS - pos) return ST_CANNOT_EXPAND;
         int function = 0;
         int times = 1;
-        if (!read_pair_number(&p, FUNCTION_BOUND, &function)) return 8;
+        if (!read_pair_number(&p, FUNCTION_BOUND, &function)) return ST_CANNOT_EXPAND;
         if (*p == ':') {
             ++p;
-            if (!read_pair_number(&p, TIMES_BOUND, &times)) return 8;
+            if (!read_pair_number(&p, TIMES_BOUND, &times)) return ST_CANNOT_EXPAND;
         } else if (*p != 0 && *p != ' ') {
-            return 8;
+            return ST_CANNOT_EXPAND;
         }
-        if (function > store_count()) return 9;
-        std::int16_t* pair = queue_pair(pos + 1 + written);
+        if (function > store_count()) return ST_NO_SUCH_FUNCTION;
+        std::int16_t* pair = queue_pair(q, pos + 1 + written);
         pair[0] = static_cast<std::int16_t>(function);
         pair[1] = static_cast<std::int16_t>(times);
         ++written;
         p = skip_spaces(p);
         if (*p == 0 || *p == '|') break;
     }
-    std::int16_t* end = queue_pair(pos + 1 + written); // at most the always-zero pair
+    std::int16_t* end = queue_pair(q, pos + 1 + written); // at most the always-zero pair
     end[0] = 0;
     end[1] = 0;
     *rounds = 1;
     if (*p == '|') {
-        int result = read_rounds(p, rounds);
-        if (result != 0) return result;
+        Status result = read_rounds(p, rounds);
+        if (result != ST_OK) return result;
     }
-    queue_pair(pos)[0] = -1;
-    queue_pair(pos)[1] = static_cast<std::int16_t>(*rounds);
-    return 0;
+    queue_pair(q, pos)[0] = QUEUE_HEADER;
+    queue_pair(q, pos)[1] = static_cast<std::int16_t>(*rounds);
+    return ST_OK;
 }
 
 // false when Ctrl-C ended the listing.
 static bool show_plan(int rounds) {
     con_print("\n --------------------------------------------------------");
+    CommandQueue* q = &session.queue;
     int line = 0;
-    for (int pair = session.queue_pos + 1; pair < QUEUE_PAIRS && queue_pair(pair)[0] != 0; ++pair) {
-        int function = queue_pair(pair)[0];
-        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(pair)[1],
+    for (int pair = q->pos + 1; pair < QUEUE_PAIRS && queue_pair(q, pair)[0] != 0; ++pair) {
+        int function = queue_pair(q, pair)[0];
+        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(q, pair)[1],
                    store_fetch(function));
         if (!page_after_line(++line)) return false;
     }
@@ -207,21 +206,19 @@ static bool show_plan(int rounds) {
     return true;
 }
 
-int exe_command(const char* arg) {
+Status exe_command(const char* arg) {
     session.rest = nullptr; // the text after "|" is the round count, not a command
     int rounds = 1;
-    int result = expand_argument(arg) ? write_queue(work, &rounds) : 8;
-    if (result != 0) {
+    Status result = expand_argument(arg) ? write_queue(work, &rounds) : ST_CANNOT_EXPAND;
+    if (result != ST_OK) {
         stop_replay();
-        con_print(result == 8 ? "ｅｒｒｏｒ　関数を展開できません"
-                              : "ｅｒｒｏｒ　該当の関数はありません");
         return result;
     }
-    session.rounds_started = 0;
+    session.queue.rounds_started = 0;
     session.single_command = '0';
     if (show_plan(rounds))
         pause_command();
     else
         stop_replay();
-    return 0;
+    return ST_OK;
 }

@@ -13,10 +13,9 @@
 #include "macros/store.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/classify.h"
-#include "shell/commands.h"
-
-static const char MSG_EDIT_REFUSED[] = "\n ｅｒｒｏｒ コマンドの変更はできません";
+#include "session/arguments.h"
+#include "session/commands.h"
+#include "session/messages.h"
 
 static constexpr int NUMBER_BOUND = 9999;       // also the number that names the newest function
 static constexpr int SELECTOR_NUMBER_MAX = 999; // the store's selectors read no more
@@ -257,29 +256,29 @@ static bool selector_for(int n, int count, char* out, int size) {
 static void replace_function(const char* text, int n) {
     char selector[16];
     if (!selector_for(n, store_count() + 1, selector, sizeof selector) || store_define(text) != 0) {
-        con_print(MSG_EDIT_REFUSED);
+        report(ST_EDIT_REFUSED);
         return;
     }
     store_delete(selector);
     store_move_newest(n);
 }
 
-int edit_stored_function(char* line, int code) {
+EditOutcome edit_stored_function(char* line, int code) {
     int count = store_count();
-    if (count == 0) return CMD_RTV;
+    if (count == 0) return EDIT_PROMPT_AGAIN;
     int n = read_function_number(skip_spaces(skip_spaces(line) + 3));
-    if (n == 0) return CMD_RUN_LINE;
+    if (n == 0) return EDIT_RUN_LINE;
     if (n == NUMBER_BOUND) n = count;
-    if (n > count) return CMD_RTV;
+    if (n > count) return EDIT_PROMPT_AGAIN;
     int length = line_edit(line, bring_back_function(line, n));
     if (length == LINE_EDIT_ABANDONED) {
         con_print("\n");
-        return CMD_RTV;
+        return EDIT_PROMPT_AGAIN;
     }
     if (code == CMD_EDC) {
         replace_function(line, n);
-        return CMD_RTV;
+        return EDIT_PROMPT_AGAIN;
     }
     con_print("\n");
-    return classify(skip_spaces(line));
+    return EDIT_RUN_EDITED;
 }

@@ -1,13 +1,14 @@
 // Commands on stored functions: listing and deleting them, replaying them through the
 // command queue, pause and the conditional commands, and the function-definition file.
 //
-// Every command here prints its own messages, errors included; the dispatcher prints nothing
-// for them. The results are returned for tests and for callers that want them.
+// A command returns its status; the dispatcher prints the message of a failure.
 #pragma once
+
+#include "session/status.h"
 
 // --- the store at the prompt (def, ins, dispc, delc) ---------------------------------------
 // def: stores text as the newest function, deleting the oldest ones until it fits.
-void define_function_dropping_oldest(const char* text);
+Status define_function_dropping_oldest(const char* text); // ST_UNUSABLE_BYTE: refused
 // ins: the position read after "ins" (digits, up to 1000); 0 or none means count + 1.
 int insertion_position(const char* arg);
 // A line that ends an insertion: "/e" or "/end" (then no letter), or an empty or blank line.
@@ -16,19 +17,17 @@ bool is_insertion_end(const char* line);
 // 0 when stored, 8 when refused, 9 when it holds a byte no function may hold (the insertion
 // ends either way).
 int insert_function_line(const char* line, int* position);
-// The error for the line-th line of an insertion or of a definition file that holds a byte
-// no function may hold (0x00 in a file, 0xFE, 0xFF).
-void report_unusable_line(int line);
-int dispc_command(const char* arg); // store_list's result
-int delc_command(const char* arg);  // store_delete's result
+Status dispc_command(const char* arg); // ST_NO_SUCH_FUNCTION when none was shown
+Status delc_command(const char* arg);  // ST_NO_SUCH_FUNCTION when none was deleted
 
 // --- replay ----------------------------------------------------------------------------
-// exe: 0 (plan shown, pause asked), 8 (cannot expand), 9 (no such function). Takes the
+// exe: ST_OK (plan shown, pause asked), ST_CANNOT_EXPAND, ST_NO_SUCH_FUNCTION. Takes the
 // text after its "|" away from the command line (session.rest becomes nullptr).
-int exe_command(const char* arg);
+Status exe_command(const char* arg);
 void pause_command();
-// gtz .. nqz (codes 52..57): 0 goes on, 1 stopped the replay, 8 unset subject, 9 bad number.
-int condition_command(const char* arg, int code);
+// gtz .. nqz (codes 52..57): ST_OK goes on, ST_STOPPED stopped the replay,
+// ST_SUBJECT_NOT_SET, ST_BAD_NUMBER.
+Status condition_command(const char* arg, int code);
 // Ends the replay after the current line (the first word at the queue position becomes 0).
 void stop_replay();
 // Ctrl-C since the flag was last cleared: clears it, stops the replay and drops the rest of
@@ -36,10 +35,10 @@ void stop_replay();
 bool stop_replay_on_interrupt();
 
 // --- the function-definition file ------------------------------------------------------
-int savex_command(const char* arg); // 0, or 1, 2, 3 as listed in the messages
-int openx_command(const char* arg); // 0, or 8 already open, 9 cannot be opened
-int closex_command();               // 0, or 9 when not open
-int dispx_command();                // 0, or 9 when the file cannot be read
-int loadx_command(const char* arg); // 0, or 9 for a bad argument
+Status savex_command(const char* arg);
+Status openx_command(const char* arg);
+Status closex_command();
+Status dispx_command();
+Status loadx_command(const char* arg);
 // The function-definition file named at start-up: as openx, without messages.
 void open_function_file(const char* name);

@@ -4,15 +4,15 @@
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "shell/classify.h"
-#include "shell/commands.h"
-#include "shell/session.h"
+#include "session/commands.h"
+#include "session/arguments.h"
+#include "session/session.h"
 
 constexpr int KEY_CTRL_C = 3;
 constexpr int CONDITION_NUMBER_BOUND = 1000;
 
 void stop_replay() {
-    session.queue[2 * session.queue_pos] = 0;
+    queue_stop(&session.queue);
 }
 
 bool stop_replay_on_interrupt() {
@@ -74,19 +74,13 @@ static bool goes_on(int code, int sign) {
     }
 }
 
-int condition_command(const char* arg, int code) {
+Status condition_command(const char* arg, int code) {
     int number = subject_number(arg);
-    if (number < 0) {
-        con_print("ｅｒｒｏｒ　指定番号の誤り");
-        return 9;
-    }
+    if (number < 0) return ST_BAD_NUMBER;
     const MpNumber* subject = number == 0 ? session.acc : memory_slot(number);
     int sign = mp_sign(subject);
-    if (sign == MP_UNSET) {
-        con_print("ｅｒｒｏｒ　値が設定されてません");
-        return 8;
-    }
-    if (goes_on(code, sign)) return 0;
+    if (sign == MP_UNSET) return ST_SUBJECT_NOT_SET;
+    if (goes_on(code, sign)) return ST_OK;
     stop_replay();
-    return 1;
+    return ST_STOPPED;
 }

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "macros/paging.h"
+#include "session/paging.h"
 #include "platform/console.h"
-#include "shell/commands.h"
+#include "session/arguments.h"
 
 constexpr unsigned char LIST_END = 0xFE;
 constexpr unsigned char AREA_END = 0xFF;

@@ -3,25 +3,19 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "shell/commands.h"
+#include "session/arguments.h"
 
 constexpr int INSERT_POSITION_BOUND = 1000;
 
-static const char* const NO_SUCH_FUNCTION = "ｅｒｒｏｒ　該当の関数はありません";
-static const char* const UNUSABLE_BYTE = "ｅｒｒｏｒ　関数に使えないバイトがあります";
-static const char* const UNUSABLE_BYTE_IN_LINE = "ｅｒｒｏｒ　%d行目に関数に使えないバイトがあります";
-
-void define_function_dropping_oldest(const char* text) {
+Status define_function_dropping_oldest(const char* text) {
     const char* p = skip_spaces(text);
-    if (*p == 0) return;
+    if (*p == 0) return ST_OK;
     // Deleting cannot make room for such a text: refuse it before anything is deleted.
-    if (store_holds_mark_byte(p)) {
-        con_print(UNUSABLE_BYTE);
-        return;
-    }
+    if (store_holds_mark_byte(p)) return ST_UNUSABLE_BYTE;
     // A typed line always fits an empty store, so this ends; the count guards a longer text.
     while (store_define(p) != 0 && store_count() > 0)
         store_delete("o 1");
+    return ST_OK;
 }
 
 int insertion_position(const char* arg) {
@@ -43,18 +37,10 @@ int insert_function_line(const char* line, int* position) {
     return 0;
 }
 
-void report_unusable_line(int line) {
-    con_printf(UNUSABLE_BYTE_IN_LINE, line);
+Status dispc_command(const char* arg) {
+    return store_list(arg) == 0 ? ST_NO_SUCH_FUNCTION : ST_OK;
 }
 
-int dispc_command(const char* arg) {
-    int result = store_list(arg);
-    if (result == 0) con_print(NO_SUCH_FUNCTION);
-    return result;
-}
-
-int delc_command(const char* arg) {
-    int result = store_delete(arg);
-    if (result == 0) con_print(NO_SUCH_FUNCTION);
-    return result;
+Status delc_command(const char* arg) {
+    return store_delete(arg) == 0 ? ST_NO_SUCH_FUNCTION : ST_OK;
 }

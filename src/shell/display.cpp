@@ -56,7 +56,7 @@ static void wait_after_page()
 
 static bool ends_command(char c) { return c == '\0' || c == '|' || c == ';'; }
 
-static int disp_accumulator(const char* label)
+static Status disp_accumulator(const char* label)
 {
     user_file_print(&session.log, "\n");
     if (session.acc_displays > 0) con_print("\n");
@@ -68,7 +68,7 @@ static int disp_accumulator(const char* label)
     ++session.values_displayed;
     ++session.acc_displays;
     if (session.acc_displays % PAGE_VALUES == 0) wait_after_page();
-    return 0;
+    return ST_OK;
 }
 
 // "ﾒﾓﾘ(a) = " or "ﾒﾓﾘ(12) = " before a memory's value.
@@ -95,19 +95,19 @@ static void show_memory(int k, bool letters, int shown)
 }
 
 // Letters name their memories as they are ("Z" too), but never past the table.
-static int range_for_disp(const char* arg, MemoryRange* range, bool* letters)
+static bool range_for_disp(const char* arg, MemoryRange* range, bool* letters)
 {
-    if (read_memory_range(arg, range, letters) != 0) return 9;
+    if (!read_memory_range(arg, range, letters)) return false;
     if (!*letters) return clamp_memory_range(range);
     if (range->last >= session.memory_count) range->last = session.memory_count - 1;
-    return range->last < range->first ? 9 : 0;
+    return range->last >= range->first;
 }
 
-static int disp_memories(const char* arg)
+static Status disp_memories(const char* arg)
 {
     MemoryRange range;
     bool letters;
-    if (range_for_disp(arg, &range, &letters) != 0) return 9;
+    if (!range_for_disp(arg, &range, &letters)) return ST_BAD_MEMORY;
     user_file_print(&session.log, "\n");
     int shown = 0;
     for (int k = range.first; k <= range.last; ++k) {
@@ -116,12 +116,12 @@ static int disp_memories(const char* arg)
         ++shown;
         if (shown % PAGE_VALUES == 0) wait_after_page();
     }
-    if (shown == 0) return 8;
+    if (shown == 0) return ST_NOT_SET;
     session.values_displayed += shown;
-    return 0;
+    return ST_OK;
 }
 
-int disp_command(const char* arg, const char* label)
+Status disp_command(const char* arg, const char* label)
 {
     const char* p = skip_spaces(arg);
     if (ends_command(*p)) return disp_accumulator(label);
@@ -147,18 +147,18 @@ static int dispn_memory(const char* p)
     return k < session.memory_count ? k : -1;
 }
 
-int dispn_command(const char* arg)
+Status dispn_command(const char* arg)
 {
     const char* p = skip_spaces(arg);
     if (ends_command(*p)) {
         show_bare_value(session.acc);
-        return 0;
+        return ST_OK;
     }
     int k = dispn_memory(p);
-    if (k < 0) return 9;
-    if (!memory_is_set(k)) return 8;
+    if (k < 0) return ST_BAD_MEMORY;
+    if (!memory_is_set(k)) return ST_NOT_SET;
     show_bare_value(memory_slot(k));
-    return 0;
+    return ST_OK;
 }
 
 void cr_command()

@@ -6,7 +6,7 @@
 #include "expr/expr.h"
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static unsigned char expr_code[EXPR_CODE_BYTES];
@@ -52,35 +52,28 @@ static int assignment_target(const char* text, const char** expression)
     return letter_ordinal(MEMORY_NAME_LIST, text[0]) - 1;
 }
 
-static void store_into_memory(int target)
+static Status store_into_memory(int target)
 {
     int length = mp_length(session.acc);
-    if (length > EXPR_WORD_LIMIT || length > session.memory_size) {
-        con_print(" **** overflow ****");
-    } else if (target >= session.memory_count) {
-        con_print("ｅｒｒｏｒ　メモリ番号の誤り");
-    } else {
-        mp_copy(memory_slot(target), session.acc);
-    }
+    if (length > EXPR_WORD_LIMIT || length > session.memory_size) return ST_OVERFLOW;
+    if (target >= session.memory_count) return ST_BAD_MEMORY;
+    mp_copy(memory_slot(target), session.acc);
+    return ST_OK;
 }
 
-void expression_command(const char* text)
+Status expression_command(const char* text)
 {
     text = expand_function_shorthand(text);
     const char* expression = text;
     int target = assignment_target(text, &expression);
 
-    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0) {
-        if (text[0] != '\0') con_print(" **** command error ***** ");
-        return;
-    }
+    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
+        return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
     if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr,
-                      nullptr, nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0) {
-        con_print(" **** data error ***** ");
-        return;
-    }
+                      nullptr, nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)
+        return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
         mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);
     if (session.single_command == '1') disp_command("", VALUE_LABEL);
-    if (target >= 0) store_into_memory(target);
+    return target >= 0 ? store_into_memory(target) : ST_OK;
 }

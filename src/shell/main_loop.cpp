@@ -7,32 +7,11 @@
 #include "macros/store.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
-#include "shell/classify.h"
+#include "session/messages.h"
+#include "shell/command_table.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
-
-const char MSG_LINE_TOO_LONG[] = "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）";
-
-static std::int16_t* queue_pair(int k) { return &session.queue[2 * k]; }
-
-static bool replay_under_way() { return queue_pair(session.queue_pos)[0] != 0; }
-
-static void clear_queue()
-{
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = 0;
-}
-
-// The position stands on a header: a new round begins, the last one clears the header.
-static void begin_round()
-{
-    std::int16_t* header = queue_pair(session.queue_pos);
-    session.rounds_started++;
-    if (session.rounds_started == static_cast<std::uint16_t>(header[1])) header[0] = 0;
-    session.queue_pos++;
-    session.replays = 0;
-}
 
 static void copy_function_text(int n)
 {
@@ -44,18 +23,7 @@ static void copy_function_text(int n)
 }
 
 // Takes the next line of the replay into the line buffer.
-static void take_queue_line()
-{
-    if (queue_pair(session.queue_pos)[0] == -1) begin_round();
-    std::int16_t* pair = queue_pair(session.queue_pos);
-    session.replays++;
-    copy_function_text(pair[0]);
-    if (session.replays >= pair[1]) {
-        session.queue_pos++;
-        session.replays = 0;
-        if (queue_pair(session.queue_pos)[0] == 0) session.queue_pos = 0;
-    }
-}
+static void take_queue_line() { copy_function_text(queue_next_function(&session.queue)); }
 
 // Shows the prompt and reads a line; false at the end of input. A line too long for the
 // buffer is refused and the prompt comes again.
@@ -63,11 +31,11 @@ static bool prompt_for_line()
 {
     for (;;) {
         session.single_command = '1';
-        clear_queue();
+        queue_clear(&session.queue);
         int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
-        if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
+        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
     }
 }
 
@@ -78,13 +46,29 @@ static void insert_typed_lines(const char* arg)
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
         int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
-        if (result == LINE_TOO_LONG) con_print(MSG_LINE_TOO_LONG);
+        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
         result = insert_function_line(session.line, &position);
-        if (result == 9) report_unusable_line(line);
+        if (result == 9) report_number(ST_UNUSABLE_LINE, line);
         if (result != 0) return;
+    }
+}
+
+static bool is_console_only(int code)
+{
+    return code == CMD_DEF || code == CMD_INS || code == CMD_RTV || code == CMD_EDC;
+}
+
+// rtv and edc; true when the line in the buffer is to be executed. An edited line that
+// begins with a console-only command runs nothing.
+static bool edit_and_decide(int code)
+{
+    switch (edit_stored_function(session.line, code)) {
+    case EDIT_RUN_LINE: return true;
+    case EDIT_RUN_EDITED: return !is_console_only(classify(skip_spaces(session.line)));
+    default: return false;
     }
 }
 
@@ -96,15 +80,12 @@ static bool handle_console_only(const char* text)
     switch (code) {
     case CMD_DEF: {
         const char* body = skip_spaces(text + 3);
-        if (*body != '\0') define_function_dropping_oldest(body);
+        if (*body != '\0') report(define_function_dropping_oldest(body));
         return false;
     }
     case CMD_INS: insert_typed_lines(skip_spaces(text + 3)); return false;
     case CMD_RTV:
-    case CMD_EDC: {
-        int next = edit_stored_function(session.line, code);
-        return next != CMD_DEF && next != CMD_INS && next != CMD_RTV && next != CMD_EDC;
-    }
+    case CMD_EDC: return edit_and_decide(code);
     default: return true;
     }
 }
@@ -144,7 +125,7 @@ void run_main_loop()
         stop_replay_on_interrupt();
         char* command = session.rest;
         if (command == nullptr) {
-            if (replay_under_way())
+            if (queue_replaying(&session.queue))
                 take_queue_line();
             else if (!read_typed_line())
                 break; // end of input ends the run as end does

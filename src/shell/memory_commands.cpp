@@ -3,38 +3,36 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
+#include "session/messages.h"
 #include "shell/commands.h"
 
 enum Operation { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POWER };
 
-int put_command(const char* arg)
+Status put_command(const char* arg)
 {
     MemoryRange range;
-    if (read_clamped_range(arg, &range) != 0) return 9;
-    if (mp_length(session.acc) > session.memory_size) return 8;
+    if (!read_clamped_range(arg, &range)) return ST_BAD_MEMORY;
+    if (mp_length(session.acc) > session.memory_size) return ST_CANNOT_STORE;
     for (int k = range.first; k <= range.last; ++k) mp_copy(memory_slot(k), session.acc);
-    return 0;
+    return ST_OK;
 }
 
-int get_command(const char* arg)
+Status get_command(const char* arg)
 {
     const char* p = skip_spaces(arg);
     int k = memory_letter_number(*p);
     if (k < 0) {
-        if (!is_decimal_digit(*p)) return 9;
+        if (!is_decimal_digit(*p)) return ST_BAD_MEMORY;
         k = read_decimal(&p, MEMORY_NUMBER_BOUND);
         if (k == 999) k = session.memory_count - 1;
     }
-    if (k == 0 || k >= session.memory_count) return 9;
-    if (!memory_is_set(k)) return 8;
+    if (k == 0 || k >= session.memory_count) return ST_BAD_MEMORY;
+    if (!memory_is_set(k)) return ST_NOT_SET;
     // A memory larger than 200 words would run past the accumulator's room.
-    if (mp_length(memory_slot(k)) > ACCUMULATOR_WORDS) {
-        con_print(" **** overflow ****");
-        return 0;
-    }
+    if (mp_length(memory_slot(k)) > ACCUMULATOR_WORDS) return ST_OVERFLOW;
     mp_copy(session.acc, memory_slot(k));
-    return 0;
+    return ST_OK;
 }
 
 // The value of y as a whole number of magnitude at most 32767, in *n; false when y has a
@@ -97,7 +95,7 @@ static bool apply_memory_number(int op, MpNumber* work, int k)
     return power_integer_fixed(work, memory, k, p) == 0;
 }
 
-static void report_memory_failure(int k) { con_printf("\n 演算エラー ﾒﾓﾘ(%d)", k); }
+static void report_memory_failure(int k) { report_number(ST_MEMORY_OPERATION_FAILED, k); }
 
 // The work number of the families lies in the evaluator's stack area, after its number one.
 static MpNumber* family_work() { return expr_areas.cfuncstarea + 2; }
@@ -147,10 +145,10 @@ static bool operand_missing(int code, int k)
     return !memory_is_set(k) || (uses_accumulator && mp_sign(session.acc) == MP_UNSET);
 }
 
-int memory_family_command(int code, const char* arg)
+Status memory_family_command(int code, const char* arg)
 {
     MemoryRange range;
-    if (read_clamped_range(arg, &range) != 0) return 9;
+    if (!read_clamped_range(arg, &range)) return ST_BAD_MEMORY;
     for (int k = range.first; k <= range.last; ++k) {
         if (operand_missing(code, k)) {
             report_memory_failure(k);
@@ -158,7 +156,7 @@ int memory_family_command(int code, const char* arg)
         }
         run_family_member(code, k);
     }
-    return 0;
+    return ST_OK;
 }
 
 // The unit counts groups of eight places: -2 keeps 16 places, 0 makes an integer.
@@ -170,20 +168,21 @@ static bool fits_at_unit(const MpNumber* x, int unit)
     return rise <= 0 || mp_length(x) + rise_words(rise) + 1 <= EXPR_ACCUMULATOR_WORDS - 3;
 }
 
-int round_command(int round_mode, const char* arg)
+Status round_command(int round_mode, const char* arg)
 {
     const char* p = skip_spaces(arg);
     long long unit = 0;
     if (*p != '\0' && *p != '|') {
         const char* start = p;
         if (*p == '+' || *p == '-') ++p;
-        if (!is_decimal_digit(*p)) return 9;
+        if (!is_decimal_digit(*p)) return ST_BAD_ARGUMENT;
         while (is_decimal_digit(*p)) ++p;
-        if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return 9;
-        if (unit < -100 || unit > 100) return 9;
+        if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return ST_BAD_ARGUMENT;
+        if (unit < -100 || unit > 100) return ST_BAD_ARGUMENT;
     }
-    if (mp_sign(session.acc) == MP_UNSET) return 8; // nothing to round
-    if (!fits_at_unit(session.acc, static_cast<int>(unit))) return 0;
-    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0) return 9;
-    return 0;
+    if (mp_sign(session.acc) == MP_UNSET) return ST_NOT_SET; // nothing to round
+    if (!fits_at_unit(session.acc, static_cast<int>(unit))) return ST_OK;
+    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0)
+        return ST_BAD_ARGUMENT;
+    return ST_OK;
 }

@@ -7,6 +7,7 @@
 #include "expr/expr.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
+#include "session/messages.h"
 #include "shell/commands.h"
 
 constexpr int PRECISION_MAX = 50;
@@ -44,7 +45,7 @@ static int ask(const char* prompt, char* answer)
         flush_user_files();
         int r = read_prompted_line(prompt, answer, LINE_BYTES, HISTORY_SKIP);
         if (r != LINE_TOO_LONG) return r;
-        con_print(MSG_LINE_TOO_LONG);
+        report(ST_LINE_TOO_LONG);
     }
 }
 
@@ -92,7 +93,7 @@ static bool ask_memory_size()
         const char* p = answer;
         int size = read_decimal(&p, MEMORY_SIZE_BOUND);
         if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
-        if (layout_memory_table(size, memory_count_for_size(size)) == 0) return true;
+        if (layout_memory_table(size, memory_count_for_size(size))) return true;
     }
 }
 

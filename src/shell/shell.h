@@ -1,6 +1,8 @@
 // The command interpreter's own steps: start-up, the main loop and the dispatcher.
 #pragma once
 
+#include "session/status.h"
+
 // Lays out the storage, loads the constants, opens the files named on the command line (at
 // most three: result, log, function-definition file) and shows the banner and the status
 // display, unless quiet.
@@ -11,7 +13,7 @@ void run_main_loop();
 void dispatch(const char* text);
 // An expression, optionally assigned to a memory by "=" or "equal"; its value goes into the
 // accumulator and is shown when the line was a single typed command.
-void expression_command(const char* text);
+Status expression_command(const char* text);
 // Copies the accumulator into the hidden memory "Z" (slot 0); a value too long for a memory
 // leaves "Z" unset so that its use fails rather than spilling into memory 1.
 void pass_accumulator_to_slot0();

@@ -10,7 +10,8 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/messages.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 static const char BANNER_TITLE[] = "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
@@ -31,20 +32,14 @@ static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCU
                   + MEMORY_REGION_WORDS
               <= STORAGE_WORDS);
 
-static const char MSG_NO_CONSTANTS[] =
-    "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）";
-
-static const char MSG_BAD_CONSTANTS[] =
-    "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）";
-
 // Said once: without the file, or with a constant missing or corrupt in it, the functions that
 // need a constant report a data error.
 static void load_start_constants()
 {
     char path[4096];
     bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
-    if (!found) con_print(MSG_NO_CONSTANTS);
-    if (load_usable_constants(work_exponent()) != 0 && found) con_print(MSG_BAD_CONSTANTS);
+    if (!found) report(ST_NO_CONSTANTS);
+    if (load_usable_constants(work_exponent()) != 0 && found) report(ST_BAD_CONSTANTS);
 }
 
 static void set_default_parameters()
@@ -99,10 +94,9 @@ static void open_named_files(int file_count, const char* const* file_names)
 static void empty_store_and_queue()
 {
     store_clear();
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = 0;
-    session.rounds_started = 0;
-    session.replays = 0;
+    queue_clear(&session.queue);
+    session.queue.rounds_started = 0;
+    session.queue.replays = 0;
 }
 
 void start_session(int file_count, const char* const* file_names, bool quiet)

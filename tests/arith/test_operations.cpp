@@ -140,6 +140,35 @@ TEST_F(Operations, DivisionByZeroLeavesXAlone)
     EXPECT_EQ(W(x, x + 4), before);
 }
 
+// A sum whose first operand would be brought up past the length limit fails and leaves it
+// as it was: the caller's room is sized by that limit. Under the limit the sum is made.
+TEST_F(Operations, ASumThatWouldGrowPastTheLengthLimitLeavesXAlone)
+{
+    static Word x[2200], y[4];
+    struct Case {
+        int units; // x = 10^(8 units), y = 3
+        int code;
+    } cases[] = {
+        {100, MP_ZERO_DIVISOR}, // 168 words, the limit is 100
+        {1125, MP_ZERO_DIVISOR},
+        {40, MP_OK}, // 68 words
+    };
+    mp_set_limit(103);
+    for (const Case& c : cases) {
+        mp_write_header(x, c.units, 0, 1);
+        mp_mantissa(x)[0] = 1;
+        number(y, "3");
+        W before(x, x + 4);
+        EXPECT_EQ(mp_add(x, y, ROUND_DOWN), c.code) << c.units;
+        if (c.code == MP_OK) {
+            EXPECT_EQ(text_of(x), "+1" + std::string(8 * c.units - 1, '0') + "3") << c.units;
+        } else {
+            EXPECT_EQ(W(x, x + 4), before) << c.units;
+        }
+    }
+    mp_set_limit(0);
+}
+
 TEST_F(Operations, RoundingUpCarriesIntoANewWord)
 {
     Word x[10] = {0x0001, 0xFFFF}, y[2] = {0x0001, 1};

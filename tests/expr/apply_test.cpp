@@ -81,7 +81,7 @@ TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit)
 TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent)
 {
     // 90 words at exponent 0 cannot reach -9 within 100 words: a product keeps it exact at its
-    // own exponent, a function refuses it.
+    // own exponent, sqrt reduces it there, sin refuses it.
     set_long(x, 90, 0);
     const mpq_class big = value_of(x);
     set(y, "3");
@@ -93,7 +93,10 @@ TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent)
     ASSERT_EQ(apply_operator(y, x, 3, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(value_of(y), big);
     set(y, "1");
-    EXPECT_EQ(apply_operator(y, x, 13, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9); // sqrt
+    EXPECT_EQ(apply_operator(y, x, 8, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9); // sin
+    set(y, "1");
+    ASSERT_EQ(apply_operator(y, x, 13, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0); // sqrt
+    EXPECT_EQ(mpz_class(value_of(y)), sqrt(mpz_class(big)));
     // 10^24000: the sum with 1 is taken at its exponent, the difference with itself is 0.
     store_number(x, 1, 3000);
     const mpq_class huge = value_of(x);

@@ -1,6 +1,7 @@
 // Every function, at precisions 1, 8 and 50, against bc -l at a much higher scale: the result
 // cut to the precision lies within one unit of the last kept place of the true value.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "expr/expr.h"
@@ -126,16 +127,23 @@ std::string substitute(const char* pattern, const char* x, const char* y)
     return out;
 }
 
-class AccuracyTest : public FuncsTest, public ::testing::WithParamInterface<int> {};
+// One test per precision, function and half of its cases (every other one), so that each
+// runs bc once over a few cases.
+class AccuracyTest : public FuncsTest,
+                     public ::testing::WithParamInterface<std::tuple<int, const char*, int>> {};
 
 TEST_P(AccuracyTest, WithinOneUnitOfTheLastKeptPlace)
 {
-    const int P = GetParam();
+    const int P = std::get<0>(GetParam());
+    const std::string name = std::get<1>(GetParam());
+    const int half = std::get<2>(GetParam());
+    const Function* f = find_function(name.c_str());
+    ASSERT_NE(f, nullptr) << name;
     use_precision(P);
     std::vector<std::string> ours, lines;
+    int ordinal = 0;
     for (const Case& c : CASES) {
-        const Function* f = find_function(c.function);
-        ASSERT_NE(f, nullptr) << c.function;
+        if (name != c.function || ordinal++ % 2 != half) continue;
         const MpNumber* y = c.y[0] ? number_y(c.y) : nullptr;
         int status = -1;
         try {
@@ -147,6 +155,7 @@ TEST_P(AccuracyTest, WithinOneUnitOfTheLastKeptPlace)
         ours.push_back(status == 0 ? cut_text(result(), P) : "");
         lines.push_back(substitute(f->bc, c.x, c.y));
     }
+    ASSERT_FALSE(lines.empty()) << name;
     const std::vector<std::string> reference = bc_evaluate(lines, 8 * P + 40);
     ASSERT_EQ(reference.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -155,6 +164,18 @@ TEST_P(AccuracyTest, WithinOneUnitOfTheLastKeptPlace)
             << reference[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, AccuracyTest, ::testing::Values(1, 8, 50));
+std::string case_name(const ::testing::TestParamInfo<std::tuple<int, const char*, int>>& info)
+{
+    return std::string(std::get<1>(info.param)) + "_" + std::to_string(std::get<0>(info.param))
+           + "_" + std::to_string(std::get<2>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, AccuracyTest,
+                         ::testing::Combine(::testing::Values(1, 8, 50),
+                                            ::testing::Values("sqrt", "log", "exp", "pow",
+                                                              "ipow", "sin", "cos", "tan",
+                                                              "atan", "asin", "acos"),
+                                            ::testing::Values(0, 1)),
+                         case_name);
 
 } // namespace

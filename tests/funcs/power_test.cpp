@@ -61,8 +61,8 @@ TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne)
 
 TEST_F(PowerTest, LogarithmStatuses)
 {
-    EXPECT_EQ(natural_log(result(), number_x("0"), p()), 1);
-    EXPECT_EQ(natural_log(result(), number_x("-1"), p()), 1);
+    EXPECT_EQ(natural_log(result(), number_x("0"), p()), FUNC_OUT_OF_DOMAIN);
+    EXPECT_EQ(natural_log(result(), number_x("-1"), p()), FUNC_OUT_OF_DOMAIN);
     ASSERT_EQ(natural_log(result(), number_x("1"), p()), 0);
     EXPECT_EQ(mp_sign(result()), 0);
 }

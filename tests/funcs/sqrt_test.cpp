@@ -78,4 +78,35 @@ TEST_F(SqrtTest, NewtonRootOfTwoAtAFineExponent)
     EXPECT_LE(units_apart(full_text(result()), ref[0], 416), 1);
 }
 
+// An exact 1 - y^2 of 106 groups below 1 (as the arc sine forms it) and 7^999 held at its own
+// exponent: the root keeps the argument's leading groups however long it is, and a root too
+// long for p keeps 58 groups at its own exponent.
+TEST_F(SqrtTest, LongArgumentsKeepTheirLeadingGroups)
+{
+    std::string y = "0.";
+    for (int i = 0; i < 424; ++i) y += char('0' + (i * 7 + 3) % 10);
+    for (int P : {0, 1, 8, 50}) {
+        use_precision(P);
+        MpNumber* square = number_x(y.c_str());
+        mp_mul(square, number_y(y.c_str()), EXP_NATURAL, ROUND_DOWN, 0);
+        MpNumber* rest = number_y("1");
+        mp_sub(rest, square, ROUND_DOWN);
+        ASSERT_EQ(mp_exponent(rest), -106);
+        ASSERT_EQ(square_root(result(), rest, work_exponent(P)), 0);
+        const std::vector<std::string> ref = bc_evaluate({"sqrt(1-" + y + "^2)"}, 8 * P + 40);
+        ASSERT_EQ(ref.size(), 1u);
+        EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1) << "precision " << P;
+
+        MpNumber* power = number_x("7");
+        for (int n = 1; n < 999; ++n) mp_mul(power, number_y("7"), EXP_NATURAL, ROUND_DOWN, 0);
+        ASSERT_EQ(square_root(result(), power, work_exponent(P)), 0);
+        // its first 464 digits within a unit (the root has 423 before the point)
+        const int places = 464 - 423 < 8 * P ? 464 - 423 : 8 * P;
+        const std::vector<std::string> root = bc_evaluate({"sqrt(7^999)"}, places + 8);
+        ASSERT_EQ(root.size(), 1u);
+        EXPECT_LE(units_apart(full_text(result()), root[0], places), 1)
+            << "precision " << P << "\n" << full_text(result()) << "\n" << root[0];
+    }
+}
+
 } // namespace

@@ -206,7 +206,9 @@ TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds)
     std::mt19937 gen(16 + unsigned(P));
     const int places = 8 * (P + 1);
     std::uniform_int_distribution<int> coin(0, 1);
-    for (int k = 0; k <= places + 8; k += 1 + places / 40) {
+    // up to twice the places and beyond: there the root of 1 - x^2 is below a unit of p
+    const int last_k = 2 * places + 24 < ACCEPTED_DIGITS - 2 ? 2 * places + 24 : ACCEPTED_DIGITS - 2;
+    for (int k = 0; k <= last_k; k += 1 + places / 40) {
         for (int i = 0; i < 2; ++i) {
             // k nines, then random digits: |x| within 10^-k of 1
             const int tail = i == 0 ? 1 : ACCEPTED_DIGITS - k;

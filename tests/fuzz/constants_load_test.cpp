@@ -13,6 +13,7 @@
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 #include "platform/terminal.h"
+#include "support/test_support.h"
 
 static Word block[32768];
 static unsigned char byte_stack[256];
@@ -27,26 +28,18 @@ static std::string built_constants()
 
 class ConstantsLoad : public ::testing::Test {
 protected:
-    std::string home, dir;
+    ScratchDirectory scratch{"tavix_constants"};
     void SetUp() override
     {
         ASSERT_NE(mp_setup(block, 100), nullptr);
         ASSERT_NE(expr_setup(mp_areas.cwrk6 + 200, 100, 800, byte_stack, 128), nullptr);
         mp_set_limit(200);
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        home = here;
-        std::string pattern = ::testing::TempDir() + "tavix_constants_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(scratch.enter());
         terminal_init();
     }
     void TearDown() override
     {
         interrupt_clear();
-        EXPECT_EQ(chdir(home.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     void write_constants(const std::string& bytes)
     {

@@ -16,23 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 static const char BAD_CONSTANTS_NOTICE[] = "定数ファイル renopnum.cn2 が壊れているか不完全です";
 static const char VALUE_LABEL[] = "数 値 ＝ ";
 static const char DATA_ERROR[] = "**** data error *****";
 static const char WRITE_FAILED[] = "ｅｒｒｏｒ　ファイルに書き込めません";
-
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static void write_whole(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 static int count_of(const std::string& text, const std::string& what)
 {
@@ -43,28 +32,18 @@ static int count_of(const std::string& text, const std::string& what)
 
 class Faults : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "tavix_faults_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    ScratchDirectory scratch{"tavix_faults"};
+    const std::string dir = scratch.path();
     // Runs tavix on the input with a time limit; the exit status (124 for a hang), the
     // console output in *output.
     int run(const std::string& input, const std::string& args, std::string* output,
             const std::string& before = "")
     {
-        write_whole(dir + "typed.in", input);
-        std::string command = "cd '" + dir + "' && " + before + "LC_ALL=C.UTF-8 timeout 20 '"
-            TAVIX_PATH "' "
-            + args + " < typed.in > console.out 2> errors.out";
-        int status = std::system(command.c_str());
-        *output = read_whole(dir + "console.out");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        int status = run_tavix(TAVIX_PATH, dir, input, {args, before, "timeout 20", "errors.out"});
+        *output = scratch.read("console.out");
+        return status;
     }
-    std::string file(const std::string& name) { return read_whole(dir + name); }
+    std::string file(const std::string& name) { return scratch.read(name); }
 };
 
 // --- the constants file ----------------------------------------------------------------------

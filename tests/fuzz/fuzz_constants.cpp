@@ -8,7 +8,7 @@
 
 #include "funcs/common.h"
 #include "funcs/funcs.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static constexpr int LIBRARY_WORDS = 100; // each constant's place

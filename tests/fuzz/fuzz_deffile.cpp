@@ -7,7 +7,7 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static constexpr std::size_t ARG_BYTES = 32;

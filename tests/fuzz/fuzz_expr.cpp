@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "expr/expr.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static constexpr int TEXT_BYTES = 256;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -14,7 +14,7 @@
 // long, a replay is stopped with Ctrl-C before its next command, as a user would stop it.
 static constexpr long long REPLAY_LIMIT_MS = 50;
 
-static bool replay_under_way() { return session.queue[2 * session.queue_pos] != 0; }
+static bool replay_under_way() { return queue_replaying(&session.queue); }
 
 // The main loop's calls of the dispatcher come here (the link wraps them): each command is
 // timed on its own. _Z8dispatchPKc is dispatch(const char*).

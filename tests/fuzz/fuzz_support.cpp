@@ -19,7 +19,7 @@
 #include "platform/console.h"
 #include "platform/input_bytes.h"
 #include "platform/terminal.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell.h"
 
 #ifndef TAVIX_FUZZ_CONSTANTS

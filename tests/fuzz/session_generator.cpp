@@ -2,13 +2,14 @@
 // forms, numbers large and small, memory ranges, "|" and "!", and the dialogue answers and
 // keys that the commands wait for. The same seed gives the same session.
 // usage: session_generator <seed> [lines]
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "shell/classify.h"
+#include "shell/command_table.h"
 
 static std::mt19937_64 rng;
 
@@ -209,7 +210,8 @@ static bool make_command(int code, Command* c)
         c->text = "exe";
         for (int n = 1 + below(3); n > 0; n--)
             c->text += " " + function_number() + ":" + std::to_string(below(4));
-        if (chance(50)) c->text += " | " + std::to_string(below(4));
+        // 0 rounds run 65536 rounds: long by design, not a hang, so none is asked for
+        if (chance(50)) c->text += " | " + std::to_string(1 + below(3));
         c->after = key() + key();
         return true;
     }
@@ -235,14 +237,19 @@ static std::string session_line(const std::vector<int>& codes, std::string* afte
     int commands = chance(70) ? 1 : 2 + below(4);
     std::string line;
     after->clear();
+    int previous = 0;
     for (int i = 0; i < commands; i++) {
         int code = chance(30) ? CMD_EXPRESSION : pick(codes);
         // end, rtv, edc, ins and def are only themselves first on a typed line
         if (code == CMD_END && chance(90)) code = CMD_INF;
         Command c;
         make_command(code, &c);
+        // exe takes a number after its "|" as its rounds: keep those few
+        if (previous == CMD_EXE && std::isdigit(static_cast<unsigned char>(c.text[0])))
+            c.text = "(" + c.text + ")";
         if (i > 0) line += chance(90) ? " | " : "|";
         line += c.text;
+        previous = code;
         *after += c.after;
     }
     return line;

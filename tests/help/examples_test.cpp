@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "help/pages.h"
+#include "support/test_support.h"
 
 static const std::string typed_mark = "[コマンド]";
 static const std::string input_mark = "[入力]";
@@ -127,26 +128,12 @@ static std::vector<Example> all_examples()
     return examples;
 }
 
-static std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs tavix in a scratch directory of its own with input on standard input.
-static std::string run_tavix(const std::string& input)
+static std::string run_example(const std::string& input)
 {
-    char dir[] = "/tmp/tavix_help_example_XXXXXX";
-    if (!mkdtemp(dir)) return "no scratch directory";
-    std::string d = dir;
-    std::ofstream(d + "/input.txt", std::ios::binary) << input;
-    std::string command = "cd " + d + " && LC_ALL=C.UTF-8 timeout 20 " + TAVIX_EXE +
-                          " < input.txt > output.txt 2>&1";
-    int status = std::system(command.c_str());
-    std::string output = read_file(d + "/output.txt");
-    std::system(("rm -rf " + d).c_str());
+    ScratchDirectory scratch("tavix_help_example");
+    int status = run_tavix(TAVIX_EXE, scratch.path(), input, {"", "", "timeout 20", ""});
+    std::string output = scratch.read("console.out");
     return status == 0 ? output : "tavix failed: " + output;
 }
 
@@ -241,7 +228,7 @@ static void check_no_other_errors(const Example& example, const std::string& out
 static bool line_editor_present()
 {
     static const bool present =
-        run_tavix("def 1\nrtv 1\n\r").find("**** command error") == std::string::npos;
+        run_example("def 1\nrtv 1\n\r").find("**** command error") == std::string::npos;
     return present;
 }
 
@@ -259,7 +246,7 @@ TEST_P(HelpExample, WorksAsThePageSays)
     if (uses_line_editor(example) && !line_editor_present())
         GTEST_SKIP() << "this build has no line editor for rtv and edc";
     SCOPED_TRACE(example.page + "\ninput:\n" + example.input);
-    std::string output = run_tavix(example.input);
+    std::string output = run_example(example.input);
     check_output(example, output);
     check_no_other_errors(example, output);
 }

@@ -7,7 +7,7 @@
 
 #include "help/pages.h"
 #include "run_help.h"
-#include "shell/classify.h"
+#include "shell/command_table.h"
 
 static const std::string frame = "\n+---------------------------------------------------------------+";
 static const std::string wait_line = "\n・・・・・何かキ－を押してください";
@@ -319,16 +319,18 @@ TEST(HelpPage, BodiesStateTheRules)
 
 TEST(HelpPage, EveryCommandHasAPageWithAnExample)
 {
-    std::vector<int> codes;
-    for (int code = 1; code <= 59; ++code) codes.push_back(code);
-    for (int code : {CMD_DISPC, CMD_DELC, CMD_EXE}) codes.push_back(code);
-    for (int code : codes) {
-        const HelpLine* page = find_command_page(code);
-        ASSERT_NE(page, nullptr) << "code " << code;
+    std::vector<const char*> names = {"|"};
+    for (int i = 0; i < command_table.count; ++i)
+        if (command_table.rows[i].code != CMD_MEMORYADDRESS)
+            names.push_back(command_table.rows[i].name);
+    EXPECT_EQ(names.size(), 63u);
+    for (const char* name : names) {
+        const HelpLine* page = find_command_page(name);
+        ASSERT_NE(page, nullptr) << name;
         bool example = false;
         for (const HelpLine* line = page; line->kind != HELP_END; ++line)
             if (std::string(line->text).rfind("\n 使用例", 0) == 0) example = true;
-        EXPECT_TRUE(example) << "code " << code;
+        EXPECT_TRUE(example) << name;
     }
 }
 
@@ -339,8 +341,8 @@ TEST(HelpPage, CodesWithoutAPagePrintNothing)
         EXPECT_EQ(run.output, "") << "help " << argument;
         EXPECT_EQ(run.rest, "REST");
     }
-    EXPECT_EQ(find_command_page(CMD_MEMORYADDRESS), nullptr);
-    EXPECT_EQ(find_command_page(0), nullptr);
+    EXPECT_EQ(find_command_page("memoryaddress"), nullptr);
+    EXPECT_EQ(find_command_page("com"), nullptr);
 }
 
 // The titles of help all, in order.

@@ -9,23 +9,12 @@
 
 #include "help/help.h"
 #include "platform/console.h"
+#include "shell/command_table.h"
+#include "support/test_support.h"
 
 static std::string temp_path(const char* what)
 {
     return std::string("/tmp/tavix_help_") + what + "_" + std::to_string(getpid());
-}
-
-static void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-static std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 static const char rest_mark[] = "\x01REST=";
@@ -37,7 +26,7 @@ static const char rest_mark[] = "\x01REST=";
     std::FILE* out = std::freopen(out_path.c_str(), "wb", stdout);
     if (!in || !out) _exit(2);
     console_set_encoding(TextEncoding::Utf8);
-    help_command(argument);
+    help_command(argument, command_table);
     char line[128];
     if (con_read_line(line, sizeof line) != LINE_OK) line[0] = '\0';
     con_write_bytes(rest_mark, sizeof rest_mark - 1);
@@ -49,13 +38,13 @@ static const char rest_mark[] = "\x01REST=";
 HelpRun run_help(const char* argument, const std::string& keys)
 {
     std::string in_path = temp_path("in"), out_path = temp_path("out");
-    write_file(in_path, keys + "REST\n");
+    write_whole(in_path, keys + "REST\n");
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) run_child(argument, in_path, out_path);
     int status = 0;
     waitpid(child, &status, 0);
-    std::string all = read_file(out_path);
+    std::string all = read_whole(out_path);
     std::remove(in_path.c_str());
     std::remove(out_path.c_str());
     HelpRun run;

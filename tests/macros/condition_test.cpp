@@ -4,9 +4,10 @@
 
 #include "arith/renop.h"
 #include "macros/macros.h"
+#include "session/messages.h"
 #include "macros_test_support.h"
-#include "shell/classify.h"
-#include "shell/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 
 static Word acc_area[ACCUMULATOR_WORDS];
 static Word memory_area[MEMORY_REGION_WORDS];
@@ -27,16 +28,17 @@ class Condition : public testing::Test {
         mp_set_long(memory_slot(3), 1, 0, 1);
         mp_set_long(memory_slot(4), 0, 0, 0);
         mp_set_long(memory_slot(100), 5, 0, 0);
-        std::memset(session.queue, 0, sizeof session.queue);
-        session.queue_pos = 0;
+        queue_clear(&session.queue);
+        session.queue.pos = 0;
     }
     // The result, with a replay under way, and whether it was stopped.
-    int test(int code, const char* arg, bool* stopped, std::string* shown) {
-        session.queue[0] = -1;
+    // The status, reported as the dispatcher reports it.
+    Status test(int code, const char* arg, bool* stopped, std::string* shown) {
+        session.queue.words[0] = -1;
         begin_capture();
-        int result = condition_command(arg, code);
+        Status result = report(condition_command(arg, code));
         *shown = end_capture();
-        *stopped = session.queue[0] == 0;
+        *stopped = session.queue.words[0] == 0;
         return result;
     }
 };
@@ -59,9 +61,9 @@ TEST_F(Condition, SignsDecide) {
         for (int i = 0; i < 3; ++i) {
             bool stopped = false;
             std::string shown;
-            int result = test(c.code, subjects[i], &stopped, &shown);
-            EXPECT_EQ(result, expected[i][0] - '0') << c.code << subjects[i];
-            EXPECT_EQ(stopped, result == 1) << c.code << subjects[i];
+            Status result = test(c.code, subjects[i], &stopped, &shown);
+            EXPECT_EQ(result, expected[i][0] == '1' ? ST_STOPPED : ST_OK) << c.code << subjects[i];
+            EXPECT_EQ(stopped, result == ST_STOPPED) << c.code << subjects[i];
             EXPECT_EQ(shown, "") << c.code << subjects[i];
         }
     }
@@ -72,32 +74,32 @@ TEST_F(Condition, SubjectsAndTheirErrors) {
     struct Case {
         int code;
         const char* arg;
-        int result;
+        Status result;
         std::string shown;
     };
     const Case cases[] = {
-        {CMD_GTZ, "", 1, ""},
-        {CMD_GEZ, "", 0, ""},
-        {CMD_GTZ, "  | disp", 1, ""},
-        {CMD_GTZ, "; x", 1, ""},
-        {CMD_GEZ, "Z", 0, ""},
-        {CMD_GTZ, "100", 0, ""},
-        {CMD_GTZ, "1", 0, ""},
-        {CMD_GTZ, "1x", 0, ""},
-        {CMD_NQZ, "0", 9, BAD_NUMBER},
-        {CMD_GTZ, "260", 9, BAD_NUMBER},
-        {CMD_GTZ, "259", 8, NOT_SET},
-        {CMD_EQZ, "b", 8, NOT_SET},
-        {CMD_GTZ, "+", 9, BAD_NUMBER},
-        {CMD_GTZ, "Y", 8, NOT_SET},
-        {CMD_GTZ, "5000", 9, BAD_NUMBER},
+        {CMD_GTZ, "", ST_STOPPED, ""},
+        {CMD_GEZ, "", ST_OK, ""},
+        {CMD_GTZ, "  | disp", ST_STOPPED, ""},
+        {CMD_GTZ, "; x", ST_STOPPED, ""},
+        {CMD_GEZ, "Z", ST_OK, ""},
+        {CMD_GTZ, "100", ST_OK, ""},
+        {CMD_GTZ, "1", ST_OK, ""},
+        {CMD_GTZ, "1x", ST_OK, ""},
+        {CMD_NQZ, "0", ST_BAD_NUMBER, BAD_NUMBER},
+        {CMD_GTZ, "260", ST_BAD_NUMBER, BAD_NUMBER},
+        {CMD_GTZ, "259", ST_SUBJECT_NOT_SET, NOT_SET},
+        {CMD_EQZ, "b", ST_SUBJECT_NOT_SET, NOT_SET},
+        {CMD_GTZ, "+", ST_BAD_NUMBER, BAD_NUMBER},
+        {CMD_GTZ, "Y", ST_SUBJECT_NOT_SET, NOT_SET},
+        {CMD_GTZ, "5000", ST_BAD_NUMBER, BAD_NUMBER},
     };
     for (const Case& c : cases) {
         bool stopped = false;
         std::string shown;
         EXPECT_EQ(test(c.code, c.arg, &stopped, &shown), c.result) << c.arg;
         EXPECT_EQ(shown, c.shown) << c.arg;
-        EXPECT_EQ(stopped, c.result == 1) << c.arg; // an error does not stop the replay
+        EXPECT_EQ(stopped, c.result == ST_STOPPED) << c.arg; // an error does not stop the replay
     }
 }
 
@@ -105,8 +107,8 @@ TEST_F(Condition, LettersBeyondTheMemoryCountAreBad) {
     session.memory_count = 20; // memories 1..19: "s" is 19, "t" is 20
     bool stopped = false;
     std::string shown;
-    EXPECT_EQ(test(CMD_GTZ, "s", &stopped, &shown), 8);
-    EXPECT_EQ(test(CMD_GTZ, "t", &stopped, &shown), 9);
+    EXPECT_EQ(test(CMD_GTZ, "s", &stopped, &shown), ST_SUBJECT_NOT_SET);
+    EXPECT_EQ(test(CMD_GTZ, "t", &stopped, &shown), ST_BAD_NUMBER);
     EXPECT_EQ(shown, BAD_NUMBER);
 }
 
@@ -114,7 +116,7 @@ TEST_F(Condition, AnUnsetAccumulatorIsReported) {
     acc_area[0] = 0;
     bool stopped = false;
     std::string shown;
-    EXPECT_EQ(test(CMD_GTZ, "", &stopped, &shown), 8);
+    EXPECT_EQ(test(CMD_GTZ, "", &stopped, &shown), ST_SUBJECT_NOT_SET);
     EXPECT_EQ(shown, NOT_SET);
     EXPECT_FALSE(stopped);
 }

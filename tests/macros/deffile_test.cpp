@@ -11,7 +11,9 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros_test_support.h"
-#include "shell/session.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "support/test_support.h"
 
 using Texts = std::vector<std::string>;
 
@@ -23,22 +25,10 @@ static const std::string BAD_NUMBER = "ｅｒｒｏｒ　指定番号の誤り";
 static const std::string DISPX_QUESTION =
     "\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください";
 
-static std::string read_whole(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static void write_whole(const char* name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-static int closex_with_arg(const char*) {
+static Status closex_with_arg(const char*) {
     return closex_command();
 }
-static int dispx_with_arg(const char*) {
+static Status dispx_with_arg(const char*) {
     return dispx_command();
 }
 
@@ -46,26 +36,18 @@ static int dispx_with_arg(const char*) {
 class DefinitionFile : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(previous_dir, sizeof previous_dir), nullptr);
-        std::strcpy(dir, "/tmp/tavix-deffile-XXXXXX");
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(scratch.enter());
         std::memset(&session.functions, 0, sizeof session.functions);
         session.functions.flag = '0';
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous_dir), 0);
-        std::string command = std::string("rm -rf ") + dir;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string run(int (*command)(const char*), const char* arg, int* result = nullptr) {
+    // The output of a command with its status reported as the dispatcher reports it.
+    std::string run(Status (*command)(const char*), const char* arg, Status* result = nullptr) {
         begin_capture();
-        int r = command(arg);
+        Status r = report(command(arg));
         if (result) *result = r;
         return end_capture();
     }
-    char previous_dir[4096];
-    char dir[64];
+    ScratchDirectory scratch{"tavix-deffile"};
 };
 
 static std::string saved(int n, const std::string& text) {
@@ -96,9 +78,9 @@ TEST_F(DefinitionFile, SavexSelectors) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         std::remove("f.txt");
-        int result = -1;
+        Status result = ST_COUNT;
         EXPECT_EQ(run(savex_command, c.arg, &result), c.shown) << c.arg;
-        EXPECT_EQ(result, 0) << c.arg;
+        EXPECT_EQ(result, ST_OK) << c.arg;
         EXPECT_EQ(read_whole("f.txt"), c.file) << c.arg;
     }
 }
@@ -106,25 +88,25 @@ TEST_F(DefinitionFile, SavexSelectors) {
 TEST_F(DefinitionFile, SavexErrors) {
     struct Case {
         const char* arg;
-        int result;
+        Status result;
         std::string shown;
     };
     const Case cases[] = {
-        {"o 4 x.txt", 1, NOTHING_TO_SAVE},
-        {"0 x.txt", 1, NOTHING_TO_SAVE},
-        {"x.txt", 1, NOTHING_TO_SAVE},
-        {"n 4 x.txt", 1, NOTHING_TO_SAVE},
-        {"- 0 x.txt", 1, NOTHING_TO_SAVE},
-        {"all /x x.txt", 2, BAD_MODE},
-        {"2 /A x.txt", 2, BAD_MODE},
-        {"all /", 2, BAD_MODE},
-        {"all", 3, CANNOT_OPEN},
-        {"all /w", 3, CANNOT_OPEN},
-        {"all no/such/dir/f", 3, CANNOT_OPEN},
+        {"o 4 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"0 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"n 4 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"- 0 x.txt", ST_NOTHING_TO_SAVE, NOTHING_TO_SAVE},
+        {"all /x x.txt", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"2 /A x.txt", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"all /", ST_BAD_SAVE_MODE, BAD_MODE},
+        {"all", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
+        {"all /w", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
+        {"all no/such/dir/f", ST_SAVE_FILE_FAILED, CANNOT_OPEN},
     };
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
-        int result = -1;
+        Status result = ST_COUNT;
         EXPECT_EQ(run(savex_command, c.arg, &result), c.shown) << c.arg;
         EXPECT_EQ(result, c.result) << c.arg;
         EXPECT_EQ(access("x.txt", F_OK), -1) << c.arg;
@@ -151,9 +133,9 @@ TEST_F(DefinitionFile, SavexFileNameEndsAtABlank) {
 }
 
 TEST_F(DefinitionFile, OpenxAndClosex) {
-    int result = -1;
+    Status result = ST_COUNT;
     EXPECT_EQ(run(openx_command, " f1.txt", &result), "");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, ST_OK);
     EXPECT_EQ(session.functions.flag, '1');
     EXPECT_STREQ(session.functions.name, "f1.txt");
     EXPECT_EQ(session.functions.handle, nullptr);
@@ -209,9 +191,9 @@ TEST_F(DefinitionFile, DispxReadsLfAndCrLfAndALastLineWithoutBreak) {
 
 TEST_F(DefinitionFile, DispxOfAnEmptyFileShowsNothing) {
     run(openx_command, "e.txt");
-    int result = -1;
+    Status result = ST_COUNT;
     EXPECT_EQ(run(dispx_with_arg, "", &result), "");
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, ST_OK);
 }
 
 TEST_F(DefinitionFile, DispxUsesTheNameAlsoAfterClosex) {

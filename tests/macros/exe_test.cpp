@@ -5,8 +5,9 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
+#include "session/messages.h"
 #include "macros_test_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -24,26 +25,27 @@ static void store_functions(int count) {
 }
 
 static void clear_queue(int position) {
-    std::memset(session.queue, 0, sizeof session.queue);
-    session.queue_pos = position;
+    queue_clear(&session.queue);
+    session.queue.pos = position;
 }
 
 // The pairs after the header at the queue position, up to the end pair.
 static Pairs queued_pairs() {
     Pairs pairs;
-    for (int p = session.queue_pos + 1; p <= QUEUE_PAIRS && session.queue[2 * p] != 0; ++p)
-        pairs.emplace_back(session.queue[2 * p], session.queue[2 * p + 1]);
+    for (int p = session.queue.pos + 1; p <= QUEUE_PAIRS && session.queue.words[2 * p] != 0; ++p)
+        pairs.emplace_back(session.queue.words[2 * p], session.queue.words[2 * p + 1]);
     return pairs;
 }
 
 static int header_word(int i) {
-    return session.queue[2 * session.queue_pos + i];
+    return session.queue.words[2 * session.queue.pos + i];
 }
 
-static int run_exe(const char* arg, const std::string& keys, std::string* shown) {
+// The status, reported as the dispatcher reports it.
+static Status run_exe(const char* arg, const std::string& keys, std::string* shown) {
     feed_keys(keys);
     begin_capture();
-    int result = exe_command(arg);
+    Status result = report(exe_command(arg));
     *shown = end_capture();
     return result;
 }
@@ -73,7 +75,7 @@ TEST(Exe, BuildsTheQueue) {
         store_functions(4);
         clear_queue(0);
         std::string shown;
-        EXPECT_EQ(run_exe(c.arg, "c", &shown), 0) << c.arg;
+        EXPECT_EQ(run_exe(c.arg, "c", &shown), ST_OK) << c.arg;
         EXPECT_EQ(queued_pairs(), c.pairs) << c.arg;
         EXPECT_EQ(header_word(0), -1) << c.arg;
         EXPECT_EQ(header_word(1), c.rounds) << c.arg;
@@ -83,24 +85,24 @@ TEST(Exe, BuildsTheQueue) {
 TEST(Exe, RefusesWhatItCannotExpandOrFind) {
     struct Case {
         const char* arg;
-        int result;
+        Status result;
     };
     const Case cases[] = {
-        {"3-1", 8},     {"0", 8},       {"1:0", 8},       {"1,2", 8},    {"", 8},
-        {"   ", 8},     {"| 2", 8},     {"1-", 8},        {"1:", 8},     {":2", 8},
-        {"1-2-3", 8},   {"1:2:3", 8},   {"a", 8},         {"1a", 8},     {"12345", 8},
-        {"1:12345", 8}, {"1-12345", 8}, {"1 | 12345", 8}, {"1:9999", 8}, {"1-9999", 8},
-        {"5", 9},       {"1 5", 9},     {"1-5", 9},       {"1 | x", 9},  {"1 |", 9},
-        {"1000", 9},
+        {"3-1", ST_CANNOT_EXPAND},     {"0", ST_CANNOT_EXPAND},       {"1:0", ST_CANNOT_EXPAND},       {"1,2", ST_CANNOT_EXPAND},    {"", ST_CANNOT_EXPAND},
+        {"   ", ST_CANNOT_EXPAND},     {"| 2", ST_CANNOT_EXPAND},     {"1-", ST_CANNOT_EXPAND},        {"1:", ST_CANNOT_EXPAND},     {":2", ST_CANNOT_EXPAND},
+        {"1-2-3", ST_CANNOT_EXPAND},   {"1:2:3", ST_CANNOT_EXPAND},   {"a", ST_CANNOT_EXPAND},         {"1a", ST_CANNOT_EXPAND},     {"12345", ST_CANNOT_EXPAND},
+        {"1:12345", ST_CANNOT_EXPAND}, {"1-12345", ST_CANNOT_EXPAND}, {"1 | 12345", ST_CANNOT_EXPAND}, {"1:9999", ST_CANNOT_EXPAND}, {"1-9999", ST_CANNOT_EXPAND},
+        {"5", ST_NO_SUCH_FUNCTION},       {"1 5", ST_NO_SUCH_FUNCTION},     {"1-5", ST_NO_SUCH_FUNCTION},       {"1 | x", ST_NO_SUCH_FUNCTION},  {"1 |", ST_NO_SUCH_FUNCTION},
+        {"1000", ST_NO_SUCH_FUNCTION},
     };
     for (const Case& c : cases) {
         store_functions(4);
         clear_queue(0);
-        session.queue[0] = -1; // a replay under way is stopped
+        session.queue.words[0] = -1; // a replay under way is stopped
         std::string shown;
         EXPECT_EQ(run_exe(c.arg, "", &shown), c.result) << c.arg;
-        EXPECT_EQ(shown, c.result == 8 ? CANNOT_EXPAND : NONE) << c.arg;
-        EXPECT_EQ(session.queue[0], 0) << c.arg;
+        EXPECT_EQ(shown, c.result == ST_CANNOT_EXPAND ? CANNOT_EXPAND : NONE) << c.arg;
+        EXPECT_EQ(session.queue.words[0], 0) << c.arg;
     }
 }
 
@@ -108,7 +110,7 @@ TEST(Exe, EmptyStoreFindsNothing) {
     store_clear();
     clear_queue(0);
     std::string shown;
-    EXPECT_EQ(run_exe("1", "", &shown), 9);
+    EXPECT_EQ(run_exe("1", "", &shown), ST_NO_SUCH_FUNCTION);
     EXPECT_EQ(shown, NONE);
 }
 
@@ -116,14 +118,14 @@ TEST(Exe, ShowsThePlanAndAsks) {
     store_functions(4);
     clear_queue(0);
     session.single_command = '1';
-    session.rounds_started = 7;
+    session.queue.rounds_started = 7;
     std::string shown;
-    EXPECT_EQ(run_exe("2:2 3 | 2", "qXCc", &shown), 0);
+    EXPECT_EQ(run_exe("2:2 3 | 2", "qXCc", &shown), ST_OK);
     EXPECT_EQ(shown, RULE + "\n 関数(2) 回数-2 <f2>\n 関数(3) 回数-1 <f3>" +
                          "\n -------------------- 繰返回数(2) --------------------" + QUESTION +
                          GO_ON);
     EXPECT_EQ(session.single_command, '0');
-    EXPECT_EQ(session.rounds_started, 0);
+    EXPECT_EQ(session.queue.rounds_started, 0);
     EXPECT_EQ(header_word(0), -1);
 }
 
@@ -131,7 +133,7 @@ TEST(Exe, XAtThePlanRunsNothing) {
     store_functions(4);
     clear_queue(0);
     std::string shown;
-    EXPECT_EQ(run_exe("1", "x", &shown), 0);
+    EXPECT_EQ(run_exe("1", "x", &shown), ST_OK);
     EXPECT_EQ(shown.substr(shown.size() - STOP.size()), STOP);
     EXPECT_EQ(header_word(0), 0);
 }
@@ -159,28 +161,28 @@ TEST(Exe, NinetyNinePairsFitAndAHundredDoNot) {
     store_functions(100);
     clear_queue(0);
     std::string shown;
-    EXPECT_EQ(run_exe("1-99", "c", &shown), 0);
+    EXPECT_EQ(run_exe("1-99", "c", &shown), ST_OK);
     EXPECT_EQ(queued_pairs().size(), 99u);
-    EXPECT_EQ(session.queue[2 * 100], 0); // the always-zero pair ends the list
+    EXPECT_EQ(session.queue.words[2 * 100], 0); // the always-zero pair ends the list
     clear_queue(0);
-    EXPECT_EQ(run_exe("1-100", "", &shown), 8);
+    EXPECT_EQ(run_exe("1-100", "", &shown), ST_CANNOT_EXPAND);
     EXPECT_EQ(shown, CANNOT_EXPAND);
     clear_queue(0);
-    EXPECT_EQ(run_exe("1-99 1", "", &shown), 8);
+    EXPECT_EQ(run_exe("1-99 1", "", &shown), ST_CANNOT_EXPAND);
 }
 
 TEST(Exe, DuringAReplayTheListStartsAtTheQueuePosition) {
     store_functions(100);
     clear_queue(5);
-    session.queue[0] = -1;
-    session.queue[1] = 3;
+    session.queue.words[0] = -1;
+    session.queue.words[1] = 3;
     std::string shown;
-    EXPECT_EQ(run_exe("1-94", "c", &shown), 0);
+    EXPECT_EQ(run_exe("1-94", "c", &shown), ST_OK);
     EXPECT_EQ(queued_pairs().size(), 94u);
-    EXPECT_EQ(session.queue[0], -1); // before the position nothing changes
-    EXPECT_EQ(session.queue[1], 3);
+    EXPECT_EQ(session.queue.words[0], -1); // before the position nothing changes
+    EXPECT_EQ(session.queue.words[1], 3);
     clear_queue(5);
-    EXPECT_EQ(run_exe("1-95", "", &shown), 8);
+    EXPECT_EQ(run_exe("1-95", "", &shown), ST_CANNOT_EXPAND);
 }
 
 // Each "1:999" takes 6 bytes of the 512 with its blank; 13 must stay free after each.
@@ -195,16 +197,16 @@ TEST(Exe, ExpansionKeepsToTheWorkBuffer) {
     store_functions(9);
     struct Case {
         std::string arg;
-        int result;
+        Status result;
     };
     const Case cases[] = {
-        {repeated_items(83, ""), 0},
-        {repeated_items(84, ""), 8},
-        {repeated_items(83, "|" + std::string(10, ' ') + "2"), 0}, // 498 + 12 bytes
-        {repeated_items(83, "|" + std::string(11, ' ') + "2"), 8}, // 498 + 13 bytes
-        {"1-9:26", 8},    // expands to 234 pairs, more than the queue holds
-        {"1-9:30", 8},    // 30 passes of 18 bytes do not fit
-        {"1000-1098", 9}, // 99 numbers of 4 digits fit the buffer
+        {repeated_items(83, ""), ST_OK},
+        {repeated_items(84, ""), ST_CANNOT_EXPAND},
+        {repeated_items(83, "|" + std::string(10, ' ') + "2"), ST_OK}, // 498 + 12 bytes
+        {repeated_items(83, "|" + std::string(11, ' ') + "2"), ST_CANNOT_EXPAND}, // 498 + 13 bytes
+        {"1-9:26", ST_CANNOT_EXPAND},    // expands to 234 pairs, more than the queue holds
+        {"1-9:30", ST_CANNOT_EXPAND},    // 30 passes of 18 bytes do not fit
+        {"1000-1098", ST_NO_SUCH_FUNCTION}, // 99 numbers of 4 digits fit the buffer
     };
     for (const Case& c : cases) {
         clear_queue(0);
@@ -217,7 +219,7 @@ TEST(Exe, PlanPagesAfterTwentyLines) {
     store_functions(30);
     clear_queue(0);
     std::string shown;
-    EXPECT_EQ(run_exe("1-21", "kc", &shown), 0);
+    EXPECT_EQ(run_exe("1-21", "kc", &shown), ST_OK);
     std::string expected = RULE;
     for (int i = 1; i <= 21; ++i) {
         expected += "\n 関数(" + std::to_string(i) + ") 回数-1 <f" + std::to_string(i) + ">";
@@ -237,20 +239,20 @@ TEST(Pause, AsksUntilXOrC) {
                           {"Cqx", 0, STOP}, {"\x03", 0, STOP}, {"", 0, STOP}};
     for (const Case& c : cases) {
         clear_queue(0);
-        session.queue[0] = -1;
+        session.queue.words[0] = -1;
         feed_keys(c.keys);
         begin_capture();
         pause_command();
         EXPECT_EQ(end_capture(), QUESTION + c.answer) << c.keys;
-        EXPECT_EQ(session.queue[0], c.header) << c.keys;
+        EXPECT_EQ(session.queue.words[0], c.header) << c.keys;
     }
 }
 
 TEST(Pause, StopReplaySetsTheWordAtTheQueuePosition) {
     clear_queue(3);
-    session.queue[6] = 2;
-    session.queue[7] = 5;
+    session.queue.words[6] = 2;
+    session.queue.words[7] = 5;
     stop_replay();
-    EXPECT_EQ(session.queue[6], 0);
-    EXPECT_EQ(session.queue[7], 5);
+    EXPECT_EQ(session.queue.words[6], 0);
+    EXPECT_EQ(session.queue.words[7], 5);
 }

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/test_support.h"
+
 static constexpr int WAIT_MS = 10000;
 static const std::string PROMPT = "[コマンド]";
 
@@ -88,15 +90,8 @@ class Tavix {
 
 class Interrupt : public testing::Test {
   protected:
-    void SetUp() override {
-        std::strcpy(dir_, "/tmp/tavix-interrupt-XXXXXX");
-        ASSERT_NE(mkdtemp(dir_), nullptr);
-    }
-    void TearDown() override {
-        std::string command = std::string("rm -rf ") + dir_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    char dir_[64];
+    ScratchDirectory scratch_{"tavix-interrupt"};
+    const char* dir_ = scratch_.path().c_str();
 };
 
 TEST_F(Interrupt, CtrlCStopsAReplayAndKeepsMemoriesFunctionsAndFiles) {

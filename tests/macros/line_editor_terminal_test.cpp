@@ -11,18 +11,13 @@ class EditorTerminal : public testing::Test {
   protected:
     void SetUp() override {
         setenv("LC_ALL", "C.UTF-8", 1);
-        std::strcpy(dir_, "/tmp/tavix-editor-XXXXXX");
-        ASSERT_NE(mkdtemp(dir_), nullptr);
         pane_ = new Pane(dir_);
         ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
     }
-    void TearDown() override {
-        delete pane_;
-        std::string command = std::string("rm -rf ") + dir_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { delete pane_; }
     Pane& t() { return *pane_; }
-    char dir_[64];
+    ScratchDirectory scratch_{"tavix-editor"};
+    const char* dir_ = scratch_.path().c_str();
     Pane* pane_ = nullptr;
 };
 
@@ -241,7 +236,7 @@ TEST_F(EditorTerminal, AnInvalidUtf8ByteIsOneColumn) {
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     ASSERT_TRUE(t().command("savex all /w out.txt"));
-    EXPECT_EQ(read_file(std::string(dir_) + "/out.txt"), "def xQ\xC3z\nx\x80\xE3\n");
+    EXPECT_EQ(read_whole(std::string(dir_) + "/out.txt"), "def xQ\xC3z\nx\x80\xE3\n");
     t().end();
 }
 
@@ -272,8 +267,8 @@ TEST_F(EditorTerminal, TheTerminalIsRestoredWhenTheRunEndsDuringAnEdit) {
 }
 
 TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) {
-    char dir[] = "/tmp/tavix-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchDirectory scratch("tavix-editor");
+    const char* dir = scratch.path().c_str();
     setenv("LC_ALL", "C.UTF-8", 1);
     {
         Pane t(dir, "env PS1=shell$ bash --norc --noprofile -i");
@@ -288,9 +283,9 @@ TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) 
         ASSERT_TRUE(t.wait_text("Stopped")) << t.screen();
         t.line("stty -g > stopped.txt; fg");
         ASSERT_TRUE(
-            t.wait_until([&] { return !read_file(std::string(dir) + "/stopped.txt").empty(); }));
-        EXPECT_EQ(read_file(std::string(dir) + "/stopped.txt"),
-                  read_file(std::string(dir) + "/before.txt"));
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/stopped.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/stopped.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
         // the first key after fg draws the line again, then acts
         t.keys("Left");
         ASSERT_TRUE(t.wait_cursor("abc", 2)) << t.cursor_row();
@@ -303,10 +298,8 @@ TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) 
         t.line("end");
         t.line("stty -g > after.txt");
         ASSERT_TRUE(
-            t.wait_until([&] { return !read_file(std::string(dir) + "/after.txt").empty(); }));
-        EXPECT_EQ(read_file(std::string(dir) + "/after.txt"),
-                  read_file(std::string(dir) + "/before.txt"));
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/after.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/after.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
     }
-    std::string command = std::string("rm -rf ") + dir;
-    ASSERT_EQ(std::system(command.c_str()), 0);
 }

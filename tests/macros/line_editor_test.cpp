@@ -10,7 +10,7 @@
 #include "macros/store.h"
 #include "macros_test_support.h"
 #include "platform/console.h"
-#include "shell/classify.h"
+#include "session/commands.h"
 
 using Texts = std::vector<std::string>;
 
@@ -168,7 +168,7 @@ struct StoredCase {
     std::string line;
     int code;
     std::string keys;
-    int result;
+    EditOutcome result;
     std::string line_after; // the buffer, when the line editor ran
     Texts store_after;
     std::string shown;
@@ -181,7 +181,7 @@ static void check_stored(const std::vector<StoredCase>& cases) {
         std::strcpy(line, c.line.c_str());
         feed_keys(c.keys);
         begin_capture();
-        int result = edit_stored_function(line, c.code);
+        EditOutcome result = edit_stored_function(line, c.code);
         std::string shown = end_capture();
         const std::string what = c.line + " / " + testing::PrintToString(c.keys);
         EXPECT_EQ(result, c.result) << what;
@@ -194,31 +194,31 @@ static void check_stored(const std::vector<StoredCase>& cases) {
 TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
     const Texts two = {"1+2", "sin(x) - x"};
     check_stored({
-        {two, "rtv", CMD_RTV, ENTER, CMD_EXPRESSION, "sin(x) - x", two, "sin(x) - x\n"},
-        {two, "rtv 1", CMD_RTV, ENTER, CMD_EXPRESSION, "1+2", two, "1+2\n"},
-        {two, "  rtv   2  ", CMD_RTV, ENTER, CMD_EXPRESSION, "sin(x) - x", two, "sin(x) - x\n"},
-        {two, "rtv 1", CMD_RTV, BS + "*" + ENTER, CMD_EXPRESSION, "1+*2", two, "1+2\b*2\b\n"},
-        {two, "rtv 9999", CMD_RTV, ENTER, CMD_EXPRESSION, "sin(x) - x", two, "sin(x) - x\n"},
-        {two, "rtv 123456", CMD_RTV, ENTER, CMD_EXPRESSION, "sin(x) - x", two, "sin(x) - x\n"},
-        {two, "rtv 01", CMD_RTV, ENTER, CMD_EXPRESSION, "1+2", two, "1+2\n"},
+        {two, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "sin(x) - x", two, "sin(x) - x\n"},
+        {two, "rtv 1", CMD_RTV, ENTER, EDIT_RUN_EDITED, "1+2", two, "1+2\n"},
+        {two, "  rtv   2  ", CMD_RTV, ENTER, EDIT_RUN_EDITED, "sin(x) - x", two, "sin(x) - x\n"},
+        {two, "rtv 1", CMD_RTV, BS + "*" + ENTER, EDIT_RUN_EDITED, "1+*2", two, "1+2\b*2\b\n"},
+        {two, "rtv 9999", CMD_RTV, ENTER, EDIT_RUN_EDITED, "sin(x) - x", two, "sin(x) - x\n"},
+        {two, "rtv 123456", CMD_RTV, ENTER, EDIT_RUN_EDITED, "sin(x) - x", two, "sin(x) - x\n"},
+        {two, "rtv 01", CMD_RTV, ENTER, EDIT_RUN_EDITED, "1+2", two, "1+2\n"},
         // nothing there: the prompt again, nothing shown
-        {two, "rtv 3", CMD_RTV, "", CMD_RTV, "rtv 3", two, ""},
-        {{}, "rtv", CMD_RTV, "", CMD_RTV, "rtv", {}, ""},
-        {{}, "rtv 1", CMD_RTV, "", CMD_RTV, "rtv 1", {}, ""},
+        {two, "rtv 3", CMD_RTV, "", EDIT_PROMPT_AGAIN, "rtv 3", two, ""},
+        {{}, "rtv", CMD_RTV, "", EDIT_PROMPT_AGAIN, "rtv", {}, ""},
+        {{}, "rtv 1", CMD_RTV, "", EDIT_PROMPT_AGAIN, "rtv 1", {}, ""},
         // no number: the typed line runs and the dispatcher reports it
-        {two, "rtv 0", CMD_RTV, "", CMD_RUN_LINE, "rtv 0", two, ""},
-        {two, "rtv x", CMD_RTV, "", CMD_RUN_LINE, "rtv x", two, ""},
-        {two, "rtv -1", CMD_RTV, "", CMD_RUN_LINE, "rtv -1", two, ""},
+        {two, "rtv 0", CMD_RTV, "", EDIT_RUN_LINE, "rtv 0", two, ""},
+        {two, "rtv x", CMD_RTV, "", EDIT_RUN_LINE, "rtv x", two, ""},
+        {two, "rtv -1", CMD_RTV, "", EDIT_RUN_LINE, "rtv -1", two, ""},
         // the code of the retrieved line's first command
-        {{"def 5"}, "rtv", CMD_RTV, ENTER, CMD_DEF, "def 5", {"def 5"}, "def 5\n"},
-        {{"ins 2"}, "rtv", CMD_RTV, ENTER, CMD_INS, "ins 2", {"ins 2"}, "ins 2\n"},
-        {{"edc 1"}, "rtv", CMD_RTV, ENTER, CMD_EDC, "edc 1", {"edc 1"}, "edc 1\n"},
-        {{"put a | 1"}, "rtv", CMD_RTV, ENTER, CMD_PUT, "put a | 1", {"put a | 1"}, "put a | 1\n"},
+        {{"def 5"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "def 5", {"def 5"}, "def 5\n"},
+        {{"ins 2"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "ins 2", {"ins 2"}, "ins 2\n"},
+        {{"edc 1"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "edc 1", {"edc 1"}, "edc 1\n"},
+        {{"put a | 1"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "put a | 1", {"put a | 1"}, "put a | 1\n"},
         {{"1+\x1b[2J\t2"},
          "rtv",
          CMD_RTV,
          ENTER,
-         CMD_EXPRESSION,
+         EDIT_RUN_EDITED,
          "1+\x1b[2J\t2",
          {"1+\x1b[2J\t2"},
          "1+?[2J?2\n"},
@@ -226,7 +226,7 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
          "rtv",
          CMD_RTV,
          BS + "def " + ENTER,
-         CMD_DEF,
+         EDIT_RUN_EDITED,
          "def 1",
          {"1"},
          "1\bd1\be1\bf1\b 1\b\n"},
@@ -236,20 +236,20 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
 TEST(Edc, StoresTheEditedLineInPlace) {
     const Texts abc = {"a", "b", "c"};
     check_stored({
-        {abc, "edc 1", CMD_EDC, BS + DEL + ENTER, CMD_RTV, "", {"", "b", "c"}, "a\b \b"},
-        {abc, "edc 1", CMD_EDC, ENTER, CMD_RTV, "a", abc, "a"},
-        {abc, "edc 2", CMD_EDC, "x" + ENTER, CMD_RTV, "bx", {"a", "bx", "c"}, "bx"},
-        {abc, "edc 3", CMD_EDC, "x" + ENTER, CMD_RTV, "cx", {"a", "b", "cx"}, "cx"},
-        {abc, "edc", CMD_EDC, "x" + ENTER, CMD_RTV, "cx", {"a", "b", "cx"}, "cx"},
-        {abc, "edc 4", CMD_EDC, "", CMD_RTV, "edc 4", abc, ""},
-        {abc, "edc 0", CMD_EDC, "", CMD_RUN_LINE, "edc 0", abc, ""},
-        {{}, "edc", CMD_EDC, "", CMD_RTV, "edc", {}, ""},
+        {abc, "edc 1", CMD_EDC, BS + DEL + ENTER, EDIT_PROMPT_AGAIN, "", {"", "b", "c"}, "a\b \b"},
+        {abc, "edc 1", CMD_EDC, ENTER, EDIT_PROMPT_AGAIN, "a", abc, "a"},
+        {abc, "edc 2", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "bx", {"a", "bx", "c"}, "bx"},
+        {abc, "edc 3", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "cx", {"a", "b", "cx"}, "cx"},
+        {abc, "edc", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "cx", {"a", "b", "cx"}, "cx"},
+        {abc, "edc 4", CMD_EDC, "", EDIT_PROMPT_AGAIN, "edc 4", abc, ""},
+        {abc, "edc 0", CMD_EDC, "", EDIT_RUN_LINE, "edc 0", abc, ""},
+        {{}, "edc", CMD_EDC, "", EDIT_PROMPT_AGAIN, "edc", {}, ""},
         // a def line is stored like any other
         {abc,
          "edc 2",
          CMD_EDC,
          BS + "def " + ENTER,
-         CMD_RTV,
+         EDIT_PROMPT_AGAIN,
          "def b",
          {"a", "def b", "c"},
          "b\bdb\beb\bfb\b b\b"},
@@ -260,14 +260,14 @@ TEST(RtvEdc, LongFunctionsAreCutToSeventyNineBytes) {
     const std::string hundred = repeated("0123456789", 10);
     const std::string cut = hundred.substr(0, LINE_EDIT_MAX);
     check_stored({
-        {{hundred}, "rtv", CMD_RTV, ENTER, CMD_EXPRESSION, cut, {hundred}, cut + "\n"},
-        {{hundred}, "edc 1", CMD_EDC, ENTER, CMD_RTV, cut, {cut}, cut},
-        {{hundred}, "edc 1", CMD_EDC, "x" + ENTER, CMD_RTV, cut, {cut}, cut},
+        {{hundred}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, cut, {hundred}, cut + "\n"},
+        {{hundred}, "edc 1", CMD_EDC, ENTER, EDIT_PROMPT_AGAIN, cut, {cut}, cut},
+        {{hundred}, "edc 1", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, cut, {cut}, cut},
     });
     // in UTF-8 a character is not cut in two: 26 characters of three bytes fit, not 27
     const std::string wide = repeated("日", 30);
     const std::string wide_cut = repeated("日", 26);
-    check_stored({{{wide}, "edc 1", CMD_EDC, ENTER, CMD_RTV, wide_cut, {wide_cut}, wide_cut}});
+    check_stored({{{wide}, "edc 1", CMD_EDC, ENTER, EDIT_PROMPT_AGAIN, wide_cut, {wide_cut}, wide_cut}});
 }
 
 // 21 texts of 124 bytes and one of 88: with their NULs the 2714 bytes of the store.
@@ -280,7 +280,7 @@ static Texts full_store() {
 TEST(Edc, ARefusedLineIsDroppedAndTheFunctionKeepsItsText) {
     const Texts full = full_store();
     check_stored({
-        {full, "edc 22", CMD_EDC, BS + DEL + ENTER, CMD_RTV, std::string(78, 'g'), full,
+        {full, "edc 22", CMD_EDC, BS + DEL + ENTER, EDIT_PROMPT_AGAIN, std::string(78, 'g'), full,
          std::string(79, 'g') + "\b \b" + REFUSED},
     });
 }
@@ -290,10 +290,10 @@ TEST(Edc, FunctionsPastTheSelectorsReachAreReplacedInPlace) {
     many[1099] = "f";
     Texts edited = many;
     edited[1099] = "fx";
-    check_stored({{many, "edc 1100", CMD_EDC, "x" + ENTER, CMD_RTV, "fx", edited, "fx"}});
+    check_stored({{many, "edc 1100", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "fx", edited, "fx"}});
 
     // so far from both ends that no selector names it: refused, nothing changed
     Texts crowd(2100, "");
     crowd[1049] = "f";
-    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, CMD_RTV, "fx", crowd, "fx" + REFUSED}});
+    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "fx", crowd, "fx" + REFUSED}});
 }

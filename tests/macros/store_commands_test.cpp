@@ -5,6 +5,7 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
+#include "session/messages.h"
 #include "macros_test_support.h"
 
 using Texts = std::vector<std::string>;
@@ -45,7 +46,7 @@ TEST(Dispc, SelectorsOnThreeFunctions) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         begin_capture();
-        dispc_command(c.arg);
+        report(dispc_command(c.arg));
         EXPECT_EQ(end_capture(), c.shown) << c.arg;
     }
 }
@@ -53,8 +54,8 @@ TEST(Dispc, SelectorsOnThreeFunctions) {
 TEST(Dispc, ResultSaysWhetherAnythingCouldBeShown) {
     fill_store({"a", "b", "c"});
     begin_capture();
-    EXPECT_NE(dispc_command("2"), 0);
-    EXPECT_EQ(dispc_command("+ 4"), 0);
+    EXPECT_EQ(dispc_command("2"), ST_OK);
+    EXPECT_EQ(dispc_command("+ 4"), ST_NO_SUCH_FUNCTION);
     end_capture();
 }
 
@@ -62,10 +63,10 @@ TEST(DispcDelc, EmptyStoreSaysSo) {
     store_clear();
     for (const char* arg : {"", "all", "o 3", "+ 1", "n"}) {
         begin_capture();
-        EXPECT_EQ(dispc_command(arg), 0);
+        EXPECT_EQ(report(dispc_command(arg)), ST_NO_SUCH_FUNCTION);
         EXPECT_EQ(end_capture(), NONE) << arg;
         begin_capture();
-        EXPECT_EQ(delc_command(arg), 0);
+        EXPECT_EQ(report(delc_command(arg)), ST_NO_SUCH_FUNCTION);
         EXPECT_EQ(end_capture(), NONE) << arg;
     }
 }
@@ -89,7 +90,7 @@ TEST(Delc, DeletesSilentlyAndReportsAMissingFunction) {
     for (const Case& c : cases) {
         fill_store({"a", "b", "c"});
         begin_capture();
-        delc_command(c.arg);
+        report(delc_command(c.arg));
         EXPECT_EQ(end_capture(), c.shown) << c.arg;
         EXPECT_EQ(stored_functions(), c.after) << c.arg;
     }
@@ -108,7 +109,7 @@ TEST(Dispc, ListingOf45FunctionsPausesAfterLines20And40) {
     for (const char* arg : {"", "o 45"}) {
         feed_keys("ab");
         begin_capture();
-        dispc_command(arg);
+        report(dispc_command(arg));
         EXPECT_EQ(end_capture(), expected) << arg;
     }
 }
@@ -125,7 +126,7 @@ TEST(Dispc, NewestFirstListingPagesToo) {
     }
     feed_keys("z");
     begin_capture();
-    dispc_command("n 30");
+    report(dispc_command("n 30"));
     EXPECT_EQ(end_capture(), expected);
 }
 
@@ -165,7 +166,7 @@ TEST(Def, ATextWithAMarkByteIsRefusedAndDeletesNothing) {
         unsigned char before[STORE_BYTES];
         std::memcpy(before, store_area(), STORE_BYTES);
         begin_capture();
-        define_function_dropping_oldest(text);
+        report(define_function_dropping_oldest(text));
         EXPECT_EQ(end_capture(), "ｅｒｒｏｒ　関数に使えないバイトがあります") << text;
         EXPECT_EQ(std::memcmp(before, store_area(), STORE_BYTES), 0) << text;
         EXPECT_EQ(stored_functions(), (Texts{"a", "b"})) << text;
@@ -182,7 +183,7 @@ TEST(Ins, ALineWithAMarkByteIsRefusedAndDeletesNothing) {
         EXPECT_EQ(stored_functions(), (Texts{"a", "c", "b"})) << text;
     }
     begin_capture();
-    report_unusable_line(2);
+    report_number(ST_UNUSABLE_LINE, 2);
     EXPECT_EQ(end_capture(), "ｅｒｒｏｒ　2行目に関数に使えないバイトがあります");
 }
 

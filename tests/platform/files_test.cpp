@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "support/test_support.h"
 
 static void write_file(const std::string& path)
 {
@@ -22,20 +23,14 @@ class LocateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavix-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         a_ = root_ + "/a";
         b_ = root_ + "/b";
         mkdir(a_.c_str(), 0700);
         mkdir(b_.c_str(), 0700);
     }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + root_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string root_, a_, b_;
+    ScratchDirectory scratch_{"tavix-files"};
+    std::string root_ = scratch_.path().substr(0, scratch_.path().size() - 1);
+    std::string a_, b_;
 };
 
 TEST_F(LocateTest, TakesTheFirstDirectoryThatHoldsIt)

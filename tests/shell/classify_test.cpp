@@ -1,4 +1,4 @@
-#include "shell/classify.h"
+#include "shell/command_table.h"
 
 #include <gtest/gtest.h>
 

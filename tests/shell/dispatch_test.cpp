@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 static const std::string CANNOT_STORE = "ｅｒｒｏｒ　格納できません";
 static const std::string NOT_SET = "ｅｒｒｏｒ　値が設定されてない";
@@ -168,7 +168,7 @@ TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned)
 {
     session.memory_size = 50;
     session.memory_count = 520;
-    ASSERT_EQ(layout_memory_table(session.memory_size, session.memory_count), 0);
+    ASSERT_TRUE(layout_memory_table(session.memory_size, session.memory_count));
     dispatch_captured("x = 7");
     session.single_command = '0';
     EXPECT_EQ(dispatch_captured("x = 10^300"), OVERFLOW);

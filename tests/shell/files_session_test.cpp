@@ -14,32 +14,15 @@
 #include <vector>
 
 #include "log_shape.h"
+#include "support/test_support.h"
 
 static const std::string PI64 = "+3.14" + std::string(62, '0');
 static const std::string STAMPED = std::string("\n") + STAMP + "-"; // a log record's head
 
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static void write_whole(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class TypedSession : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "tavix_session_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
+    ScratchDirectory scratch{"tavix_session"};
+    const std::string dir = scratch.path();
     // The console output of tavix given the typed input and command-line arguments.
     // before: shell words put in front (a size limit, a closed descriptor). A run that does
     // not end in 20 s fails.

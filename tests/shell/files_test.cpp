@@ -11,27 +11,18 @@
 #include <string>
 
 #include "log_shape.h"
+#include "support/test_support.h"
 #include "platform/console.h"
+#include "session/messages.h"
 #include "shell/commands.h"
-
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class UserFiles : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDirectory scratch{"tavix_files"};
     void SetUp() override
     {
         console_set_encoding(TextEncoding::Utf8);
-        std::string pattern = ::testing::TempDir() + "tavix_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(scratch.enter());
         session.result = UserFile{nullptr, '0', "", false};
         session.log = UserFile{nullptr, '0', "", false};
     }
@@ -92,8 +83,8 @@ TEST_F(UserFiles, ANameThatIsNotARegularFileIsRefused)
         static const char* current;
         current = name;
         std::string out = captured([] {
-            openr_command(current);
-            openl_command(current);
+            report(openr_command(current));
+            report(openl_command(current));
         });
         EXPECT_EQ(out, "ｅｒｒｏｒ　オープンできませんｅｒｒｏｒ　オープンできません") << name;
         EXPECT_EQ(session.result.handle, nullptr) << name;
@@ -172,12 +163,12 @@ TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)
 TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed)
 {
     std::string out = captured([] {
-        openr_command("a.txt");
-        openr_command("b.txt");
-        closer_command();
-        closer_command();
-        openl_command("");
-        closel_command();
+        report(openr_command("a.txt"));
+        report(openr_command("b.txt"));
+        report(closer_command());
+        report(closer_command());
+        report(openl_command(""));
+        report(closel_command());
     });
     EXPECT_EQ(out, "ｅｒｒｏｒ　既にオープンされています"
                    "ｅｒｒｏｒ　オープンされていません"

@@ -9,34 +9,19 @@
 #include <string>
 
 #include "log_shape.h"
+#include "support/test_support.h"
 
 static const std::string STAMPED = std::string("\n") + STAMP + "-";
 
-static std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class MainLoopRun : public ::testing::Test {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "tavix_loop_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern + "/";
-    }
+    ScratchDirectory scratch{"tavix_loop"};
+    const std::string dir = scratch.path();
     void run(const std::string& input, const std::string& program = TAVIX_PATH)
     {
-        std::ofstream(dir + "typed.in", std::ios::binary) << input;
-        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" + program
-                              + "' < typed.in > console.out 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(run_tavix(program, dir, input), 0);
     }
-    std::string file(const std::string& name) { return read_whole(dir + name); }
+    std::string file(const std::string& name) { return scratch.read(name); }
 };
 
 TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot)

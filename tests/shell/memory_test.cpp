@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         session.memory_region = region;
-        ASSERT_EQ(layout_memory_table(100, 260), 0);
+        ASSERT_TRUE(layout_memory_table(100, 260));
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(MemoryTable, LayoutRefusesWhatTheTableCannotHold)
         {100, 1001}, {100, 50}, {9, 1000}, {516, 50}, {510, 50}, {515, 50}, {100, 261},
     };
     for (const auto& c : refused) {
-        EXPECT_EQ(layout_memory_table(c.size, c.count), 9) << c.size << " " << c.count;
+        EXPECT_FALSE(layout_memory_table(c.size, c.count)) << c.size << " " << c.count;
         EXPECT_EQ(session.memory_size, 100);
         EXPECT_EQ(session.memory_count, 260);
     }
@@ -38,7 +38,7 @@ TEST_F(MemoryTable, LayoutRefusesWhatTheTableCannotHold)
 TEST_F(MemoryTable, LayoutMakesEverySlotUnsetAndFillsTheNameTable)
 {
     for (int k = 0; k < 260; ++k) memory_slot(k)[0] = 0x0001;
-    ASSERT_EQ(layout_memory_table(200, 130), 0);
+    ASSERT_TRUE(layout_memory_table(200, 130));
     EXPECT_EQ(session.memory_size, 200);
     EXPECT_EQ(session.memory_count, 130);
     for (int k = 0; k < 130; ++k) EXPECT_FALSE(memory_is_set(k)) << k;
@@ -47,7 +47,7 @@ TEST_F(MemoryTable, LayoutMakesEverySlotUnsetAndFillsTheNameTable)
 
 TEST_F(MemoryTable, LettersBeyondASmallTableNameNoSlotOfIt)
 {
-    ASSERT_EQ(layout_memory_table(509, 51), 0);
+    ASSERT_TRUE(layout_memory_table(509, 51));
     for (int k = 0; k < 51; ++k) EXPECT_EQ(session.name_table[k], region + 509 * k);
     const Word* beyond = session.name_table[51];
     EXPECT_TRUE(beyond < region || beyond >= region + MEMORY_REGION_WORDS);
@@ -88,9 +88,9 @@ TEST_F(MemoryTable, RangesAreClampedToTheTable)
     };
     for (const auto& c : cases) {
         MemoryRange range{};
-        int result = read_clamped_range(c.arg, &range);
-        EXPECT_EQ(result, c.result) << c.arg;
-        if (result != 0 || c.result != 0) continue;
+        bool read = read_clamped_range(c.arg, &range);
+        EXPECT_EQ(read, c.result == 0) << c.arg;
+        if (!read || c.result != 0) continue;
         EXPECT_EQ(range.first, c.first) << c.arg;
         EXPECT_EQ(range.last, c.last) << c.arg;
     }

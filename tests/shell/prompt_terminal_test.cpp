@@ -11,16 +11,12 @@ class PromptTerminal : public testing::Test {
   protected:
     void SetUp() override {
         setenv("LC_ALL", "C.UTF-8", 1);
-        std::strcpy(dir_, "/tmp/tavix-prompt-XXXXXX");
-        ASSERT_NE(mkdtemp(dir_), nullptr);
         pane_ = new Pane(dir_, "", "-q");
         ASSERT_TRUE(pane_->wait_prompt()) << pane_->screen();
     }
-    void TearDown() override {
-        delete pane_;
-        std::string command = std::string("rm -rf ") + dir_;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { delete pane_; }
+    ScratchDirectory scratch_{"tavix-prompt"};
+    const char* dir_ = scratch_.path().c_str();
     Pane& t() { return *pane_; }
     bool shows(const std::string& text) { return t().screen().find(text) != std::string::npos; }
 
@@ -38,7 +34,6 @@ class PromptTerminal : public testing::Test {
             ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
         }
     }
-    char dir_[64];
     Pane* pane_ = nullptr;
 };
 
@@ -158,7 +153,7 @@ TEST_F(PromptTerminal, ARecalledLineIsLoggedAsTyped) {
     ASSERT_TRUE(t().wait_prompt());
     ASSERT_TRUE(t().command("closel"));
     t().end();
-    std::string log = read_file(std::string(dir_) + "/typed.log");
+    std::string log = read_whole(std::string(dir_) + "/typed.log");
     EXPECT_EQ(count_of(log, "-2^10\n数 値 ＝ +1024.0"), 2) << log;
     EXPECT_EQ(count_of(log, "-2^3\n数 値 ＝ +8.0"), 1) << log;
 }
@@ -194,8 +189,8 @@ TEST_F(PromptTerminal, TheTerminalIsRestoredWhenTheRunEndsAtThePrompt) {
 }
 
 TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoesOn) {
-    char dir[] = "/tmp/tavix-prompt-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    ScratchDirectory scratch("tavix-prompt");
+    const char* dir = scratch.path().c_str();
     setenv("LC_ALL", "C.UTF-8", 1);
     {
         Pane t(dir, "env PS1=shell$ bash --norc --noprofile -i");
@@ -209,9 +204,9 @@ TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoes
         ASSERT_TRUE(t.wait_text("Stopped")) << t.screen();
         t.line("stty -g > stopped.txt; fg");
         ASSERT_TRUE(
-            t.wait_until([&] { return !read_file(std::string(dir) + "/stopped.txt").empty(); }));
-        EXPECT_EQ(read_file(std::string(dir) + "/stopped.txt"),
-                  read_file(std::string(dir) + "/before.txt"));
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/stopped.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/stopped.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
         // the first key after fg draws the line again, then acts
         t.keys("BSpace");
         ASSERT_TRUE(t.wait_cursor("[コマンド]4*", 12)) << t.cursor_row();
@@ -221,10 +216,8 @@ TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoes
         t.line("end");
         t.line("stty -g > after.txt");
         ASSERT_TRUE(
-            t.wait_until([&] { return !read_file(std::string(dir) + "/after.txt").empty(); }));
-        EXPECT_EQ(read_file(std::string(dir) + "/after.txt"),
-                  read_file(std::string(dir) + "/before.txt"));
+            t.wait_until([&] { return !read_whole(std::string(dir) + "/after.txt").empty(); }));
+        EXPECT_EQ(read_whole(std::string(dir) + "/after.txt"),
+                  read_whole(std::string(dir) + "/before.txt"));
     }
-    std::string command = std::string("rm -rf ") + dir;
-    ASSERT_EQ(std::system(command.c_str()), 0);
 }

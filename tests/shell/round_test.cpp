@@ -3,7 +3,7 @@
 
 #include "../expr/expr_fixture.h"
 #include "shell/commands.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 class RoundCommand : public ExprTest {};
 
@@ -50,7 +50,7 @@ TEST_F(RoundCommand, EveryUnitInEveryModeKeepsTheValueRoundedAsAsked)
             for (int mode : modes) {
                 store_number(acc, v.mantissa, v.exp);
                 const mpq_class before = value_of(acc);
-                ASSERT_EQ(round_command(mode, std::to_string(unit).c_str()), 0) << unit;
+                ASSERT_EQ(round_command(mode, std::to_string(unit).c_str()), ST_OK) << unit;
                 EXPECT_EQ(value_of(acc), rounded(before, unit, mode))
                     << "exp " << v.exp << " unit " << unit << " mode " << mode;
                 // Taken to the unit, unless its zeros would not fit the accumulator.
@@ -67,6 +67,6 @@ TEST_F(RoundCommand, UnitsOutsideTheRangeAreRefused)
     session.acc = acc;
     store_number(acc, 5, 0);
     for (const char* arg : {"101", "-101", "-", "+", "x", ";", "1000000000000000000000"})
-        EXPECT_EQ(round_command(ROUND_HALF_UP, arg), 9) << arg;
+        EXPECT_EQ(round_command(ROUND_HALF_UP, arg), ST_BAD_ARGUMENT) << arg;
     EXPECT_EQ(value_of(acc), 5);
 }

@@ -12,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 class TerminalSession : public ::testing::Test {
@@ -49,7 +51,8 @@ protected:
     // Reads the terminal until text has appeared `times` times in all, at most 10 s.
     bool wait_for(const std::string& text, int times = 1)
     {
-        for (int waited = 0; waited < 10000; waited += 50) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (count(text) >= times) return true;
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 50) > 0) {
@@ -60,6 +63,25 @@ protected:
             }
         }
         return count(text) >= times;
+    }
+    // The state letter of tavix in /proc ('S' while it sleeps in a wait), or '?'.
+    char child_state() const
+    {
+        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t paren = stat.rfind(')');
+        return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+    }
+    // The prompt is on the screen a moment before tavix waits for the line: a Ctrl-C in
+    // between would find no read to interrupt. Waits until it sleeps in that wait, at most 10 s.
+    bool wait_until_reading() const
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (child_state() == 'S') return true;
+            usleep(1000);
+        }
+        return false;
     }
     int count(const std::string& text) const
     {
@@ -123,6 +145,7 @@ TEST_F(TerminalSession, ComputesATypedLineAndEndsAtCtrlD)
 TEST_F(TerminalSession, CtrlCAtThePromptGivesANewPrompt)
 {
     ASSERT_TRUE(wait_for("[コマンド]")) << seen;
+    ASSERT_TRUE(wait_until_reading());
     type("12\x03");
     ASSERT_TRUE(wait_for("[コマンド]", 2)) << seen;
     type("5\r");

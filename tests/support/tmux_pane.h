@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/test_support.h"
+
 static constexpr int WAIT_MS = 15000;
 static const std::string PROMPT = "[コマンド]";
 static constexpr int PROMPT_COLUMNS = 10;
@@ -28,13 +30,6 @@ static std::string read_command_output(const std::string& command) {
         out.append(buf, got);
     pclose(p);
     return out;
-}
-
-static std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 static std::string rstrip(std::string s) {
@@ -140,8 +135,8 @@ class Pane {
     // The program ran to its end and the terminal is as before it.
     void expect_ended_with_terminal_restored() const {
         const std::string after = dir_ + "/after.txt";
-        ASSERT_TRUE(wait_until([&] { return !read_file(after).empty(); })) << "tavix did not end";
-        EXPECT_EQ(read_file(after), read_file(dir_ + "/before.txt"));
+        ASSERT_TRUE(wait_until([&] { return !read_whole(after).empty(); })) << "tavix did not end";
+        EXPECT_EQ(read_whole(after), read_whole(dir_ + "/before.txt"));
     }
     void end() {
         line("end");
@@ -151,7 +146,7 @@ class Pane {
         std::string pane = read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                                " display-message -p -t t '#{pane_pid}'");
         int shell = std::atoi(pane.c_str());
-        std::string children = read_file("/proc/" + std::to_string(shell) + "/task/" +
+        std::string children = read_whole("/proc/" + std::to_string(shell) + "/task/" +
                                          std::to_string(shell) + "/children");
         return std::atoi(children.c_str());
     }

@@ -1,4 +1,4 @@
-#include "shell/session.h"
+#include "session/session.h"
 
 Session session;
 Word storage[STORAGE_WORDS];

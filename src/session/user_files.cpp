@@ -7,7 +7,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/commands.h"
+#include "session/arguments.h"
+#include "session/messages.h"
+#include "session/user_files.h"
 
 constexpr int STAMP_CHARS = 24;
 
@@ -20,13 +22,7 @@ static void report_write_failure(UserFile* file)
 {
     if (file->write_failed) return;
     file->write_failed = true;
-    report_unwritable_file(file->name);
-}
-
-void report_unwritable_file(const char* name)
-{
-    con_print("\nｅｒｒｏｒ　ファイルに書き込めません  ");
-    con_write_name(name);
+    report_name(ST_WRITE_FAILED, file->name);
 }
 
 void user_file_print(UserFile* file, const char* text)
@@ -74,17 +70,14 @@ bool open_user_file(UserFile* file, const char* text, const char* mode)
     return open_user_file_of(file, p, n, mode);
 }
 
-static void open_command(UserFile* file, const char* arg)
+static Status open_command(UserFile* file, const char* arg)
 {
-    if (file->handle != nullptr) {
-        con_print("ｅｒｒｏｒ　既にオープンされています");
-        return;
-    }
-    if (!open_user_file(file, arg, "a")) con_print("ｅｒｒｏｒ　オープンできません");
+    if (file->handle != nullptr) return ST_ALREADY_OPEN;
+    return open_user_file(file, arg, "a") ? ST_OK : ST_CANNOT_OPEN;
 }
 
-void openr_command(const char* arg) { open_command(&session.result, arg); }
-void openl_command(const char* arg) { open_command(&session.log, arg); }
+Status openr_command(const char* arg) { return open_command(&session.result, arg); }
+Status openl_command(const char* arg) { return open_command(&session.log, arg); }
 
 // Closing flushes what is still buffered, so a failure there is a lost write too.
 static void close_file(UserFile* file)
@@ -94,17 +87,15 @@ static void close_file(UserFile* file)
     file->flag = '0';
 }
 
-static void close_command(UserFile* file)
+static Status close_command(UserFile* file)
 {
-    if (file->handle == nullptr) {
-        con_print("ｅｒｒｏｒ　オープンされていません");
-        return;
-    }
+    if (file->handle == nullptr) return ST_NOT_OPEN;
     close_file(file);
+    return ST_OK;
 }
 
-void closer_command() { close_command(&session.result); }
-void closel_command() { close_command(&session.log); }
+Status closer_command() { return close_command(&session.result); }
+Status closel_command() { return close_command(&session.log); }
 
 void log_line(const char* line)
 {

@@ -7,13 +7,13 @@
 #include <cstdio>
 
 #include "arith/renop.h"
+#include "session/queue.h"
 
 constexpr int LINE_BYTES = 128;         // 127 characters and a NUL
 constexpr int SCRATCH_LINE_BYTES = 64;  // a rewritten command
 constexpr int NAME_FIELD_BYTES = 4096;  // a whole path and a NUL: a cut name is another file
 constexpr int MEMORY_REGION_WORDS = 26000;
 constexpr int MEMORY_NAMES_COUNT = 52;
-constexpr int QUEUE_PAIRS = 100;
 constexpr int ACCUMULATOR_WORDS = 200;
 constexpr const char* MEMORY_NAME_LIST = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
 
@@ -48,11 +48,7 @@ struct Session {
     UserFile log;
     UserFile functions; // handle never kept open
 
-    // command queue: a header pair (-1 or 0, rounds), (function, times) pairs, an end pair
-    std::int16_t queue[2 * (QUEUE_PAIRS + 1)];
-    int queue_pos;               // index of the pair read next
-    std::uint16_t rounds_started;
-    int replays;                 // of the current pair
+    CommandQueue queue;
 };
 extern Session session;
 

@@ -1,4 +1,4 @@
-#include "macros/paging.h"
+#include "session/paging.h"
 
 #include "platform/console.h"
 #include "platform/terminal.h"

@@ -1,0 +1,178 @@
+// The command table. Adding a command is one row here and one handler.
+#include "shell/command_table.h"
+
+#include "expr/expr.h"
+#include "funcs/funcs.h"
+#include "help/help.h"
+#include "macros/macros.h"
+#include "platform/console.h"
+#include "shell/commands.h"
+#include "shell/shell.h"
+
+static Status put(const CommandCall& c) { return put_command(c.arg); }
+static Status get(const CommandCall& c) { return get_command(c.arg); }
+static Status help(const CommandCall& c)
+{
+    help_command(c.arg, command_table);
+    return ST_OK;
+}
+static Status scale(const CommandCall&)
+{
+    scale_command();
+    load_usable_constants(work_exponent());
+    return ST_OK;
+}
+static Status end(const CommandCall&)
+{
+    session.end_flag = true;
+    return ST_OK;
+}
+static Status clear(const CommandCall&)
+{
+    clear_command();
+    return ST_OK;
+}
+static Status memsize(const CommandCall&)
+{
+    session.memory_count = memsize_command();
+    return ST_OK;
+}
+// Before a disp a value already shown on the line gets a line of its own.
+static Status disp(const CommandCall& c)
+{
+    if (session.values_displayed > 0) con_print("\n");
+    return disp_command(c.arg, nullptr);
+}
+static Status memory_family(const CommandCall& c) { return memory_family_command(c.code, c.arg); }
+static Status round_half_up(const CommandCall& c) { return round_command(ROUND_HALF_UP, c.arg); }
+static Status round_up(const CommandCall& c) { return round_command(ROUND_UP, c.arg); }
+static Status round_down(const CommandCall& c) { return round_command(ROUND_DOWN, c.arg); }
+static Status inf(const CommandCall&)
+{
+    inf_command();
+    return ST_OK;
+}
+static Status quoted_text(const CommandCall& c)
+{
+    quoted_text_command(c.text);
+    return ST_OK;
+}
+static Status cr(const CommandCall&)
+{
+    cr_command();
+    return ST_OK;
+}
+static Status dispn(const CommandCall& c) { return dispn_command(c.arg); }
+static Status openr(const CommandCall& c) { return openr_command(c.arg); }
+static Status openl(const CommandCall& c) { return openl_command(c.arg); }
+static Status pause(const CommandCall&)
+{
+    pause_command();
+    return ST_OK;
+}
+static Status dispsize(const CommandCall&)
+{
+    dispsize_command();
+    return ST_OK;
+}
+static Status closer(const CommandCall&) { return closer_command(); }
+static Status closel(const CommandCall&) { return closel_command(); }
+static Status savex(const CommandCall& c) { return savex_command(c.arg); }
+static Status openx(const CommandCall& c) { return openx_command(c.arg); }
+static Status closex(const CommandCall&) { return closex_command(); }
+static Status dispx(const CommandCall&) { return dispx_command(); }
+static Status loadx(const CommandCall& c) { return loadx_command(c.arg); }
+static Status comment(const CommandCall&) { return ST_OK; }
+static Status condition(const CommandCall& c) { return condition_command(c.arg, c.code); }
+static Status dispc(const CommandCall& c) { return dispc_command(c.arg); }
+static Status delc(const CommandCall& c) { return delc_command(c.arg); }
+static Status exe(const CommandCall& c) { return exe_command(c.arg); }
+static Status memoryaddress(const CommandCall&)
+{
+    memoryaddress_command();
+    return ST_OK;
+}
+// def, rtv, ins and edc after a "|", "=" and equal: the whole command is an expression.
+static Status expression(const CommandCall& c) { return expression_command(c.text); }
+
+// Tried in this order; the first name that stands at the text wins. The quotes, ":" and "="
+// go by their first character.
+static const CommandRow rows[] = {
+    {"\"", CMD_DQUOTE, quoted_text, REPORT_STATUS, 2},
+    {"'", CMD_SQUOTE, quoted_text, REPORT_STATUS, 3},
+    {":", CMD_COLON, comment, REPORT_STATUS, 0},
+    {"=", CMD_ASSIGN, expression, REPORT_STATUS, 0},
+    {"put", CMD_PUT, put, REPORT_STATUS, 38},
+    {"get", CMD_GET, get, REPORT_STATUS, 24},
+    {"help", CMD_HELP, help, REPORT_STATUS, 25},
+    {"scale", CMD_SCALE, scale, REPORT_STATUS, 44},
+    {"end", CMD_END, end, REPORT_STATUS, 22},
+    {"clear", CMD_CLEAR, clear, REPORT_STATUS, 7},
+    {"memsize", CMD_MEMSIZE, memsize, REPORT_MEMORY_LAYOUT, 27},
+    {"disp", CMD_DISP, disp, REPORT_STATUS, 14},
+    {"add", CMD_ADD, memory_family, REPORT_STATUS, 4},
+    {"sub", CMD_SUB, memory_family, REPORT_STATUS, 46},
+    {"mul", CMD_MUL, memory_family, REPORT_STATUS, 28},
+    {"div", CMD_DIV, memory_family, REPORT_STATUS, 19},
+    {"power", CMD_POWER, memory_family, REPORT_STATUS, 35},
+    {"round", CMD_ROUND, round_half_up, REPORT_STATUS, 0},
+    {"rndup", CMD_RNDUP, round_up, REPORT_STATUS, 0},
+    {"rnddw", CMD_RNDDW, round_down, REPORT_STATUS, 0},
+    {"inf", CMD_INF, inf, REPORT_STATUS, 26},
+    {"rnd", CMD_RND, round_half_up, REPORT_STATUS, 40},
+    {"rup", CMD_RUP, round_up, REPORT_STATUS, 42},
+    {"rdw", CMD_RDW, round_down, REPORT_STATUS, 39},
+    {"addm", CMD_ADDM, memory_family, REPORT_STATUS, 6},
+    {"subm", CMD_SUBM, memory_family, REPORT_STATUS, 48},
+    {"mulm", CMD_MULM, memory_family, REPORT_STATUS, 30},
+    {"divm", CMD_DIVM, memory_family, REPORT_STATUS, 21},
+    {"powerm", CMD_POWERM, memory_family, REPORT_STATUS, 37},
+    {"addacm", CMD_ADDACM, memory_family, REPORT_STATUS, 5},
+    {"subacm", CMD_SUBACM, memory_family, REPORT_STATUS, 47},
+    {"mulacm", CMD_MULACM, memory_family, REPORT_STATUS, 29},
+    {"divacm", CMD_DIVACM, memory_family, REPORT_STATUS, 20},
+    {"poweracm", CMD_POWERACM, memory_family, REPORT_STATUS, 36},
+    {"def", CMD_DEF, expression, REPORT_STATUS, 12},
+    {"cr", CMD_CR, cr, REPORT_STATUS, 11},
+    {"dispn", CMD_DISPN, dispn, REPORT_STATUS, 16},
+    {"openr", CMD_OPENR, openr, REPORT_STATUS, 32},
+    {"openl", CMD_OPENL, openl, REPORT_STATUS, 31},
+    {"pause", CMD_PAUSE, pause, REPORT_STATUS, 34},
+    {"dispsize", CMD_DISPSIZE, dispsize, REPORT_STATUS, 17},
+    {"closer", CMD_CLOSER, closer, REPORT_STATUS, 9},
+    {"closel", CMD_CLOSEL, closel, REPORT_STATUS, 8},
+    {"savex", CMD_SAVEX, savex, REPORT_STATUS, 43},
+    {"openx", CMD_OPENX, openx, REPORT_STATUS, 33},
+    {"closex", CMD_CLOSEX, closex, REPORT_STATUS, 10},
+    {"dispx", CMD_DISPX, dispx, REPORT_STATUS, 18},
+    {"loadx", CMD_LOADX, loadx, REPORT_STATUS, 45},
+    {"rtv", CMD_RTV, expression, REPORT_STATUS, 41},
+    {"rem", CMD_REM, comment, REPORT_STATUS, 0},
+    {"equal", CMD_EQUAL, expression, REPORT_STATUS, 0},
+    {"gtz", CMD_GTZ, condition, REPORT_STATUS, 0},
+    {"gez", CMD_GEZ, condition, REPORT_STATUS, 0},
+    {"eqz", CMD_EQZ, condition, REPORT_STATUS, 0},
+    {"lez", CMD_LEZ, condition, REPORT_STATUS, 0},
+    {"ltz", CMD_LTZ, condition, REPORT_STATUS, 0},
+    {"nqz", CMD_NQZ, condition, REPORT_STATUS, 0},
+    {"ins", CMD_INS, expression, REPORT_STATUS, 0},
+    {"edc", CMD_EDC, expression, REPORT_STATUS, 0},
+    {"dispc", CMD_DISPC, dispc, REPORT_STATUS, 15},
+    {"delc", CMD_DELC, delc, REPORT_STATUS, 13},
+    {"exe", CMD_EXE, exe, REPORT_STATUS, 23},
+    {"memoryaddress", CMD_MEMORYADDRESS, memoryaddress, REPORT_STATUS, 0},
+};
+
+const CommandTable command_table = {rows, static_cast<int>(sizeof rows / sizeof rows[0])};
+
+int classify(const char* text)
+{
+    const CommandRow* row = find_command(command_table, text);
+    return row != nullptr ? row->code : CMD_EXPRESSION;
+}
+
+const char* command_name(int code)
+{
+    const CommandRow* row = find_command_code(command_table, code);
+    return row != nullptr && is_ascii_letter(row->name[0]) ? row->name : nullptr;
+}

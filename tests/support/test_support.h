@@ -1,0 +1,42 @@
+// What many tests need: a file's bytes, a scratch directory of their own, and tavix run on a
+// typed session in it.
+#pragma once
+
+#include <string>
+
+std::string read_whole(const std::string& path); // "" when the file cannot be read
+void write_whole(const std::string& path, const std::string& bytes);
+
+// A fresh directory under the test's temporary directory, removed with everything in it when
+// the object goes. enter() makes it the working directory until then.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& prefix = "tavix");
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& path() const { return dir_; }           // ends with "/"
+    std::string file(const std::string& name) const { return dir_ + name; }
+    std::string read(const std::string& name) const { return read_whole(file(name)); }
+    void write(const std::string& name, const std::string& bytes) const;
+    bool enter(); // false when the directory cannot be entered
+
+private:
+    std::string dir_;
+    std::string previous_;
+};
+
+// How run_tavix runs the program.
+struct TavixRun {
+    std::string args;    // the command-line arguments
+    std::string before;  // shell words in front of the command ("ulimit -f 1024 && ")
+    std::string wrapper; // a program that runs it ("timeout 20")
+    std::string errors;  // the file of the error output; "" for console.out
+};
+
+// Runs program in dir, with LC_ALL=C.UTF-8, standard input from the bytes of input (kept as
+// typed.in) and the console output in console.out. Returns the exit status, 128 + the signal
+// for a killed run.
+int run_tavix(const std::string& program, const std::string& dir, const std::string& input,
+              const TavixRun& how = {});
