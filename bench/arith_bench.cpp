@@ -19,15 +19,14 @@ struct Operands {
     mpz_t X, Y, R, P;
 };
 
-std::string random_numeral(std::mt19937_64& g, int units)
-{
+std::string random_numeral(std::mt19937_64& g, int units) {
     std::string s = std::to_string(1 + g() % 99999999) + ".";
-    for (int i = 0; i < 8 * units; i++) s += char('0' + g() % 10);
+    for (int i = 0; i < 8 * units; i++)
+        s += char('0' + g() % 10);
     return s;
 }
 
-Operands* operands(int units)
-{
+Operands* operands(int units) {
     static Operands* cache[64];
     if (cache[units]) return cache[units];
     static Word work[600];
@@ -51,8 +50,7 @@ Operands* operands(int units)
     return o;
 }
 
-void BM_mp_mul(benchmark::State& st)
-{
+void BM_mp_mul(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mp_copy(o->scratch, o->x);
@@ -61,8 +59,7 @@ void BM_mp_mul(benchmark::State& st)
     }
 }
 
-void BM_gmp_mul_then_cut(benchmark::State& st)
-{
+void BM_gmp_mul_then_cut(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mpz_mul(o->R, o->X, o->Y);
@@ -71,8 +68,7 @@ void BM_gmp_mul_then_cut(benchmark::State& st)
     }
 }
 
-void BM_mp_div(benchmark::State& st)
-{
+void BM_mp_div(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mp_copy(o->scratch, o->x);
@@ -83,8 +79,7 @@ void BM_mp_div(benchmark::State& st)
 
 // The same operands with the result exponent twice as far: rescalings of 16 and 100 units,
 // the latter beyond the power table.
-void BM_mp_mul_far(benchmark::State& st)
-{
+void BM_mp_mul_far(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mp_copy(o->scratch, o->x);
@@ -93,8 +88,7 @@ void BM_mp_mul_far(benchmark::State& st)
     }
 }
 
-void BM_mp_div_far(benchmark::State& st)
-{
+void BM_mp_div_far(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mp_copy(o->scratch, o->x);
@@ -103,8 +97,7 @@ void BM_mp_div_far(benchmark::State& st)
     }
 }
 
-void BM_gmp_scale_then_div(benchmark::State& st)
-{
+void BM_gmp_scale_then_div(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mpz_mul(o->R, o->X, o->P);
@@ -113,8 +106,7 @@ void BM_gmp_scale_then_div(benchmark::State& st)
     }
 }
 
-void BM_mp_from_text(benchmark::State& st)
-{
+void BM_mp_from_text(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     for (auto _ : st) {
         mp_from_text(o->scratch, 108, o->x_text.c_str(), int(o->x_text.size()));
@@ -122,8 +114,7 @@ void BM_mp_from_text(benchmark::State& st)
     }
 }
 
-void BM_gmp_set_str(benchmark::State& st)
-{
+void BM_gmp_set_str(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     std::string digits = o->x_text;
     digits.erase(digits.find('.'), 1);
@@ -133,8 +124,7 @@ void BM_gmp_set_str(benchmark::State& st)
     }
 }
 
-void BM_mp_work_to_text(benchmark::State& st)
-{
+void BM_mp_work_to_text(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     static char buf[1024];
     for (auto _ : st) {
@@ -143,11 +133,11 @@ void BM_mp_work_to_text(benchmark::State& st)
     }
 }
 
-void BM_gmp_get_str(benchmark::State& st)
-{
+void BM_gmp_get_str(benchmark::State& st) {
     Operands* o = operands(int(st.range(0)));
     static char buf[1024];
-    for (auto _ : st) benchmark::DoNotOptimize(mpz_get_str(buf, 10, o->X));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(mpz_get_str(buf, 10, o->X));
 }
 
 } // namespace

@@ -19,20 +19,17 @@ static Word pi[ROOM], ln2[ROOM], sqrt21[ROOM], tan16[ROOM];
 static Word power[ROOM], term[ROOM], root[ROOM], prev[ROOM], value[ROOM];
 
 // x = v at the working exponent (a sum takes the exponent of its second operand).
-static void set_integer(MpNumber* x, int v)
-{
+static void set_integer(MpNumber* x, int v) {
     mp_set_long(x, Word(v < 0 ? -v : v), 0, v < 0);
     mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
 }
 
-static void arc_series(MpNumber* out, int m, int sign)
-{
+static void arc_series(MpNumber* out, int m, int sign) {
     arc_reciprocal_series(out, m, sign, WORK_UNITS, power, term);
 }
 
 // out = sqrt(a) for 1 <= a < 4 by Newton's iteration from 1.5, until a step changes nothing.
-static void square_root_of(MpNumber* out, const MpNumber* a)
-{
+static void square_root_of(MpNumber* out, const MpNumber* a) {
     set_integer(out, 3);
     mp_div_small(out, 2, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
     for (int i = 0; i < 64; ++i) {
@@ -46,8 +43,7 @@ static void square_root_of(MpNumber* out, const MpNumber* a)
     }
 }
 
-static void compute_constants()
-{
+static void compute_constants() {
     // pi = 16 atan(1/5) - 4 atan(1/239)  (Machin)
     arc_series(pi, 5, -1);
     mp_mul_small(pi, 16, EXP_GIVEN, ROUND_DOWN, WORK_UNITS);
@@ -77,29 +73,27 @@ static void compute_constants()
         mp_mul_small(c, 1, EXP_GIVEN, ROUND_DOWN, KEPT_UNITS);
 }
 
-static bool write_word(std::FILE* f, unsigned v)
-{
+static bool write_word(std::FILE* f, unsigned v) {
     const unsigned char bytes[2] = {static_cast<unsigned char>(v & 0xFF),
                                     static_cast<unsigned char>(v >> 8)};
     return std::fwrite(bytes, 1, 2, f) == 2;
 }
 
-static bool write_file(const char* path)
-{
+static bool write_file(const char* path) {
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     bool ok = true;
     int key = 101;
     for (const MpNumber* c : {pi, ln2, sqrt21, tan16}) {
         ok = ok && write_word(f, unsigned(key++));
-        for (int i = 0; i < mp_length(c); ++i) ok = ok && write_word(f, c[i]);
+        for (int i = 0; i < mp_length(c); ++i)
+            ok = ok && write_word(f, c[i]);
     }
     return std::fclose(f) == 0 && ok;
 }
 
 // The digests of the records written, for the loader to know them (funcs/record_digest.h).
-static bool write_digests(const char* path)
-{
+static bool write_digests(const char* path) {
     std::FILE* f = std::fopen(path, "w");
     if (!f) return false;
     std::fprintf(f, "// Written by make_constants: the digests of the records of the constants file"
@@ -113,8 +107,7 @@ static bool write_digests(const char* path)
     return std::fclose(f) == 0;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     static const char DIGESTS[] = "--digests=";
     const char* digests = argc > 1 && std::strncmp(argv[1], DIGESTS, sizeof DIGESTS - 1) == 0
                               ? argv[1] + sizeof DIGESTS - 1

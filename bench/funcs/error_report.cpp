@@ -34,9 +34,9 @@ struct Range {
     const char* function; // the expression, X and Y standing for the arguments
     const char* label;
     Shape shape;
-    double lo, hi;       // log10 of |X| (MAGNITUDE), k (NEAR_ONE), the value (INTEGER)
-    bool negative;       // X < 0 as well
-    double ylo, yhi;     // Y: log10 of its magnitude, or its value for an integer power
+    double lo, hi;   // log10 of |X| (MAGNITUDE), k (NEAR_ONE), the value (INTEGER)
+    bool negative;   // X < 0 as well
+    double ylo, yhi; // Y: log10 of its magnitude, or its value for an integer power
     bool y_negative;
     bool y_integer;
 };
@@ -123,19 +123,19 @@ MpNumber* names[52];
 unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
 char text[TEXT_ROOM];
-bool verbose = false; // -v: every argument with its shown text and error
+bool verbose = false;       // -v: every argument with its shown text and error
 const char* only = nullptr; // -f TEXT: the rows whose function or range contains TEXT
 
 // A decimal numeral of about 20 significant digits with |value| = 10^u, u uniform in lo..hi.
-std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
-{
+std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_negative) {
     const double u = std::uniform_real_distribution<double>(lo, hi)(rng);
     const int point = int(std::floor(u)) + 1; // digits before the point (may be <= 0)
     std::string digits = std::to_string(1 + rng() % 9);
     const double frac = u - std::floor(u);
     digits[0] = char('0' + std::max(1, std::min(9, int(std::pow(10.0, frac)))));
     const int significant = 8 + int(rng() % 13);
-    while (int(digits.size()) < significant) digits += char('0' + rng() % 10);
+    while (int(digits.size()) < significant)
+        digits += char('0' + rng() % 10);
     std::string out = may_be_negative && rng() % 2 ? "-" : "";
     if (point <= 0) {
         out += "0." + std::string(-point, '0') + digits;
@@ -148,71 +148,93 @@ std::string magnitude_text(std::mt19937& rng, double lo, double hi, bool may_be_
 }
 
 // 1 - d * 10^-k with d in [1, 10), k uniform in lo..hi.
-std::string near_one_text(std::mt19937& rng, double lo, double hi)
-{
+std::string near_one_text(std::mt19937& rng, double lo, double hi) {
     const int k = int(std::uniform_real_distribution<double>(lo, hi)(rng));
     std::string fraction(k, '9');
-    for (int i = 0; i < 4; ++i) fraction += char('0' + rng() % 10);
+    for (int i = 0; i < 4; ++i)
+        fraction += char('0' + rng() % 10);
     return "0." + fraction;
 }
 
-std::string integer_text(std::mt19937& rng, double lo, double hi, bool may_be_negative)
-{
+std::string integer_text(std::mt19937& rng, double lo, double hi, bool may_be_negative) {
     const long v = long(lo) + long(rng() % (unsigned long)(hi - lo + 1));
     std::string out = std::to_string(v);
     if (may_be_negative && rng() % 2 && v > 0) out.insert(out.begin(), '-');
     return out;
 }
 
-std::string paren(const std::string& t) { return t[0] == '-' ? "(" + t + ")" : t; }
+std::string paren(const std::string& t) {
+    return t[0] == '-' ? "(" + t + ")" : t;
+}
 
-std::string substitute(const char* pattern, const std::string& x, const std::string& y)
-{
+std::string substitute(const char* pattern, const std::string& x, const std::string& y) {
     std::string out;
     for (const char* c = pattern; *c; ++c) {
-        if (*c == 'X') out += paren(x);
-        else if (*c == 'Y' || *c == 'N') out += paren(y);
-        else out += *c;
+        if (*c == 'X')
+            out += paren(x);
+        else if (*c == 'Y' || *c == 'N')
+            out += paren(y);
+        else
+            out += *c;
     }
     return out;
 }
 
-void reference(const char* function, const std::string& x, const std::string& y, mpfr_t r)
-{
+void reference(const char* function, const std::string& x, const std::string& y, mpfr_t r) {
     mpfr_t a, b;
     mpfr_inits2(mpfr_get_prec(r), a, b, nullptr);
     mpfr_set_str(a, x.c_str(), 10, MPFR_RNDN);
     mpfr_set_str(b, y.empty() ? "0" : y.c_str(), 10, MPFR_RNDN);
     const std::string f = function;
-    if (f == "sqrt(X)") mpfr_sqrt(r, a, MPFR_RNDN);
-    else if (f == "exp(X)") mpfr_exp(r, a, MPFR_RNDN);
-    else if (f == "log(X)") mpfr_log(r, a, MPFR_RNDN);
-    else if (f == "X^Y" || f == "X^N") mpfr_pow(r, a, b, MPFR_RNDN);
-    else if (f == "sin(X)") mpfr_sin(r, a, MPFR_RNDN);
-    else if (f == "cos(X)") mpfr_cos(r, a, MPFR_RNDN);
-    else if (f == "tan(X)") mpfr_tan(r, a, MPFR_RNDN);
-    else if (f == "atan(X)") mpfr_atan(r, a, MPFR_RNDN);
-    else if (f == "asin(X)") mpfr_asin(r, a, MPFR_RNDN);
-    else if (f == "acos(X)") mpfr_acos(r, a, MPFR_RNDN);
-    else if (f == "fact X") mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
+    if (f == "sqrt(X)")
+        mpfr_sqrt(r, a, MPFR_RNDN);
+    else if (f == "exp(X)")
+        mpfr_exp(r, a, MPFR_RNDN);
+    else if (f == "log(X)")
+        mpfr_log(r, a, MPFR_RNDN);
+    else if (f == "X^Y" || f == "X^N")
+        mpfr_pow(r, a, b, MPFR_RNDN);
+    else if (f == "sin(X)")
+        mpfr_sin(r, a, MPFR_RNDN);
+    else if (f == "cos(X)")
+        mpfr_cos(r, a, MPFR_RNDN);
+    else if (f == "tan(X)")
+        mpfr_tan(r, a, MPFR_RNDN);
+    else if (f == "atan(X)")
+        mpfr_atan(r, a, MPFR_RNDN);
+    else if (f == "asin(X)")
+        mpfr_asin(r, a, MPFR_RNDN);
+    else if (f == "acos(X)")
+        mpfr_acos(r, a, MPFR_RNDN);
+    else if (f == "fact X")
+        mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
     else if (f == "sqrt(X^N)" || f == "log(X^N)") {
         mpfr_pow(r, a, b, MPFR_RNDN);
-        if (f[0] == 's') mpfr_sqrt(r, r, MPFR_RNDN);
-        else mpfr_log(r, r, MPFR_RNDN);
-    } else if (f == "abs(X)") mpfr_abs(r, a, MPFR_RNDN);
-    else if (f == "int(X)") mpfr_round(r, a);
-    else if (f == "iup(X)") mpfr_rint(r, a, MPFR_RNDA);
-    else if (f == "idw(X)") mpfr_trunc(r, a);
-    else if (f == "X+Y") mpfr_add(r, a, b, MPFR_RNDN);
-    else if (f == "X-Y") mpfr_sub(r, a, b, MPFR_RNDN);
-    else if (f == "X*Y") mpfr_mul(r, a, b, MPFR_RNDN);
-    else if (f == "X/Y") mpfr_div(r, a, b, MPFR_RNDN);
+        if (f[0] == 's')
+            mpfr_sqrt(r, r, MPFR_RNDN);
+        else
+            mpfr_log(r, r, MPFR_RNDN);
+    } else if (f == "abs(X)")
+        mpfr_abs(r, a, MPFR_RNDN);
+    else if (f == "int(X)")
+        mpfr_round(r, a);
+    else if (f == "iup(X)")
+        mpfr_rint(r, a, MPFR_RNDA);
+    else if (f == "idw(X)")
+        mpfr_trunc(r, a);
+    else if (f == "X+Y")
+        mpfr_add(r, a, b, MPFR_RNDN);
+    else if (f == "X-Y")
+        mpfr_sub(r, a, b, MPFR_RNDN);
+    else if (f == "X*Y")
+        mpfr_mul(r, a, b, MPFR_RNDN);
+    else if (f == "X/Y")
+        mpfr_div(r, a, b, MPFR_RNDN);
     mpfr_clears(a, b, nullptr);
 }
 
 // Decimal digits of |x| before the point, for the reference's precision.
-long integer_digits(const char* function, const std::string& x, const std::string& y)
-{
+long integer_digits(const char* function, const std::string& x, const std::string& y) {
     mpfr_t r;
     mpfr_init2(r, 64);
     reference(function, x, y, r);
@@ -228,8 +250,7 @@ long integer_digits(const char* function, const std::string& x, const std::strin
 }
 
 // The text the display shows for acc with the given digits (as the number display forms it).
-const char* shown_text(int digits)
-{
+const char* shown_text(int digits) {
     const int e = mp_exponent(acc);
     const int g = mp_int_units(acc);
     const int estimate = e >= 0 ? 8 * (g + e) : 8 * (-e > g ? -e : g);
@@ -251,8 +272,7 @@ const char* shown_text(int digits)
 // at a precision whose places are fewer than its digits) is measured at the last held place,
 // held_unit, instead, and *padded says so: those zeros are the display's, not the function's.
 double shown_error(const char* shown, const char* function, const std::string& x,
-                   const std::string& y, long int_digits, long held_unit, bool* padded)
-{
+                   const std::string& y, long int_digits, long held_unit, bool* padded) {
     std::string digits;
     int fraction = 0;
     long exp10 = 0;
@@ -293,9 +313,10 @@ double shown_error(const char* shown, const char* function, const std::string& x
     mpz_abs(ours, ours);
     long two_power = 0;
     const double mantissa = mpz_get_d_2exp(&two_power, ours);
-    const double error = mpz_sgn(ours) == 0 ? 0 : mpz_cmp_ui(ours, 1000000) < 0
-                                                      ? mpz_get_d(ours)
-                                                      : -(std::log10(mantissa) + two_power * std::log10(2.0));
+    const double error = mpz_sgn(ours) == 0 ? 0
+                         : mpz_cmp_ui(ours, 1000000) < 0
+                             ? mpz_get_d(ours)
+                             : -(std::log10(mantissa) + two_power * std::log10(2.0));
     mpz_clears(truth, ours, nullptr);
     mpfr_clears(r, scale, nullptr);
     return error;
@@ -305,20 +326,20 @@ struct Cell {
     double worst = 0; // in units, or -log10 of them from 10^6 on
     int errors = 0;
     bool padded = false; // the display showed zeros below the places held
-    void take(double error)
-    {
+    void take(double error) {
         const double size = error < 0 ? -error : std::log10(error + 1);
         const double have = worst < 0 ? -worst : std::log10(worst + 1);
         if (size > have) worst = error;
     }
 };
 
-std::string format_cell(const Cell& c)
-{
+std::string format_cell(const Cell& c) {
     char buf[48];
     if (c.errors == ARGUMENTS_PER_RANGE) return "E";
-    if (c.worst >= 0) std::snprintf(buf, sizeof buf, "%.0f", c.worst);
-    else std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
+    if (c.worst >= 0)
+        std::snprintf(buf, sizeof buf, "%.0f", c.worst);
+    else
+        std::snprintf(buf, sizeof buf, "1e%.0f", std::floor(-c.worst));
     std::string out = buf;
     if (c.padded) out += 'p';
     if (c.errors > 0) {
@@ -330,8 +351,7 @@ std::string format_cell(const Cell& c)
 }
 
 // One argument of the range at precision P: the errors at both display sizes.
-void measure(const Range& range, const std::string& x, const std::string& y, int P, Cell* cells)
-{
+void measure(const Range& range, const std::string& x, const std::string& y, int P, Cell* cells) {
     const std::string expression = substitute(range.function, x, y);
     int status = expr_compile(code, literals, nullptr, expression.c_str(),
                               "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY");
@@ -343,8 +363,7 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
             status = -1;
         }
     }
-    if (status == 0 && mp_exponent(acc) == -P - 1)
-        mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
+    if (status == 0 && mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
     const long int_digits = integer_digits(range.function, x, y);
     for (int d = 0; d < 2; ++d) {
         const char* shown = status == 0 ? shown_text(DISPLAY_SIZES[d]) : nullptr;
@@ -369,18 +388,19 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
     }
 }
 
-std::string argument(std::mt19937& rng, const Range& r)
-{
+std::string argument(std::mt19937& rng, const Range& r) {
     switch (r.shape) {
-    case MAGNITUDE: return magnitude_text(rng, r.lo, r.hi, r.negative);
-    case NEAR_ONE: return near_one_text(rng, r.lo, r.hi);
-    case INTEGER: return integer_text(rng, r.lo, r.hi, r.negative);
+    case MAGNITUDE:
+        return magnitude_text(rng, r.lo, r.hi, r.negative);
+    case NEAR_ONE:
+        return near_one_text(rng, r.lo, r.hi);
+    case INTEGER:
+        return integer_text(rng, r.lo, r.hi, r.negative);
     }
     return "0";
 }
 
-std::string exponent_argument(std::mt19937& rng, const Range& r)
-{
+std::string exponent_argument(std::mt19937& rng, const Range& r) {
     if (r.y_integer) return integer_text(rng, r.ylo, r.yhi, false);
     std::string y = magnitude_text(rng, r.ylo, r.yhi, r.y_negative);
     if (y.find('.') == std::string::npos) y += ".5";
@@ -389,15 +409,15 @@ std::string exponent_argument(std::mt19937& rng, const Range& r)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int* precisions = PRECISIONS;
     int precision_count = int(sizeof PRECISIONS / sizeof PRECISIONS[0]);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-v") == 0) {
             verbose = true;
         } else if (std::strcmp(argv[i], "-a") == 0) { // every precision 0..50
-            for (int P = 0; P <= 50; ++P) every_precision[P] = P;
+            for (int P = 0; P <= 50; ++P)
+                every_precision[P] = P;
             precisions = every_precision;
             precision_count = 51;
         } else if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
@@ -439,7 +459,8 @@ int main(int argc, char** argv)
                                           : "";
                 measure(range, x, y, P, cells);
             }
-            for (const Cell& c : cells) std::printf(" %9s", format_cell(c).c_str());
+            for (const Cell& c : cells)
+                std::printf(" %9s", format_cell(c).c_str());
         }
         std::printf("\n");
         std::fflush(stdout);

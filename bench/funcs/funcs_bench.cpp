@@ -30,33 +30,74 @@ struct Case {
     const char* gp;   // gp expression
 };
 
-int our_sqrt(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return square_root(d, x, p); }
-int our_exp(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return exponential(d, x, p, 100); }
-int our_log(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return natural_log(d, x, p); }
-int our_sin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return sine(d, x, p); }
-int our_cos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return cosine(d, x, p); }
-int our_tan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return tangent(d, x, p); }
-int our_atan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return arc_tangent(d, x, p); }
-int our_asin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return arc_sine(d, x, p); }
-int our_acos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) { return arc_cosine(d, x, p); }
-int our_power(MpNumber* d, const MpNumber* x, const MpNumber* y, int p)
-{
+int our_sqrt(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return square_root(d, x, p);
+}
+int our_exp(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return exponential(d, x, p, 100);
+}
+int our_log(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return natural_log(d, x, p);
+}
+int our_sin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return sine(d, x, p);
+}
+int our_cos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return cosine(d, x, p);
+}
+int our_tan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return tangent(d, x, p);
+}
+int our_atan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return arc_tangent(d, x, p);
+}
+int our_asin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return arc_sine(d, x, p);
+}
+int our_acos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
+    return arc_cosine(d, x, p);
+}
+int our_power(MpNumber* d, const MpNumber* x, const MpNumber* y, int p) {
     mp_copy(d, x);
     return power_operator(d, y, p, 100);
 }
-int our_fact(MpNumber* d, const MpNumber* x, const MpNumber*, int) { return factorial_operator(d, x, 100); }
+int our_fact(MpNumber* d, const MpNumber* x, const MpNumber*, int) {
+    return factorial_operator(d, x, 100);
+}
 
-int m_sqrt(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_sqrt(r, x, MPFR_RNDZ); }
-int m_exp(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_exp(r, x, MPFR_RNDZ); }
-int m_log(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_log(r, x, MPFR_RNDZ); }
-int m_sin(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_sin(r, x, MPFR_RNDZ); }
-int m_cos(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_cos(r, x, MPFR_RNDZ); }
-int m_tan(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_tan(r, x, MPFR_RNDZ); }
-int m_atan(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_atan(r, x, MPFR_RNDZ); }
-int m_asin(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_asin(r, x, MPFR_RNDZ); }
-int m_acos(mpfr_t r, const mpfr_t x, const mpfr_t) { return mpfr_acos(r, x, MPFR_RNDZ); }
-int m_pow(mpfr_t r, const mpfr_t x, const mpfr_t y) { return mpfr_pow(r, x, y, MPFR_RNDZ); }
-int m_fact(mpfr_t r, const mpfr_t, const mpfr_t) { return mpfr_fac_ui(r, 1000, MPFR_RNDZ); }
+int m_sqrt(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_sqrt(r, x, MPFR_RNDZ);
+}
+int m_exp(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_exp(r, x, MPFR_RNDZ);
+}
+int m_log(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_log(r, x, MPFR_RNDZ);
+}
+int m_sin(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_sin(r, x, MPFR_RNDZ);
+}
+int m_cos(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_cos(r, x, MPFR_RNDZ);
+}
+int m_tan(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_tan(r, x, MPFR_RNDZ);
+}
+int m_atan(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_atan(r, x, MPFR_RNDZ);
+}
+int m_asin(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_asin(r, x, MPFR_RNDZ);
+}
+int m_acos(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_acos(r, x, MPFR_RNDZ);
+}
+int m_pow(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    return mpfr_pow(r, x, y, MPFR_RNDZ);
+}
+int m_fact(mpfr_t r, const mpfr_t, const mpfr_t) {
+    return mpfr_fac_ui(r, 1000, MPFR_RNDZ);
+}
 
 const Case CASES[] = {
     {"sqrt", "2", "", our_sqrt, m_sqrt, "sqrt(2)", "sqrt(2)", "sqrt(2)"},
@@ -79,21 +120,18 @@ Word block[32768];
 unsigned char byte_stack[256];
 Word arg_x[260], arg_y[260], dst[260];
 
-void lay_out_storage()
-{
+void lay_out_storage() {
     Word* p = mp_setup(block, 100);
     expr_setup(p, 100, 800, byte_stack, 128);
     mp_set_limit(200);
 }
 
-void set_number(Word* place, const char* text)
-{
+void set_number(Word* place, const char* text) {
     mp_from_text(place, LITERAL_CAPACITY, text, int(std::string(text).size()));
 }
 
 // The calculator computes at one guard group below the precision.
-void bench_ours(benchmark::State& state, const Case* c, int places)
-{
+void bench_ours(benchmark::State& state, const Case* c, int places) {
     const int p = -places / 8 - 1;
     load_constants(p);
     set_number(arg_x, c->x);
@@ -104,8 +142,7 @@ void bench_ours(benchmark::State& state, const Case* c, int places)
     }
 }
 
-void bench_mpfr(benchmark::State& state, const Case* c, int places)
-{
+void bench_mpfr(benchmark::State& state, const Case* c, int places) {
     const mpfr_prec_t bits = mpfr_prec_t(std::ceil(places * 3.321928094887362)) + 1;
     mpfr_t r, x, y;
     mpfr_inits2(bits, r, x, y, nullptr);
@@ -118,24 +155,22 @@ void bench_mpfr(benchmark::State& state, const Case* c, int places)
     mpfr_clears(r, x, y, nullptr);
 }
 
-std::string key_of(const std::string& who, const Case& c, int places)
-{
+std::string key_of(const std::string& who, const Case& c, int places) {
     return who + "/" + c.name + "/" + std::to_string(places);
 }
 
 // Remembers each benchmark's time per iteration in microseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> micros;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
                 micros[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() *
-                    (run.time_unit == benchmark::kMicrosecond ? 1.0
-                     : run.time_unit == benchmark::kNanosecond ? 1e-3
-                     : run.time_unit == benchmark::kMillisecond ? 1e3 : 1e6);
+                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond   ? 1.0
+                                                 : run.time_unit == benchmark::kNanosecond  ? 1e-3
+                                                 : run.time_unit == benchmark::kMillisecond ? 1e3
+                                                                                            : 1e6);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -148,24 +183,22 @@ struct Calculator {
     std::string (*script)(const Case& c, int places, long n);
 };
 
-std::string bc_script(const Case& c, int places, long n)
-{
+std::string bc_script(const Case& c, int places, long n) {
     return "define f(n) { auto i, r, s; s = scale; scale = 0; r = 1;"
            " for (i = 2; i <= n; i++) r *= i; scale = s; return r; }\n"
-           "scale=" + std::to_string(places) + "\nfor (i = 0; i < " + std::to_string(n) +
+           "scale=" +
+           std::to_string(places) + "\nfor (i = 0; i < " + std::to_string(n) +
            "; i++) x = " + c.bc + "\nquit\n";
 }
 
-std::string calc_script(const Case& c, int places, long n)
-{
+std::string calc_script(const Case& c, int places, long n) {
     return "epsilon(1e-" + std::to_string(places) + ");\nfor (i = 0; i < " + std::to_string(n) +
            "; i++) x = " + c.calc + ";\n";
 }
 
-std::string gp_script(const Case& c, int places, long n)
-{
-    return "\\p " + std::to_string(places) + "\nfor (i = 1, " + std::to_string(n) + ", x = " +
-           c.gp + ");\nquit\n";
+std::string gp_script(const Case& c, int places, long n) {
+    return "\\p " + std::to_string(places) + "\nfor (i = 1, " + std::to_string(n) +
+           ", x = " + c.gp + ");\nquit\n";
 }
 
 const Calculator CALCULATORS[] = {
@@ -175,8 +208,7 @@ const Calculator CALCULATORS[] = {
 };
 
 // Wall time of one run of the script, in seconds; negative when it could not run.
-double run_script(const char* command, const std::string& text)
-{
+double run_script(const char* command, const std::string& text) {
     char path[] = "/tmp/tavix-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return -1;
@@ -196,8 +228,7 @@ double run_script(const char* command, const std::string& text)
 
 // Microseconds per evaluation: (time of n evaluations - time of none) / n, n grown until the
 // difference is well above the noise of starting a process.
-double per_evaluation(const Calculator& calc, const Case& c, int places)
-{
+double per_evaluation(const Calculator& calc, const Case& c, int places) {
     constexpr double ENOUGH = 0.25; // seconds of evaluation
     double base = run_script(calc.command, calc.script(c, places, 0));
     for (int i = 0; i < 2; ++i) {
@@ -213,8 +244,7 @@ double per_evaluation(const Calculator& calc, const Case& c, int places)
     }
 }
 
-void print_ratios(const std::map<std::string, double>& ours_and_mpfr)
-{
+void print_ratios(const std::map<std::string, double>& ours_and_mpfr) {
     std::printf("\nMicroseconds per evaluation and ratios (bc/tavix and calc/tavix: how many times "
                 "faster tavix is; tavix/gp and tavix/mpfr: how many times slower)\n");
     std::printf("%-10s %6s %10s %10s %10s %10s %12s | %8s %8s %8s %8s\n", "function", "places",
@@ -225,11 +255,12 @@ void print_ratios(const std::map<std::string, double>& ours_and_mpfr)
             const auto mpfr = ours_and_mpfr.find(key_of("mpfr", c, places));
             if (ours == ours_and_mpfr.end() || mpfr == ours_and_mpfr.end()) continue;
             double other[3];
-            for (int i = 0; i < 3; ++i) other[i] = per_evaluation(CALCULATORS[i], c, places);
+            for (int i = 0; i < 3; ++i)
+                other[i] = per_evaluation(CALCULATORS[i], c, places);
             const double t = ours->second;
             std::printf("%-10s %6d %10.2f %10.2f %10.2f %10.2f %12.2f | %8.1f %8.2f %8.1f %8.1f\n",
-                        c.name, places, t, mpfr->second, other[2], other[1], other[0],
-                        other[0] / t, other[1] / t, t / other[2], t / mpfr->second);
+                        c.name, places, t, mpfr->second, other[2], other[1], other[0], other[0] / t,
+                        other[1] / t, t / other[2], t / mpfr->second);
             std::fflush(stdout);
         }
     }
@@ -237,8 +268,7 @@ void print_ratios(const std::map<std::string, double>& ours_and_mpfr)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     lay_out_storage();
     for (int places : PLACES) {
         for (const Case& c : CASES) {

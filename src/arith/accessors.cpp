@@ -3,36 +3,31 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-int mp_length(const MpNumber* x)
-{
+int mp_length(const MpNumber* x) {
     if (x[0] == 0) return 1;
     MpHeader h = mp_read_header(x);
     return h.hdr_words + h.length;
 }
 
-int mp_exponent(const MpNumber* x)
-{
+int mp_exponent(const MpNumber* x) {
     return mp_read_header(x).exp;
 }
 
-static bool all_zero(const Word* w, int n)
-{
+static bool all_zero(const Word* w, int n) {
     for (int i = 0; i < n; i++) {
         if (w[i]) return false;
     }
     return true;
 }
 
-int mp_sign(const MpNumber* x)
-{
+int mp_sign(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     if (h.length == 0) return MP_UNSET;
     if (all_zero(mp_mantissa(x), h.length)) return 0;
     return h.negative ? -1 : 1;
 }
 
-std::uint32_t mp_to_long(const MpNumber* x)
-{
+std::uint32_t mp_to_long(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     if (h.length == 0) return 0x8000;
     const Word* m = mp_mantissa(x);
@@ -40,13 +35,13 @@ std::uint32_t mp_to_long(const MpNumber* x)
     return (std::uint32_t(m[h.length - 2]) << 16) | m[h.length - 1];
 }
 
-int mp_int_units(const MpNumber* x)
-{
+int mp_int_units(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     if (h.length == 0) return MP_NOT_NUMBER;
     const Word* m = mp_mantissa(x);
     int z = 0;
-    while (z < h.length && m[z] == 0) z++;
+    while (z < h.length && m[z] == 0)
+        z++;
     int left = h.length - z;
     if (left == 0) return 0;
     for (int k = 1; k <= 62; k++) {
@@ -58,25 +53,23 @@ int mp_int_units(const MpNumber* x)
     return 63;
 }
 
-static int bit_length(Word w)
-{
+static int bit_length(Word w) {
     return w ? 32 - __builtin_clz(w) : 0;
 }
 
-std::uint32_t mp_magnitude(const MpNumber* x)
-{
+std::uint32_t mp_magnitude(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     const Word* m = mp_mantissa(x);
     int z = 0;
-    while (z < h.length && m[z] == 0) z++;
+    while (z < h.length && m[z] == 0)
+        z++;
     if (z == h.length) return 0;
     std::uint32_t bits = 16 * (h.length - z - 1) + bit_length(m[z]);
     std::uint32_t units = std::uint32_t(h.exp + MP_EXP_MAX);
     return bits + 26 * units + (5724 * units) / 10000;
 }
 
-int mp_set_long(MpNumber* dst, Word low, Word high, int negative)
-{
+int mp_set_long(MpNumber* dst, Word low, Word high, int negative) {
     if (negative != 0 && negative != 1) return MP_BAD_ARGUMENT;
     mp_write_header(dst, 0, negative, 2);
     dst[1] = high;
@@ -84,16 +77,15 @@ int mp_set_long(MpNumber* dst, Word low, Word high, int negative)
     return MP_OK;
 }
 
-int mp_copy(MpNumber* dst, const MpNumber* src)
-{
+int mp_copy(MpNumber* dst, const MpNumber* src) {
     int n = mp_length(src);
     assert(dst == src || dst + n <= src || src + n <= dst); // a copy, not a move
-    for (int i = 0; i < n; i++) dst[i] = src[i];
+    for (int i = 0; i < n; i++)
+        dst[i] = src[i];
     return MP_OK;
 }
 
-int mp_make_unit(MpNumber* x, int e)
-{
+int mp_make_unit(MpNumber* x, int e) {
     if (!mp_valid_exponent(e)) return MP_BAD_ARGUMENT;
     mp_write_header(x, e, 0, 1);
     mp_mantissa(x)[0] = 1;

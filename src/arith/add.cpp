@@ -5,31 +5,28 @@
 
 // Whether x may be brought up `units`: a mantissa that would reach the length limit is not
 // made, since the caller's room is sized by that limit.
-static bool growth_allowed(int length, int units)
-{
+static bool growth_allowed(int length, int units) {
     const int limit = mp_library.length_limit;
     return limit == 0 || length + power_word_length(units) < limit;
 }
 
 // Brings x's mantissa from exponent ex to ey; the new length, or -1 when no power serves or
 // the mantissa would grow past the length limit (x unchanged then).
-static int align_mantissa(Word* xm, int length, int ex, int ey, int round_mode)
-{
+static int align_mantissa(Word* xm, int length, int ex, int ey, int round_mode) {
     if (ex == ey) return length;
     if (ex > ey && !growth_allowed(length, ex - ey)) return -1;
-    int n = ex > ey ? mp_scale_up(xm, length, ex - ey)
-                    : mp_scale_down(xm, length, ey - ex, round_mode);
+    int n =
+        ex > ey ? mp_scale_up(xm, length, ex - ey) : mp_scale_down(xm, length, ey - ex, round_mode);
     return n < 0 ? -1 : n;
 }
 
-static void negate_twos_complement(Word* a, int n)
-{
-    for (int i = 0; i < n; i++) a[i] = Word(~a[i]);
+static void negate_twos_complement(Word* a, int n) {
+    for (int i = 0; i < n; i++)
+        a[i] = Word(~a[i]);
     words_add_small(a, n, 1);
 }
 
-static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int subtract)
-{
+static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int subtract) {
     mp_assert_operands(x, y);
     if (round_mode < ROUND_DOWN || round_mode > ROUND_HALF_UP) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
@@ -40,7 +37,8 @@ static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int s
     if (lx < hy.length) {
         int pad = hy.length - lx;
         words_move_up(xm, lx, pad);
-        for (int i = 0; i < pad; i++) xm[i] = 0;
+        for (int i = 0; i < pad; i++)
+            xm[i] = 0;
         lx = hy.length;
     }
     int negative = hx.negative;
@@ -56,12 +54,10 @@ static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int s
     return MP_OK;
 }
 
-int mp_add(MpNumber* x, const MpNumber* y, int round_mode)
-{
+int mp_add(MpNumber* x, const MpNumber* y, int round_mode) {
     return add_or_subtract(x, y, round_mode, 0);
 }
 
-int mp_sub(MpNumber* x, const MpNumber* y, int round_mode)
-{
+int mp_sub(MpNumber* x, const MpNumber* y, int round_mode) {
     return add_or_subtract(x, y, round_mode, 1);
 }

@@ -1,8 +1,7 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-int mp_double(MpNumber* x)
-{
+int mp_double(MpNumber* x) {
     mp_assert_operands(x, nullptr);
     MpHeader h = mp_read_header(x);
     Word* m = mp_mantissa(x);
@@ -13,8 +12,7 @@ int mp_double(MpNumber* x)
     return MP_OK;
 }
 
-int mp_halve(MpNumber* x, int exact, int round, int min_exp)
-{
+int mp_halve(MpNumber* x, int exact, int round, int min_exp) {
     if ((exact != 0 && exact != 1) || (round != 0 && round != 1)) return MP_BAD_ARGUMENT;
     if (!mp_valid_exponent(min_exp)) return MP_BAD_ARGUMENT;
     mp_assert_operands(x, nullptr);

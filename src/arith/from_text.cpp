@@ -1,7 +1,7 @@
 // Decimal numerals (sign, digits, at most one point, no exponent) to numbers, exactly: the
 // digits are read in groups of eight, each group one unit of the exponent.
-#include "arith/limbs.h"
 #include "arith/library.h"
+#include "arith/limbs.h"
 
 struct Numeral {
     int start; // first digit or point
@@ -10,14 +10,16 @@ struct Numeral {
     int negative;
 };
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Finds the numeral: blanks before it, then digits, one point and one sign, ended by a blank
 // or the end of the text.
-static bool scan_numeral(const char* text, int length, Numeral* n)
-{
+static bool scan_numeral(const char* text, int length, Numeral* n) {
     int i = 0;
-    while (i < length && text[i] == ' ') i++;
+    while (i < length && text[i] == ' ')
+        i++;
     n->start = -1;
     n->count = 0;
     n->negative = 0;
@@ -41,8 +43,7 @@ static bool scan_numeral(const char* text, int length, Numeral* n)
 
 // A group of `width` places read as a decimal number: from the first place that is not a
 // digit on, every place counts as 0.
-static Limb read_group(const char* text, int pos, int width, int end)
-{
+static Limb read_group(const char* text, int pos, int width, int end) {
     Limb v = 0;
     bool stopped = false;
     for (int k = 0; k < width; k++) {
@@ -59,23 +60,21 @@ static const Limb GROUP = 100000000;
 static constexpr int GROUPS_MAX = 66; // 512 characters hold at most 65 groups
 
 // value = value * scale + g.
-static void append(Limb* value, int* nl, Limb scale, Limb g)
-{
+static void append(Limb* value, int* nl, Limb scale, Limb g) {
     Limb carry = limbs_mul_add_small(value, *nl, scale, g);
     if (carry) value[(*nl)++] = carry;
 }
 
 // The groups, most significant first, as one integer: two groups per pass.
-static int value_of_groups(Limb* value, const Limb* groups, int count)
-{
+static int value_of_groups(Limb* value, const Limb* groups, int count) {
     int nl = 1, i = count % 2;
     value[0] = i ? groups[0] : 0;
-    for (; i < count; i += 2) append(value, &nl, GROUP * GROUP, groups[i] * GROUP + groups[i + 1]);
+    for (; i < count; i += 2)
+        append(value, &nl, GROUP * GROUP, groups[i] * GROUP + groups[i + 1]);
     return nl;
 }
 
-int mp_from_text(MpNumber* dst, int capacity, const char* text, int length)
-{
+int mp_from_text(MpNumber* dst, int capacity, const char* text, int length) {
     if (capacity < 3 || capacity > 108 || length < 1 || length > 512) return -MP_BAD_ARGUMENT;
     Numeral n;
     if (!scan_numeral(text, length, &n)) return -MP_NOT_NUMBER;

@@ -1,18 +1,15 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-static bool fits_short(int exp, int length)
-{
+static bool fits_short(int exp, int length) {
     return exp >= -63 && exp <= 63 && length <= 127;
 }
 
-int mp_header_words_for(int exp, int length)
-{
+int mp_header_words_for(int exp, int length) {
     return fits_short(exp, length) ? 1 : 2;
 }
 
-void mp_write_header(MpNumber* x, int exp, int negative, int length)
-{
+void mp_write_header(MpNumber* x, int exp, int negative, int length) {
     if (fits_short(exp, length)) {
         x[0] = Word(((exp & 0x7F) << 8) | (negative ? 0x80 : 0) | length);
     } else {
@@ -22,8 +19,7 @@ void mp_write_header(MpNumber* x, int exp, int negative, int length)
 }
 
 void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
-                                 int length)
-{
+                                 int length) {
     if (old_hdr_words == 1 && !fits_short(exp, length)) words_move_up(x + 1, length, 1);
     if (old_hdr_words == 2) {
         x[0] = Word(0x8000 | (exp & 0x7FFF));
@@ -33,7 +29,6 @@ void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int ne
     }
 }
 
-bool mp_valid_exponent(int e)
-{
+bool mp_valid_exponent(int e) {
     return e >= -MP_EXP_MAX && e <= MP_EXP_MAX;
 }

@@ -6,8 +6,8 @@
 
 #include "arith/limbs.h"
 #include "arith/odd_powers.h"
-#include "arith/scale.h"
 #include "arith/renop.h"
+#include "arith/scale.h"
 #include "arith/words.h"
 
 struct PowerCacheSlot {
@@ -26,15 +26,15 @@ struct MpScratch {
     Limb dividend[LIMBS_MAX + 1]; // the dividend shifted by the divisor's normalising shift
     Limb divisor[LIMBS_MAX];      // a divisor normalised for one division (own kernels only)
     // the rescalings
-    Limb product[LIMB_VALUE_LIMBS];            // a product before it replaces its operand
-    Limb scaled_quotient[LIMB_VALUE_LIMBS];    // a value divided by an odd part
+    Limb product[LIMB_VALUE_LIMBS];         // a product before it replaces its operand
+    Limb scaled_quotient[LIMB_VALUE_LIMBS]; // a value divided by an odd part
     Limb scaled_remainder[LIMBS_MAX + 1];
-    LimbValue rescaled;                        // a mantissa rescaled alone (mp_scale_up/down)
+    LimbValue rescaled; // a mantissa rescaled alone (mp_scale_up/down)
     // mp_mul, mp_div and the product by a small integer
     Limb small_product[LIMBS_MAX + 1];
-    LimbValue x, y;      // the operands' mantissas
+    LimbValue x, y; // the operands' mantissas
     LimbValue quotient, remainder;
-    LimbValue doubled;   // twice the remainder, for rounding half up
+    LimbValue doubled; // twice the remainder, for rounding half up
     // the text output
     Limb text_quotient[LIMBS_MAX];
     std::uint32_t text_groups[MP_TEXT_GROUPS_MAX]; // least significant first
@@ -44,12 +44,12 @@ struct MpScratch {
 struct MpLibrary {
     Word power_words[MP_POWER_TABLE_WORDS];
     std::uint8_t power_length[MP_POWER_TABLE_UNITS + 1]; // [0]: 0; [1]: 2 once it is built
-    int power_start[MP_POWER_TABLE_UNITS + 1];          // derived from the lengths
+    int power_start[MP_POWER_TABLE_UNITS + 1];           // derived from the lengths
     Word* work_area;
     Word* cache_area; // first word: capacity
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
-    int length_limit; // 0: no guard
+    int length_limit;          // 0: no guard
     OddPowers odd_powers = {}; // built by mp_init with the power table
     MpScratch scratch = {};    // no state: left out of the initialiser
 };
@@ -69,8 +69,7 @@ int mp_scale_down(Word* mantissa, int length, int k, int round_mode);
 // Trips the length guard when a limit is set and the length reaches it: writes the dump of
 // the mantissa and throws MpLengthGuard.
 void mp_trip_length_guard(const Word* mantissa, int length);
-inline void mp_check_length(const Word* mantissa, int length)
-{
+inline void mp_check_length(const Word* mantissa, int length) {
     int limit = mp_library.length_limit;
     if (limit != 0 && (length < 0 || length >= limit)) mp_trip_length_guard(mantissa, length);
 }
@@ -82,8 +81,7 @@ bool mp_valid_exponent(int e);
 
 // Debug builds: x holds a number no longer than the kernels take, and y, when given, holds
 // one too and is x itself or lies apart from it (an operation writes x while it reads y).
-inline void mp_assert_operands(const MpNumber* x, const MpNumber* y)
-{
+inline void mp_assert_operands(const MpNumber* x, const MpNumber* y) {
     assert(x != nullptr && mp_read_header(x).length >= 1);
     assert(mp_read_header(x).length <= WORDS_MAX);
     if (y == nullptr) return;

@@ -8,8 +8,7 @@
 
 // r += b * a over n limbs; returns the limb carried out. The carry chain is kept in
 // registers by hand where we can: compilers spill the high half of a 128-bit product.
-static inline Limb addmul(Limb* r, const Limb* b, int n, Limb a)
-{
+static inline Limb addmul(Limb* r, const Limb* b, int n, Limb a) {
     Limb carry = 0;
     for (int i = 0; i < n; i++) {
 #if defined(__x86_64__)
@@ -32,8 +31,7 @@ static inline Limb addmul(Limb* r, const Limb* b, int n, Limb a)
     return carry;
 }
 
-void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
-{
+void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     std::memset(r, 0, sizeof(Limb) * (na + nb));
     for (int i = 0; i < na; i++) {
         Limb ai = a[i];
@@ -42,8 +40,7 @@ void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
     }
 }
 
-Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry)
-{
+Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry) {
     for (int i = 0; i < n; i++) {
         Wide t = Wide(a[i]) * v + carry;
         a[i] = Limb(t);
@@ -54,8 +51,7 @@ Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry)
 
 // a -= b * q over n limbs; returns what is to be taken from the limb above. One carry holds
 // both the product's high part and the borrow.
-Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q)
-{
+Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q) {
     Limb carry = 0;
     for (int i = 0; i < n; i++) {
 #if defined(__x86_64__)
@@ -80,8 +76,7 @@ Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q)
 }
 
 // a += b over n limbs; returns the carry out.
-Limb limbs_add_n(Limb* a, const Limb* b, int n)
-{
+Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     Limb c = 0;
     for (int i = 0; i < n; i++) {
         Wide sum = Wide(a[i]) + b[i] + c;
@@ -91,8 +86,7 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n)
     return c;
 }
 
-void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb)
-{
+void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
     LimbDivisor d;
     limbs_prepare_divisor(&d, mp_library.scratch.divisor, b, nb);

@@ -18,14 +18,13 @@ int limbs_from_words(Limb* out, const Word* w, int n);
 // The low n words of the limb value (nl limbs) into w, most significant first.
 void limbs_to_words(Word* w, int n, const Limb* in, int nl);
 // Limbs without the leading zero limbs (at least 1).
-inline int limbs_trim(const Limb* a, int n)
-{
-    while (n > 1 && a[n - 1] == 0) n--;
+inline int limbs_trim(const Limb* a, int n) {
+    while (n > 1 && a[n - 1] == 0)
+        n--;
     return n;
 }
 // Words (16-bit) needed for the limb value, at least 1.
-inline int limbs_word_length(const Limb* a, int n)
-{
+inline int limbs_word_length(const Limb* a, int n) {
     n = limbs_trim(a, n);
     Limb top = a[n - 1];
     return 4 * (n - 1) + (top ? (79 - __builtin_clzll(top)) / 16 : 1);
@@ -34,15 +33,13 @@ inline int limbs_word_length(const Limb* a, int n)
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "limb_of_words reads words in place");
 // The four words at p (most significant first) as one limb, and back: one load or store and
 // a swap of the 16-bit lanes.
-inline Limb limb_of_words(const Word* p)
-{
+inline Limb limb_of_words(const Word* p) {
     Limb v;
     std::memcpy(&v, p, sizeof v);
     v = (v >> 32) | (v << 32);
     return ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
 }
-inline void words_of_limb(Word* p, Limb v)
-{
+inline void words_of_limb(Word* p, Limb v) {
     v = (v >> 32) | (v << 32);
     v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
     std::memcpy(p, &v, sizeof v);

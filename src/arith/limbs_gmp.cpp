@@ -12,8 +12,7 @@
 static_assert(std::is_same_v<Limb, mp_limb_t> && GMP_NUMB_BITS == 64,
               "the limbs are GMP's limbs, without nail bits");
 
-void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
-{
+void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     assert(na >= 1 && nb >= 1);
     if (a == b && na == nb)
         mpn_sqr(r, a, na);
@@ -23,24 +22,20 @@ void limbs_multiply(Limb* r, const Limb* a, int na, const Limb* b, int nb)
         mpn_mul(r, b, nb, a, na);
 }
 
-Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry)
-{
+Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry) {
     Limb high = mpn_mul_1(a, a, n, v);
     return high + mpn_add_1(a, a, n, carry);
 }
 
-Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q)
-{
+Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q) {
     return mpn_submul_1(a, b, n, q);
 }
 
-Limb limbs_add_n(Limb* a, const Limb* b, int n)
-{
+Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     return mpn_add_n(a, a, b, n);
 }
 
-void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb)
-{
+void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
     mpn_tdiv_qr(q, r, 0, a, na, b, nb);
 }

@@ -5,36 +5,40 @@
 #include "arith/scale.h"
 #include "arith/words.h"
 
-static bool valid_modes(int exp_mode, int round_mode)
-{
+static bool valid_modes(int exp_mode, int round_mode) {
     return exp_mode >= EXP_GIVEN && exp_mode <= EXP_NATURAL && round_mode >= ROUND_DOWN &&
            round_mode <= ROUND_HALF_UP;
 }
 
 // The result exponent of the mode, or false when it lies outside the header's range.
-static bool result_exponent(int exp_mode, int given, int ex, int ey, int natural, int* out)
-{
+static bool result_exponent(int exp_mode, int given, int ex, int ey, int natural, int* out) {
     switch (exp_mode) {
-    case EXP_GIVEN: *out = given; break;
-    case EXP_FIRST: *out = ex; break;
-    case EXP_SECOND: *out = ey; break;
-    default: *out = natural; break;
+    case EXP_GIVEN:
+        *out = given;
+        break;
+    case EXP_FIRST:
+        *out = ex;
+        break;
+    case EXP_SECOND:
+        *out = ey;
+        break;
+    default:
+        *out = natural;
+        break;
     }
     return mp_valid_exponent(*out);
 }
 
 // Whether a rescaling by `units` (either way) of a mantissa of at most `words` words can be
 // made; an upward one that cannot trips the length guard as a runaway length would.
-static bool rescale_possible(int units, bool upward, int words, const Word* mantissa)
-{
+static bool rescale_possible(int units, bool upward, int words, const Word* mantissa) {
     if (units == 0 || rescale_reachable(units, upward, words)) return true;
     if (upward) mp_check_length(mantissa, 0x7FFF);
     return false;
 }
 
 // The number |k| with k's sign at exponent 0: one word, two for a magnitude above 65535.
-static void small_operand(Word* y, int k)
-{
+static void small_operand(Word* y, int k) {
     int negative = k < 0;
     std::uint32_t magnitude = negative ? 0u - std::uint32_t(k) : std::uint32_t(k);
     if (magnitude > 0xFFFF) {
@@ -47,8 +51,7 @@ static void small_operand(Word* y, int k)
     }
 }
 
-int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
-{
+int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
@@ -82,8 +85,7 @@ int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
 
 // x's mantissa times a magnitude below 2^32: the product of words_multiply, normalised, from
 // its first word.
-static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
-{
+static int multiply_mantissa_small(Word* m, int n, std::uint32_t k) {
     Limb* v = mp_library.scratch.small_product;
     int nl = limbs_from_words(v, m, n);
     Limb carry = limbs_mul_add_small(v, nl, k, 0);
@@ -95,14 +97,14 @@ static int multiply_mantissa_small(Word* m, int n, std::uint32_t k)
 
 // x times +-1 brought down from its exponent to er: the rescaling alone, as mp_mul would
 // give it, without the product by one.
-static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_mode)
-{
+static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_mode) {
     mp_check_interrupt();
     Word* xm = mp_mantissa(x);
     // the product's length as mp_mul bounds it: x's words and the one word of 1
     if (!rescale_possible(er - hx.exp, false, hx.length + 1, xm)) return MP_ZERO_DIVISOR;
     int zeros = 0;
-    while (zeros < hx.length - 1 && xm[zeros] == 0) zeros++;
+    while (zeros < hx.length - 1 && xm[zeros] == 0)
+        zeros++;
     mp_check_length(xm, hx.length - zeros);
     int length = words_normalize(xm, hx.length);
     length = mp_scale_down(xm, length, er - hx.exp, round_mode);
@@ -110,13 +112,12 @@ static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_
     return MP_OK;
 }
 
-int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
-{
+int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, nullptr);
     MpHeader hx = mp_read_header(x);
     int er;
-    bool valid = valid_modes(exp_mode, round_mode) &&
-                 result_exponent(exp_mode, exp, hx.exp, 0, hx.exp, &er);
+    bool valid =
+        valid_modes(exp_mode, round_mode) && result_exponent(exp_mode, exp, hx.exp, 0, hx.exp, &er);
     int negative = k < 0;
     if (valid && er == hx.exp) {
         // no rescaling: the common case of a series step or an exact product
@@ -137,8 +138,7 @@ int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
 
 // Stores a division's remainder in the registered target, once: with a plus sign, the
 // dividend's exponent and no leading zero words (an all-zero remainder as the canonical zero).
-static void store_remainder(const LimbValue* r, int exp)
-{
+static void store_remainder(const LimbValue* r, int exp) {
     MpNumber* target = mp_library.remainder_target;
     if (!target) return;
     mp_library.remainder_target = nullptr;
@@ -153,8 +153,7 @@ static void store_remainder(const LimbValue* r, int exp)
 }
 
 // Whether the remainder r of a division by d calls for one more unit under the round mode.
-static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round_mode)
-{
+static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round_mode) {
     if (round_mode == ROUND_DOWN || (r->n == 1 && r->v[0] == 0)) return false;
     if (round_mode == ROUND_UP) return true;
     LimbValue& twice = mp_library.scratch.doubled;
@@ -168,8 +167,7 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
     return true;
 }
 
-int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp)
-{
+int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
@@ -225,8 +223,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     return MP_OK;
 }
 
-int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
-{
+int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
     Word y[3];
     small_operand(y, k);
     return mp_div(x, y, exp_mode, round_mode, exp);

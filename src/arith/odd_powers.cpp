@@ -6,17 +6,17 @@
 
 static constexpr Limb FIVE_TO_8 = 390625;
 
-static OddPowers& kept() { return mp_library.odd_powers; }
+static OddPowers& kept() {
+    return mp_library.odd_powers;
+}
 
-static void prepare(OddPower* p, Limb* limbs, Limb* normalised, int n)
-{
+static void prepare(OddPower* p, Limb* limbs, Limb* normalised, int n) {
     p->limbs = limbs;
     p->n = n;
     limbs_prepare_divisor(&p->divisor, normalised, limbs, n);
 }
 
-void odd_powers_build_table()
-{
+void odd_powers_build_table() {
     OddPowerEntry* table = kept().table;
     Limb v[ODD_TABLE_LIMBS] = {1};
     int n = 1;
@@ -26,13 +26,13 @@ void odd_powers_build_table()
         std::memcpy(table[k].limbs, v, sizeof(Limb) * n);
         prepare(&table[k].power, table[k].limbs, table[k].normalised, n);
     }
-    for (OddPowerSlot& e : kept().built) e.k = 0;
+    for (OddPowerSlot& e : kept().built)
+        e.k = 0;
 }
 
 // 5^(8k) into v: the table's entry for the remainder of k, then its largest entry as often
 // as k holds it. Returns the limbs.
-static int build_odd_part(Limb* v, int k)
-{
+static int build_odd_part(Limb* v, int k) {
     Limb* product = kept().product;
     const OddPowerEntry* table = kept().table;
     const OddPower& top = table[MP_POWER_TABLE_UNITS].power;
@@ -49,8 +49,7 @@ static int build_odd_part(Limb* v, int k)
     return n;
 }
 
-static OddPowerSlot* least_recently_used()
-{
+static OddPowerSlot* least_recently_used() {
     OddPowerSlot* victim = &kept().built[0];
     for (OddPowerSlot& e : kept().built) {
         if (e.k == 0) return &e;
@@ -59,8 +58,7 @@ static OddPowerSlot* least_recently_used()
     return victim;
 }
 
-const OddPower* odd_power(int k)
-{
+const OddPower* odd_power(int k) {
     if (k >= 1 && k <= MP_POWER_TABLE_UNITS) return &kept().table[k].power;
     if (k < 1 || k > ODD_POWER_UNITS_MAX) return nullptr;
     unsigned now = ++kept().use_clock;

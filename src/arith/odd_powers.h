@@ -14,7 +14,7 @@ struct OddPower {
     LimbDivisor divisor;
 };
 
-constexpr int ODD_TABLE_LIMBS = 19;                                       // 5^504: 1171 bits
+constexpr int ODD_TABLE_LIMBS = 19;                                      // 5^504: 1171 bits
 constexpr int ODD_BUILT_LIMBS = ODD_POWER_UNITS_MAX * 18576 / 64000 + 2; // 8 log2 5 < 18.576
 constexpr int ODD_BUILT_SLOTS = 4;
 

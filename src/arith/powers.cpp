@@ -9,8 +9,7 @@ MpLibrary mp_library = {};
 
 static const Word TEN_TO_8[2] = {0x05F5, 0xE100};
 
-int mp_init()
-{
+int mp_init() {
     MpLibrary& lib = mp_library;
     if (lib.power_length[1] != 0) return 1;
     lib.power_start[1] = 0;
@@ -34,20 +33,17 @@ int mp_init()
 // k up to 8 * 32767 (checked against GMP by the tests).
 static const Wide LOG2_10_FRACTION = 5938525176524057593ULL;
 
-int mp_power_bits(int n)
-{
+int mp_power_bits(int n) {
     Wide digits = 8 * Wide(n);
     return int(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
 }
 
-int mp_words_for_units(int n)
-{
+int mp_words_for_units(int n) {
     if (n <= 0 || n > 2000) return 0;
     return (mp_power_bits(n) + 15) / 16;
 }
 
-int mp_make_power(Word* dst, int n)
-{
+int mp_make_power(Word* dst, int n) {
     int length = 1;
     dst[0] = 1;
     while (n > 0) {
@@ -60,55 +56,52 @@ int mp_make_power(Word* dst, int n)
     return length;
 }
 
-int mp_set_power_cache(Word* area, int capacity)
-{
+int mp_set_power_cache(Word* area, int capacity) {
     area[0] = Word(capacity);
     mp_library.cache_area = area;
-    for (PowerCacheSlot& s : mp_library.cache_slots) s = {0, 0, 0};
+    for (PowerCacheSlot& s : mp_library.cache_slots)
+        s = {0, 0, 0};
     return MP_OK;
 }
 
 // Cache slots in use form a prefix of the directory, their data one block in slot order.
-static int used_slots()
-{
+static int used_slots() {
     int u = 0;
-    while (u < MP_CACHE_SLOTS && mp_library.cache_slots[u].index != 0) u++;
+    while (u < MP_CACHE_SLOTS && mp_library.cache_slots[u].index != 0)
+        u++;
     return u;
 }
 
-static Word* slot_data(int slot)
-{
+static Word* slot_data(int slot) {
     Word* p = mp_library.cache_area + 1;
-    for (int i = 0; i < slot; i++) p += mp_library.cache_slots[i].length;
+    for (int i = 0; i < slot; i++)
+        p += mp_library.cache_slots[i].length;
     return p;
 }
 
-static int find_cached(int n)
-{
+static int find_cached(int n) {
     for (int i = 0; i < used_slots(); i++) {
         if (mp_library.cache_slots[i].index == n) return i;
     }
     return -1;
 }
 
-static int use_cached(int slot, const Word** p)
-{
+static int use_cached(int slot, const Word** p) {
     PowerCacheSlot& s = mp_library.cache_slots[slot];
     if (s.uses < 0xFFFF) s.uses++;
     *p = slot_data(slot);
     return s.length;
 }
 
-static int used_words(int u)
-{
+static int used_words(int u) {
     int total = 0;
-    for (int i = 0; i < u; i++) total += mp_library.cache_slots[i].length;
+    for (int i = 0; i < u; i++)
+        total += mp_library.cache_slots[i].length;
     return total;
 }
 
 // Frees the least used slot (the earliest on ties), closing the gap in data and directory.
-static void evict_least_used(int u)
-{
+static void evict_least_used(int u) {
     PowerCacheSlot* slots = mp_library.cache_slots;
     int victim = 0;
     for (int i = 1; i < u; i++) {
@@ -119,14 +112,14 @@ static void evict_least_used(int u)
         Word* rest = gap + slots[victim].length;
         int rest_words = used_words(u) - int(rest - (mp_library.cache_area + 1));
         words_move_down(rest, rest_words, slots[victim].length);
-        for (int i = victim; i < u - 1; i++) slots[i] = slots[i + 1];
+        for (int i = victim; i < u - 1; i++)
+            slots[i] = slots[i + 1];
     }
     slots[u - 1] = {0, 0, 0};
 }
 
 // Largest cached index below n, or -1.
-static int largest_cached_below(int n, int u)
-{
+static int largest_cached_below(int n, int u) {
     int best = -1;
     for (int i = 0; i < u; i++) {
         int k = mp_library.cache_slots[i].index;
@@ -135,18 +128,17 @@ static int largest_cached_below(int n, int u)
     return best;
 }
 
-static void age_slots(int u)
-{
+static void age_slots(int u) {
     PowerCacheSlot* slots = mp_library.cache_slots;
     std::uint16_t least = slots[0].uses;
     for (int i = 1; i < u; i++) {
         if (slots[i].uses < least) least = slots[i].uses;
     }
-    for (int i = 0; i < u; i++) slots[i].uses = std::uint16_t(slots[i].uses - (least - 1));
+    for (int i = 0; i < u; i++)
+        slots[i].uses = std::uint16_t(slots[i].uses - (least - 1));
 }
 
-static int cached_power(int n, const Word** p)
-{
+static int cached_power(int n, const Word** p) {
     if (!mp_library.cache_area) return -MP_ZERO_DIVISOR;
     int hit = find_cached(n);
     if (hit >= 0) return use_cached(hit, p);
@@ -164,15 +156,15 @@ static int cached_power(int n, const Word** p)
         length = mp_make_power(entry, n);
     } else {
         length = mp_make_power(entry, n - mp_library.cache_slots[below].index);
-        length = words_multiply(entry, length, slot_data(below), mp_library.cache_slots[below].length);
+        length =
+            words_multiply(entry, length, slot_data(below), mp_library.cache_slots[below].length);
     }
     mp_library.cache_slots[u] = {n, length, 0};
     if (u > 0) age_slots(u);
     return use_cached(u, p);
 }
 
-int mp_power(int n, const Word** p)
-{
+int mp_power(int n, const Word** p) {
     if (n < 1 || n >= 32768) return -MP_BAD_ARGUMENT;
     if (n >= 1 && n <= MP_POWER_TABLE_UNITS) {
         *p = mp_library.power_words + mp_library.power_start[n];

@@ -56,8 +56,7 @@ struct MpHeader {
 };
 
 // Sign-extends the 7-bit or 15-bit exponent field (inline: every operation starts with it).
-inline MpHeader mp_read_header(const MpNumber* x)
-{
+inline MpHeader mp_read_header(const MpNumber* x) {
     if (x[0] & 0x8000) {
         int e = x[0] & 0x7FFF;
         return {e >= 0x4000 ? e - 0x8000 : e, x[1] >> 15, x[1] & 0x7FFF, 2};
@@ -65,17 +64,19 @@ inline MpHeader mp_read_header(const MpNumber* x)
     int e = (x[0] >> 8) & 0x7F;
     return {e >= 0x40 ? e - 0x80 : e, (x[0] >> 7) & 1, x[0] & 0x7F, 1};
 }
-inline Word* mp_mantissa(MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
-inline const Word* mp_mantissa(const MpNumber* x) { return x + ((x[0] & 0x8000) ? 2 : 1); }
+inline Word* mp_mantissa(MpNumber* x) {
+    return x + ((x[0] & 0x8000) ? 2 : 1);
+}
+inline const Word* mp_mantissa(const MpNumber* x) {
+    return x + ((x[0] & 0x8000) ? 2 : 1);
+}
 // Writes the header of a result that replaces x, whose old header had old_hdr_words words and
 // whose mantissa of `length` words stands right after that old header. Moves the mantissa one
 // word on when a short form must become long (a long form never goes back to short).
 // (The short form kept short is written inline; the rest by mp_write_long_result_header.)
-void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
-                                 int length);
+void mp_write_long_result_header(MpNumber* x, int old_hdr_words, int exp, int negative, int length);
 inline void mp_write_result_header(MpNumber* x, int old_hdr_words, int exp, int negative,
-                                   int length)
-{
+                                   int length) {
     if (old_hdr_words == 1 && exp >= -63 && exp <= 63 && length <= 127)
         x[0] = Word(((exp & 0x7F) << 8) | (negative ? 0x80 : 0) | length); // short stays short
     else
@@ -86,11 +87,11 @@ int mp_header_words_for(int exp, int length);
 void mp_write_header(MpNumber* x, int exp, int negative, int length);
 
 // --- accessors and set-up ----------------------------------------------------------------
-int mp_length(const MpNumber* x);   // header + mantissa words; 1 for an unset place
-int mp_exponent(const MpNumber* x); // e
-int mp_sign(const MpNumber* x);     // -1, 0, +1; MP_UNSET for an unset place
-std::uint32_t mp_to_long(const MpNumber* x); // last two mantissa words; sign, exponent ignored
-int mp_int_units(const MpNumber* x);         // 8-digit groups of M as an integer, capped at 63
+int mp_length(const MpNumber* x);              // header + mantissa words; 1 for an unset place
+int mp_exponent(const MpNumber* x);            // e
+int mp_sign(const MpNumber* x);                // -1, 0, +1; MP_UNSET for an unset place
+std::uint32_t mp_to_long(const MpNumber* x);   // last two mantissa words; sign, exponent ignored
+int mp_int_units(const MpNumber* x);           // 8-digit groups of M as an integer, capped at 63
 std::uint32_t mp_magnitude(const MpNumber* x); // about log2|x| + 26.5724*16383; 0 for zero
 int mp_set_long(MpNumber* dst, Word low, Word high, int negative); // +-(high*65536+low), e=0
 int mp_copy(MpNumber* dst, const MpNumber* src);
@@ -102,7 +103,7 @@ int mp_set_remainder_target(MpNumber* x);
 int mp_wait_key(); // one key from the console, discarded
 
 // --- powers of 10^8 ----------------------------------------------------------------------
-int mp_init(); // builds the power table; 1 when it was built already
+int mp_init();                 // builds the power table; 1 when it was built already
 int mp_words_for_units(int n); // words of 10^(8n), 1 <= n <= 2000; else 0
 int mp_set_power_cache(Word* area, int capacity);
 int mp_make_power(Word* dst, int n); // mantissa of 10^(8n) at dst; its length

@@ -6,77 +6,69 @@
 #include "arith/library.h"
 #include "arith/odd_powers.h"
 
-void limb_value_from_words(LimbValue* a, const Word* w, int n)
-{
+void limb_value_from_words(LimbValue* a, const Word* w, int n) {
     a->n = limbs_trim(a->v, limbs_from_words(a->v, w, n));
 }
 
-int limb_value_words(const LimbValue* a)
-{
+int limb_value_words(const LimbValue* a) {
     return limbs_word_length(a->v, a->n);
 }
 
-void limb_value_to_words(const LimbValue* a, Word* w, int n)
-{
+void limb_value_to_words(const LimbValue* a, Word* w, int n) {
     limbs_to_words(w, n, a->v, a->n);
 }
 
-void limb_value_copy(LimbValue* dst, const LimbValue* src)
-{
+void limb_value_copy(LimbValue* dst, const LimbValue* src) {
     dst->n = src->n;
     std::memcpy(dst->v, src->v, sizeof(Limb) * src->n);
 }
 
 // a = a * b for b of nb limbs (b may be a's own limbs).
-static void multiply_by_limbs(LimbValue* a, const Limb* b, int nb)
-{
+static void multiply_by_limbs(LimbValue* a, const Limb* b, int nb) {
     Limb* product = mp_library.scratch.product;
     limbs_multiply(product, a->v, a->n, b, nb);
     a->n = limbs_trim(product, a->n + nb);
     std::memcpy(a->v, product, sizeof(Limb) * a->n);
 }
 
-void limb_value_multiply(LimbValue* a, const LimbValue* b)
-{
+void limb_value_multiply(LimbValue* a, const LimbValue* b) {
     multiply_by_limbs(a, b->v, b->n);
 }
 
-static void shift_left(LimbValue* a, int bits)
-{
+static void shift_left(LimbValue* a, int bits) {
     int limbs = bits / 64, b = bits % 64;
     Limb top = b ? a->v[a->n - 1] >> (64 - b) : 0;
     for (int i = a->n - 1; i >= 0; i--) {
         Limb lower = (b && i > 0) ? a->v[i - 1] >> (64 - b) : 0;
         a->v[i + limbs] = b ? (a->v[i] << b) | lower : a->v[i];
     }
-    for (int i = 0; i < limbs; i++) a->v[i] = 0;
+    for (int i = 0; i < limbs; i++)
+        a->v[i] = 0;
     a->n += limbs;
     if (top) a->v[a->n++] = top;
 }
 
 // Whether a >> bits drops any bit, and the highest bit it drops.
-static void dropped_bits(const LimbValue* a, int bits, bool* dropped, bool* half)
-{
+static void dropped_bits(const LimbValue* a, int bits, bool* dropped, bool* half) {
     int limbs = bits / 64, b = bits % 64;
     *dropped = false;
     *half = false;
     if (bits == 0) return;
     int hb = bits - 1;
     *half = hb / 64 < a->n && ((a->v[hb / 64] >> (hb % 64)) & 1);
-    for (int i = 0; i < limbs && i < a->n; i++) *dropped = *dropped || a->v[i];
+    for (int i = 0; i < limbs && i < a->n; i++)
+        *dropped = *dropped || a->v[i];
     if (b && limbs < a->n) *dropped = *dropped || (a->v[limbs] << (64 - b));
 }
 
 // Limbs of a >> bits, at least 1.
-static int limbs_after_shift(const LimbValue* a, int bits)
-{
+static int limbs_after_shift(const LimbValue* a, int bits) {
     int n = limbs_trim(a->v, a->n);
     int top = 64 * (n - 1) + (a->v[n - 1] ? 64 - __builtin_clzll(a->v[n - 1]) : 0);
     return top > bits ? (top - bits + 63) / 64 : 1;
 }
 
-static void shift_right(LimbValue* a, int bits)
-{
+static void shift_right(LimbValue* a, int bits) {
     int limbs = bits / 64, b = bits % 64;
     if (bits == 0) return;
     if (limbs >= a->n) {
@@ -93,10 +85,11 @@ static void shift_right(LimbValue* a, int bits)
 }
 
 // The widest distance of two exponents, and one more.
-static bool valid_units(int k) { return k >= 1 && k <= 2 * MP_EXP_MAX + 1; }
+static bool valid_units(int k) {
+    return k >= 1 && k <= 2 * MP_EXP_MAX + 1;
+}
 
-bool limbs_scale_up(LimbValue* a, int k)
-{
+bool limbs_scale_up(LimbValue* a, int k) {
     const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
     if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
     multiply_by_limbs(a, f->limbs, f->n);
@@ -105,8 +98,7 @@ bool limbs_scale_up(LimbValue* a, int k)
 }
 
 // Sign of 2r - d for limb values of nd limbs.
-static int compare_doubled(const Limb* r, const Limb* d, int nd)
-{
+static int compare_doubled(const Limb* r, const Limb* d, int nd) {
     Limb carry = 0, twice[LIMBS_MAX + 1];
     for (int i = 0; i < nd; i++) {
         twice[i] = (r[i] << 1) | carry;
@@ -119,8 +111,7 @@ static int compare_doubled(const Limb* r, const Limb* d, int nd)
     return 0;
 }
 
-static bool doubled_is_one_less(const Limb* r, const Limb* d, int nd)
-{
+static bool doubled_is_one_less(const Limb* r, const Limb* d, int nd) {
     Limb carry = 0;
     for (int i = 0; i < nd; i++) {
         Limb twice = (r[i] << 1) | carry;
@@ -130,16 +121,14 @@ static bool doubled_is_one_less(const Limb* r, const Limb* d, int nd)
     return carry == 0;
 }
 
-void limb_value_add_one(LimbValue* a)
-{
+void limb_value_add_one(LimbValue* a) {
     for (int i = 0; i < a->n; i++) {
         if (++a->v[i] != 0) return;
     }
     a->v[a->n++] = 1;
 }
 
-static int limb_value_bits(const LimbValue* a)
-{
+static int limb_value_bits(const LimbValue* a) {
     int n = limbs_trim(a->v, a->n);
     Limb top = a->v[n - 1];
     return top ? 64 * n - __builtin_clzll(top) : 0;
@@ -147,8 +136,7 @@ static int limb_value_bits(const LimbValue* a)
 
 // A value below half the power, a < 2^(bits - 2) <= 10^(8k) / 2: the quotient is 0, or 1 when
 // rounding up a nonzero value. Saves building a power longer than the value.
-static bool rounds_below_power(LimbValue* a, int k, int round_mode)
-{
+static bool rounds_below_power(LimbValue* a, int k, int round_mode) {
     if (limb_value_bits(a) + 1 >= mp_power_bits(k)) return false;
     bool up = round_mode == ROUND_UP && (a->n > 1 || a->v[0]);
     a->n = 1;
@@ -156,8 +144,7 @@ static bool rounds_below_power(LimbValue* a, int k, int round_mode)
     return true;
 }
 
-bool limbs_scale_down(LimbValue* a, int k, int round_mode)
-{
+bool limbs_scale_down(LimbValue* a, int k, int round_mode) {
     if (!valid_units(k)) return false;
     if (k > MP_POWER_TABLE_UNITS && rounds_below_power(a, k, round_mode)) return true;
     const OddPower* f = odd_power(k);
@@ -174,8 +161,7 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
         q[0] = 0;
         nq = 1;
     } else {
-        nq = limbs_divide_prepared_dropping(q, r, a->v, limbs_trim(a->v, a->n), 8 * k,
-                                            &f->divisor);
+        nq = limbs_divide_prepared_dropping(q, r, a->v, limbs_trim(a->v, a->n), 8 * k, &f->divisor);
     }
     // The whole dropped part is r * 2^(8k) + (the bits shifted out).
     bool up = false;
@@ -191,8 +177,7 @@ bool limbs_scale_down(LimbValue* a, int k, int round_mode)
     return true;
 }
 
-bool rescale_reachable(int k, bool upward, int words)
-{
+bool rescale_reachable(int k, bool upward, int words) {
     if (!valid_units(k)) return false;
     int bits = mp_power_bits(k);
     if (upward) return k <= ODD_POWER_UNITS_MAX && (16 * words + bits) / 64 + 4 <= LIMB_VALUE_LIMBS;
@@ -200,8 +185,7 @@ bool rescale_reachable(int k, bool upward, int words)
            (k <= ODD_POWER_UNITS_MAX && words / 4 + 2 - 8 * k / 64 <= LIMBS_MAX);
 }
 
-int quotient_words(int n, int m, const LimbValue* q)
-{
+int quotient_words(int n, int m, const LimbValue* q) {
     int words = limb_value_words(q);
     if (n < m) return words > 1 ? words : 1;
     int q_len = n - m + 1;
@@ -210,7 +194,6 @@ int quotient_words(int n, int m, const LimbValue* q)
     return words > q_len ? words : q_len;
 }
 
-int power_word_length(int k)
-{
+int power_word_length(int k) {
     return (mp_power_bits(k) + 15) / 16;
 }

@@ -5,16 +5,15 @@
 
 MpAreas mp_areas;
 
-static Word* take(Word** next, int words)
-{
+static Word* take(Word** next, int words) {
     Word* area = *next;
-    for (int i = 0; i < words; i++) area[i] = 0;
+    for (int i = 0; i < words; i++)
+        area[i] = 0;
     *next += words;
     return area;
 }
 
-Word* mp_setup(Word* base, int w)
-{
+Word* mp_setup(Word* base, int w) {
     if (w < 10 || w > 1820) return nullptr;
     Word* next = base;
     mp_areas.base = base;
@@ -27,7 +26,8 @@ Word* mp_setup(Word* base, int w)
     mp_areas.power_cache = w >= 256 ? take(&next, w) : nullptr;
     MpNumber** scratch[] = {&mp_areas.cwrk,  &mp_areas.cwrk2, &mp_areas.cwrk3,
                             &mp_areas.cwrk4, &mp_areas.cwrk5, &mp_areas.cwrk6};
-    for (MpNumber** s : scratch) *s = take(&next, 2 * w);
+    for (MpNumber** s : scratch)
+        *s = take(&next, 2 * w);
     mp_init();
     mp_set_work_area(mp_areas.work_area, work_words);
     if (mp_areas.power_cache)
@@ -37,22 +37,19 @@ Word* mp_setup(Word* base, int w)
     return next;
 }
 
-static long byte_offset(const void* p)
-{
+static long byte_offset(const void* p) {
     if (!p || !mp_areas.base) return -1;
     std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
     std::uintptr_t base = reinterpret_cast<std::uintptr_t>(mp_areas.base);
     return at >= base && at - base < MP_STORAGE_BLOCK_BYTES ? long(at - base) : -1;
 }
 
-unsigned mp_address_segment(const void* p)
-{
+unsigned mp_address_segment(const void* p) {
     long offset = byte_offset(p);
     return offset < 0 ? 0 : unsigned(offset) >> 4;
 }
 
-unsigned mp_address_offset(const void* p)
-{
+unsigned mp_address_offset(const void* p) {
     long offset = byte_offset(p);
     return offset < 0 ? 0 : unsigned(offset) & 15;
 }

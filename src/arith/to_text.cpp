@@ -1,8 +1,8 @@
 // Numbers in the work area to decimal text, built backwards from the end of the buffer.
 #include <cstdint>
 
-#include "arith/limbs.h"
 #include "arith/library.h"
+#include "arith/limbs.h"
 
 static const Limb GROUP = 100000000;
 
@@ -18,28 +18,26 @@ static const Limb TWO_GROUPS = GROUP * GROUP;
 
 // v = v / 10^16 in place: two groups per pass over the limbs, by the divisor made ready once
 // for all the passes. Returns the remainder.
-static Limb divide_by_two_groups(Limb* v, int* nl, const LimbDivisor* two_groups)
-{
+static Limb divide_by_two_groups(Limb* v, int* nl, const LimbDivisor* two_groups) {
     Limb* q = mp_library.scratch.text_quotient;
     Limb r;
     limbs_divide_prepared(q, &r, v, *nl, two_groups);
     *nl = limbs_trim(q, *nl);
-    for (int i = 0; i < *nl; i++) v[i] = q[i];
+    for (int i = 0; i < *nl; i++)
+        v[i] = q[i];
     return r;
 }
 
 // The work area holds a number: mp_load_work of an unset place (length 0) or of one too
 // long for the area leaves only its header words behind.
-static bool work_number_valid()
-{
+static bool work_number_valid() {
     const Word* w = mp_library.work_area;
     int length = w[2] & 0x7FFF;
     return length >= 1 && length <= w[0] - 3;
 }
 
 // Reads the work area into decimal groups and divides its mantissa down to zero.
-static void take_work_number(WorkNumber* n)
-{
+static void take_work_number(WorkNumber* n) {
     Word* w = mp_library.work_area;
     n->groups = mp_library.scratch.text_groups;
     n->exp = std::int16_t(w[1]);
@@ -47,7 +45,8 @@ static void take_work_number(WorkNumber* n)
     int length = w[2] & 0x7FFF;
     Limb v[LIMBS_MAX];
     int nl = limbs_from_words(v, w + 3, length);
-    for (int i = 0; i < length; i++) w[3 + i] = 0;
+    for (int i = 0; i < length; i++)
+        w[3 + i] = 0;
     Limb normalised;
     LimbDivisor two_groups;
     limbs_prepare_divisor(&two_groups, &normalised, &TWO_GROUPS, 1);
@@ -57,7 +56,8 @@ static void take_work_number(WorkNumber* n)
         n->groups[n->count++] = std::uint32_t(r % GROUP);
         n->groups[n->count++] = std::uint32_t(r / GROUP);
     } while (nl > 1 || v[0] != 0);
-    while (n->count > 1 && n->groups[n->count - 1] == 0) n->count--; // the groups it has
+    while (n->count > 1 && n->groups[n->count - 1] == 0)
+        n->count--; // the groups it has
 }
 
 struct BackWriter {
@@ -66,8 +66,7 @@ struct BackWriter {
     bool overflow;
 };
 
-static void put_char(BackWriter* b, char c)
-{
+static void put_char(BackWriter* b, char c) {
     if (b->pos == 0) {
         b->overflow = true;
         return;
@@ -75,20 +74,20 @@ static void put_char(BackWriter* b, char c)
     b->buf[--b->pos] = c;
 }
 
-static void put_group(BackWriter* b, std::uint32_t g)
-{
-    for (int i = 0; i < 8; i++, g /= 10) put_char(b, char('0' + g % 10));
+static void put_group(BackWriter* b, std::uint32_t g) {
+    for (int i = 0; i < 8; i++, g /= 10)
+        put_char(b, char('0' + g % 10));
 }
 
-int mp_work_to_text(char* buf, int size)
-{
+int mp_work_to_text(char* buf, int size) {
     if (!work_number_valid()) return MP_TEXT_REFUSED;
     WorkNumber n;
     take_work_number(&n);
     BackWriter b = {buf, size, false};
     buf[size] = '\0';
     int e = n.exp;
-    for (; e > 0 && !b.overflow; e--) put_group(&b, 0);
+    for (; e > 0 && !b.overflow; e--)
+        put_group(&b, 0);
     for (int i = 0; i < n.count; i++) {
         put_group(&b, n.groups[i]);
         if (++e == 0) put_char(&b, '.');
@@ -96,19 +95,20 @@ int mp_work_to_text(char* buf, int size)
     if (e == 0) {
         put_char(&b, '0');
     } else if (e < 0) {
-        for (; e < 0 && !b.overflow; e++) put_group(&b, 0);
+        for (; e < 0 && !b.overflow; e++)
+            put_group(&b, 0);
         put_char(&b, '.');
         put_char(&b, '0');
     } else {
         // the integer part starts with a nonzero digit or is the single digit 0
-        while (!b.overflow && buf[b.pos] == '0' && buf[b.pos + 1] != '\0') b.pos++;
+        while (!b.overflow && buf[b.pos] == '0' && buf[b.pos + 1] != '\0')
+            b.pos++;
     }
     put_char(&b, n.negative ? '-' : '+');
     return b.overflow ? MP_TEXT_REFUSED : b.pos;
 }
 
-static int group_digits(std::uint32_t g)
-{
+static int group_digits(std::uint32_t g) {
     int d = 1;
     while (g >= 10) {
         g /= 10;
@@ -118,27 +118,28 @@ static int group_digits(std::uint32_t g)
 }
 
 // The decimal digits of the groups without leading zeros ("0" for zero); their count.
-static int digits_of(const WorkNumber* n, int first, char* out)
-{
+static int digits_of(const WorkNumber* n, int first, char* out) {
     int top = n->count - 1;
-    while (top > first && n->groups[top] == 0) top--;
+    while (top > first && n->groups[top] == 0)
+        top--;
     int d = group_digits(n->groups[top]);
     int len = 0;
     for (int i = d - 1; i >= 0; i--) {
         std::uint32_t g = n->groups[top];
-        for (int k = 0; k < i; k++) g /= 10;
+        for (int k = 0; k < i; k++)
+            g /= 10;
         out[len++] = char('0' + g % 10);
     }
     for (int gi = top - 1; gi >= first; gi--) {
         std::uint32_t g = n->groups[gi];
-        for (int k = 7; k >= 0; k--, g /= 10) out[len + k] = char('0' + g % 10);
+        for (int k = 7; k >= 0; k--, g /= 10)
+            out[len + k] = char('0' + g % 10);
         len += 8;
     }
     return len;
 }
 
-static int write_exponent(char* p, long value)
-{
+static int write_exponent(char* p, long value) {
     char digits[12];
     int n = 0;
     *p++ = value < 0 ? '-' : '+';
@@ -147,20 +148,21 @@ static int write_exponent(char* p, long value)
         digits[n++] = char('0' + v % 10);
         v /= 10;
     } while (v);
-    for (int i = 0; i < n; i++) p[i] = digits[n - 1 - i];
+    for (int i = 0; i < n; i++)
+        p[i] = digits[n - 1 - i];
     p[n] = '\0';
     return n + 1;
 }
 
-int mp_work_to_sci_text(char* buf, int size, int digits)
-{
+int mp_work_to_sci_text(char* buf, int size, int digits) {
     if (digits < 1 || digits > 480 || !work_number_valid()) return MP_TEXT_REFUSED;
     WorkNumber n;
     take_work_number(&n);
     // Whole groups are dropped, without rounding, until at most 8G digits are left.
     int g_max = (digits - 1) / 8 + 2;
     int top = n.count - 1;
-    while (top > 0 && n.groups[top] == 0) top--;
+    while (top > 0 && n.groups[top] == 0)
+        top--;
     int first = 0, e = n.exp;
     while (8 * (top - first) + group_digits(n.groups[top]) > 8 * g_max) {
         first++;

@@ -3,25 +3,21 @@
 #include "arith/words.h"
 
 // Grows A by one word after a carry out of its first word: A moves one word on, 1 in front.
-static void grow_by_carry(Word* a, int n)
-{
+static void grow_by_carry(Word* a, int n) {
     words_move_up(a, n, 1);
     a[0] = 1;
 }
 
 // Two words of A and B at a time from the last, as one 32-bit value.
-static inline std::uint32_t pair_at(const Word* p, int i)
-{
+static inline std::uint32_t pair_at(const Word* p, int i) {
     return std::uint32_t(p[i - 1]) << 16 | p[i];
 }
-static inline void set_pair(Word* p, int i, std::uint64_t v)
-{
+static inline void set_pair(Word* p, int i, std::uint64_t v) {
     p[i] = Word(v);
     p[i - 1] = Word(v >> 16);
 }
 
-int words_add(Word* a, int n, const Word* b, int m)
-{
+int words_add(Word* a, int n, const Word* b, int m) {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
     std::uint64_t carry = 0;
     int i = n - 1, j = m - 1;
@@ -44,8 +40,7 @@ int words_add(Word* a, int n, const Word* b, int m)
     return int(carry);
 }
 
-int words_sub(Word* a, int n, const Word* b, int m)
-{
+int words_sub(Word* a, int n, const Word* b, int m) {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
     std::uint64_t borrow = 0;
     int i = n - 1, j = m - 1;
@@ -67,12 +62,10 @@ int words_sub(Word* a, int n, const Word* b, int m)
     return int(borrow);
 }
 
-int words_add_small(Word* a, int n, Word v)
-{
+int words_add_small(Word* a, int n, Word v) {
     return words_add(a, n, &v, 1);
 }
 
-int words_sub_small(Word* a, int n, Word v)
-{
+int words_sub_small(Word* a, int n, Word v) {
     return words_sub(a, n, &v, 1);
 }

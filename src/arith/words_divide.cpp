@@ -4,13 +4,11 @@
 #include "arith/words.h"
 
 // Word j (counted from the least significant end) of a limb value.
-static Word limb_word(const Limb* v, int nl, int j)
-{
+static Word limb_word(const Limb* v, int nl, int j) {
     return j / 4 < nl ? Word(v[j / 4] >> (16 * (j % 4))) : 0;
 }
 
-int words_divide(Word* a, int n, const Word* b, int m, int* rem_len)
-{
+int words_divide(Word* a, int n, const Word* b, int m, int* rem_len) {
     if (n <= 0 || m <= 0) return -MP_BAD_ARGUMENT;
     if (b[0] == 0) return -MP_ZERO_DIVISOR;
     assert(n <= WORDS_MAX && m <= WORDS_MAX);

@@ -3,8 +3,7 @@
 #include "arith/limbs.h"
 #include "arith/words.h"
 
-int words_multiply(Word* a, int n, const Word* b, int m)
-{
+int words_multiply(Word* a, int n, const Word* b, int m) {
     if (n <= 0 || m <= 0) return -MP_BAD_ARGUMENT;
     assert(n <= WORDS_MAX && m <= WORDS_MAX);
     Limb la[LIMBS_MAX], lb[LIMBS_MAX], product[2 * LIMBS_MAX];

@@ -9,38 +9,32 @@
 constexpr int MAX_RISE_UNITS = 2000; // as far as mp_words_for_units counts; far past any limit
 constexpr int NO_ROOM = 1 << 20;     // more words than any limit
 
-int rise_words(int units)
-{
+int rise_words(int units) {
     if (units <= 0) return 0;
     if (units > MAX_RISE_UNITS) return NO_ROOM;
     return mp_words_for_units(units);
 }
 
 // A number can be brought to the working exponent within the word limit.
-static bool fits_working_exponent(const MpNumber* x, int work_exp, int word_limit)
-{
+static bool fits_working_exponent(const MpNumber* x, int work_exp, int word_limit) {
     const int h = mp_exponent(x) - work_exp;
     return h <= 0 || rise_words(h) + mp_length(x) <= word_limit;
 }
 
-static int work_number_words()
-{
+static int work_number_words() {
     return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk);
 }
 
-static int cut_to_exponent(MpNumber* x, int exp)
-{
+static int cut_to_exponent(MpNumber* x, int exp) {
     return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp);
 }
 
-static int add_or_sub(MpNumber* dest, const MpNumber* right, int token)
-{
+static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
     return token == TOKEN_PLUS ? mp_add(dest, right, ROUND_DOWN) : mp_sub(dest, right, ROUND_DOWN);
 }
 
 // cfuncwrk2 = right at exponent exp (cut or extended).
-static int aligned_copy(const MpNumber* right, int exp)
-{
+static int aligned_copy(const MpNumber* right, int exp) {
     if (mp_length(right) + 2 > work_number_words()) return 9;
     mp_copy(expr_areas.cfuncwrk2, right);
     return cut_to_exponent(expr_areas.cfuncwrk2, exp);
@@ -48,8 +42,8 @@ static int aligned_copy(const MpNumber* right, int exp)
 
 // The result takes the finer exponent unless the coarser operand, extended to it, would pass
 // the word limit; then the finer operand loses its extra fraction units.
-int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
-{
+int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                    int word_limit) {
     (void)work_exp;
     const int e1 = mp_exponent(dest);
     const int e2 = mp_exponent(right);
@@ -70,8 +64,7 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
 
 // A sum is brought to the working exponent when that keeps it within the word limit.
 static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int work_exp,
-                           int word_limit)
-{
+                           int word_limit) {
     const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
     if (status != 0) return status;
     if (mp_exponent(dest) != work_exp &&
@@ -80,10 +73,9 @@ static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int
     return 0;
 }
 
-int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit)
-{
+int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
     const int g = work_exp - mp_exponent(dest) - mp_exponent(right); // units to drop
-    const int m = mp_length(dest) + mp_length(right) - 1;           // the exact product's length
+    const int m = mp_length(dest) + mp_length(right) - 1;            // the exact product's length
     if (g <= 0 && rise_words(-g) + m > word_limit) {
         // too long at the working exponent: the exact product at its own exponent, if it fits
         const int status = mp_mul(dest, right, EXP_NATURAL, ROUND_DOWN, 0);
@@ -97,15 +89,13 @@ int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 }
 
 // Length of the dividend once it is brought to give the quotient at the working exponent.
-static int dividend_length(const MpNumber* dest, int g)
-{
+static int dividend_length(const MpNumber* dest, int g) {
     if (g == 0) return mp_length(dest);
     if (g > 0) return mp_words_for_units(g) + mp_length(dest);
     return mp_length(dest) + 1 - mp_words_for_units(-g);
 }
 
-int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit)
-{
+int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
     const int g = mp_exponent(dest) - mp_exponent(right) - work_exp;
     if (g > MAX_RISE_UNITS) return 9;
     const int h = dividend_length(dest, g);
@@ -120,43 +110,52 @@ constexpr unsigned char SQRT_CODE = 13; // "sqrt"
 
 using Applier = int (*)(MpNumber* dest, const MpNumber* right, int p, int word_limit);
 
-static int apply_plus(MpNumber* d, const MpNumber* r, int p, int w)
-{
+static int apply_plus(MpNumber* d, const MpNumber* r, int p, int w) {
     return add_sub_and_cut(d, r, TOKEN_PLUS, p, w);
 }
-static int apply_minus(MpNumber* d, const MpNumber* r, int p, int w)
-{
+static int apply_minus(MpNumber* d, const MpNumber* r, int p, int w) {
     return add_sub_and_cut(d, r, TOKEN_MINUS, p, w);
 }
-static int apply_sine(MpNumber* d, const MpNumber* r, int p, int) { return sine(d, r, p); }
-static int apply_cosine(MpNumber* d, const MpNumber* r, int p, int) { return cosine(d, r, p); }
-static int apply_tangent(MpNumber* d, const MpNumber* r, int p, int) { return tangent(d, r, p); }
-static int apply_log(MpNumber* d, const MpNumber* r, int p, int) { return natural_log(d, r, p); }
-static int apply_atan(MpNumber* d, const MpNumber* r, int p, int) { return arc_tangent(d, r, p); }
-static int apply_sqrt(MpNumber* d, const MpNumber* r, int p, int) { return square_root(d, r, p); }
-static int apply_asin(MpNumber* d, const MpNumber* r, int p, int) { return arc_sine(d, r, p); }
-static int apply_acos(MpNumber* d, const MpNumber* r, int p, int) { return arc_cosine(d, r, p); }
-static int apply_fact(MpNumber* d, const MpNumber* r, int, int w)
-{
+static int apply_sine(MpNumber* d, const MpNumber* r, int p, int) {
+    return sine(d, r, p);
+}
+static int apply_cosine(MpNumber* d, const MpNumber* r, int p, int) {
+    return cosine(d, r, p);
+}
+static int apply_tangent(MpNumber* d, const MpNumber* r, int p, int) {
+    return tangent(d, r, p);
+}
+static int apply_log(MpNumber* d, const MpNumber* r, int p, int) {
+    return natural_log(d, r, p);
+}
+static int apply_atan(MpNumber* d, const MpNumber* r, int p, int) {
+    return arc_tangent(d, r, p);
+}
+static int apply_sqrt(MpNumber* d, const MpNumber* r, int p, int) {
+    return square_root(d, r, p);
+}
+static int apply_asin(MpNumber* d, const MpNumber* r, int p, int) {
+    return arc_sine(d, r, p);
+}
+static int apply_acos(MpNumber* d, const MpNumber* r, int p, int) {
+    return arc_cosine(d, r, p);
+}
+static int apply_fact(MpNumber* d, const MpNumber* r, int, int w) {
     return factorial_operator(d, r, w);
 }
-static int apply_abs(MpNumber* d, const MpNumber* r, int, int)
-{
+static int apply_abs(MpNumber* d, const MpNumber* r, int, int) {
     absolute_value(d, r);
     return 0;
 }
-static int apply_int(MpNumber* d, const MpNumber* r, int, int)
-{
+static int apply_int(MpNumber* d, const MpNumber* r, int, int) {
     integer_part(d, r, ROUND_HALF_UP);
     return 0;
 }
-static int apply_iup(MpNumber* d, const MpNumber* r, int, int)
-{
+static int apply_iup(MpNumber* d, const MpNumber* r, int, int) {
     integer_part(d, r, ROUND_UP);
     return 0;
 }
-static int apply_idw(MpNumber* d, const MpNumber* r, int, int)
-{
+static int apply_idw(MpNumber* d, const MpNumber* r, int, int) {
     integer_part(d, r, ROUND_DOWN);
     return 0;
 }
@@ -168,37 +167,50 @@ struct OperatorApplier {
 
 // One row per code of TOKEN_SPELLINGS, in the same order.
 constexpr OperatorApplier APPLIERS[] = {
-    {TOKEN_PLUS, apply_plus},         {TOKEN_MINUS, apply_minus}, {TOKEN_TIMES, mul_within_limit},
-    {TOKEN_POWER, power_operator},    {TOKEN_DIVIDE, div_within_limit},
-    {TOKEN_OPEN, nullptr},            {TOKEN_CLOSE, nullptr},
-    {8, apply_sine},  {9, apply_cosine}, {10, apply_tangent}, {11, apply_log},
-    {12, apply_atan}, {13, apply_sqrt},  {14, exponential},   {15, apply_fact},
-    {16, apply_abs},  {17, apply_int},   {18, apply_iup},     {19, apply_idw},
-    {20, apply_asin}, {21, apply_acos},
+    {TOKEN_PLUS, apply_plus},
+    {TOKEN_MINUS, apply_minus},
+    {TOKEN_TIMES, mul_within_limit},
+    {TOKEN_POWER, power_operator},
+    {TOKEN_DIVIDE, div_within_limit},
+    {TOKEN_OPEN, nullptr},
+    {TOKEN_CLOSE, nullptr},
+    {8, apply_sine},
+    {9, apply_cosine},
+    {10, apply_tangent},
+    {11, apply_log},
+    {12, apply_atan},
+    {13, apply_sqrt},
+    {14, exponential},
+    {15, apply_fact},
+    {16, apply_abs},
+    {17, apply_int},
+    {18, apply_iup},
+    {19, apply_idw},
+    {20, apply_asin},
+    {21, apply_acos},
 };
 
-constexpr bool appliers_in_step()
-{
+constexpr bool appliers_in_step() {
     if (sizeof(APPLIERS) / sizeof(APPLIERS[0]) != TOKEN_CODES) return false;
     for (int i = 0; i < TOKEN_CODES; ++i)
         if (APPLIERS[i].code != TOKEN_SPELLINGS[i].code) return false;
     return true;
 }
 static_assert(appliers_in_step());
-static_assert(APPLIERS[LOG_CODE - 1].apply == apply_log && APPLIERS[ATAN_CODE - 1].apply == apply_atan &&
+static_assert(APPLIERS[LOG_CODE - 1].apply == apply_log &&
+              APPLIERS[ATAN_CODE - 1].apply == apply_atan &&
               APPLIERS[SQRT_CODE - 1].apply == apply_sqrt);
 
 // The four operators size their results themselves, log and sqrt reduce an operand at its
 // own exponent and atan takes the reciprocal of a large one; "^" and the other functions take
 // operands that the working exponent can hold.
-int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit)
-{
+int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit) {
     if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 9;
-    const bool sized_inside = token == TOKEN_PLUS || token == TOKEN_MINUS ||
-                              token == TOKEN_TIMES || token == TOKEN_DIVIDE ||
-                              token == LOG_CODE || token == SQRT_CODE || token == ATAN_CODE;
+    const bool sized_inside = token == TOKEN_PLUS || token == TOKEN_MINUS || token == TOKEN_TIMES ||
+                              token == TOKEN_DIVIDE || token == LOG_CODE || token == SQRT_CODE ||
+                              token == ATAN_CODE;
     if (!sized_inside && !(fits_working_exponent(dest, work_exp, word_limit) &&
-                         fits_working_exponent(right, work_exp, word_limit)))
+                           fits_working_exponent(right, work_exp, word_limit)))
         return 9;
     const Applier apply = APPLIERS[token - 1].apply;
     return apply != nullptr ? apply(dest, right, work_exp, word_limit) : 9;
@@ -208,19 +220,21 @@ int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_ex
 // turns long and the word the library uses past a mantissa. "^" and the functions keep their
 // destination within twice the word limit, as the accumulator's room does.
 int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
-                   int word_limit)
-{
+                   int word_limit) {
     const int ld = mp_length(dest);
     const int lr = mp_length(right);
     switch (token) {
     case TOKEN_PLUS:
-    case TOKEN_MINUS: return std::max({ld, lr, word_limit}) + 3;
-    case TOKEN_TIMES: return std::max(ld + lr, word_limit) + 3;
+    case TOKEN_MINUS:
+        return std::max({ld, lr, word_limit}) + 3;
+    case TOKEN_TIMES:
+        return std::max(ld + lr, word_limit) + 3;
     case TOKEN_DIVIDE: {
         // a dividend brought above twice the limit is refused before anything is written
         const int rise = rise_words(mp_exponent(dest) - mp_exponent(right) - work_exp);
         return (ld + rise > 2 * word_limit ? ld : ld + rise) + 3;
     }
-    default: return 2 * word_limit;
+    default:
+        return 2 * word_limit;
     }
 }

@@ -10,8 +10,7 @@ constexpr const char* OPERATOR_CHARS = "+-*^/()";
 
 // A name list is valid when it has at most 63 letters, none repeated, and none of them in
 // `other` (the argument list, checked against the memory list).
-static bool name_list_valid(const char* list, const char* other)
-{
+static bool name_list_valid(const char* list, const char* other) {
     if (list == nullptr) return true;
     int letters = 0;
     for (const char* p = list; *p != '\0'; ++p) {
@@ -25,15 +24,14 @@ static bool name_list_valid(const char* list, const char* other)
 
 struct CompileState {
     unsigned char* code;
-    int written;      // next byte of code
+    int written; // next byte of code
     Word* literals;
-    int literal_pos;  // words used in the literal area
+    int literal_pos; // words used in the literal area
     int literal_count;
 };
 
 // Leaves room for the terminator; false when the code buffer is full.
-static bool put_token(CompileState& s, unsigned char token)
-{
+static bool put_token(CompileState& s, unsigned char token) {
     if (s.written >= EXPR_CODE_BYTES - 1) return false;
     s.code[s.written++] = token;
     return true;
@@ -41,8 +39,7 @@ static bool put_token(CompileState& s, unsigned char token)
 
 // Converts the numeral of `length` characters at pos into the next literal place, never
 // past the end of the literal area.
-static int compile_literal(CompileState& s, const char* pos, int length)
-{
+static int compile_literal(CompileState& s, const char* pos, int length) {
     if (s.literal_count >= MAX_LITERALS) return 9;
     int capacity = LITERAL_AREA_WORDS - s.literal_pos;
     if (capacity > LITERAL_CAPACITY) capacity = LITERAL_CAPACITY;
@@ -56,8 +53,8 @@ static int compile_literal(CompileState& s, const char* pos, int length)
 }
 
 // A single letter: an argument variable first, then a memory.
-static int compile_letter(CompileState& s, char c, const char* arg_names, const char* memory_names)
-{
+static int compile_letter(CompileState& s, char c, const char* arg_names,
+                          const char* memory_names) {
     const int arg = letter_ordinal(arg_names, c);
     if (arg != 0) return put_token(s, TOKEN_VARIABLE + arg) ? 0 : 9;
     const int memory = letter_ordinal(memory_names, c);
@@ -68,8 +65,7 @@ static int compile_letter(CompileState& s, char c, const char* arg_names, const 
 // Compiles the token at pos; sets `next` past it and `previous` to the character that
 // decides whether a following sign is an operator.
 static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous,
-                         const char* arg_names, const char* memory_names)
-{
+                         const char* arg_names, const char* memory_names) {
     const char c = *pos;
     const bool sign_starts_literal =
         (c == '+' || c == '-') && char_position("+-*^/( ", previous) != 0;
@@ -100,18 +96,16 @@ static int compile_token(CompileState& s, const char* pos, const char*& next, ch
 }
 
 // Exactly one value must be left by the postfix code.
-static bool leaves_one_value(const unsigned char* postfix)
-{
+static bool leaves_one_value(const unsigned char* postfix) {
     int depth = 0;
-    for (; *postfix != TOKEN_END; ++postfix) depth += is_operand_token(*postfix) ? 1 : -1;
+    for (; *postfix != TOKEN_END; ++postfix)
+        depth += is_operand_token(*postfix) ? 1 : -1;
     return depth == 1;
 }
 
 int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
-                 const char* memory_names)
-{
-    if (!name_list_valid(arg_names, nullptr) || !name_list_valid(memory_names, arg_names))
-        return 8;
+                 const char* memory_names) {
+    if (!name_list_valid(arg_names, nullptr) || !name_list_valid(memory_names, arg_names)) return 8;
     CompileState s{code, 1, literals, 0, 0};
     code[0] = TOKEN_END;
     char previous = ' ';

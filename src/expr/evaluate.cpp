@@ -21,36 +21,34 @@ struct Evaluation {
     const MpNumber* args[3];
 };
 
-static bool is_unset(const MpNumber* x) { return x[0] == 0; }
+static bool is_unset(const MpNumber* x) {
+    return x[0] == 0;
+}
 
-MpNumber* stack_area_entry(int n)
-{
+MpNumber* stack_area_entry(int n) {
     MpNumber* entry = expr_areas.cfuncstarea + 2;
-    for (int k = 1; k < n; ++k) entry += mp_length(entry);
+    for (int k = 1; k < n; ++k)
+        entry += mp_length(entry);
     return entry;
 }
 
-int stack_area_used(int n, int newest_length)
-{
+int stack_area_used(int n, int newest_length) {
     if (n == 0) return 0;
     return static_cast<int>(stack_area_entry(n) - expr_areas.cfuncstarea) + 2 * newest_length;
 }
 
-static MpNumber* slot_address(const Evaluation& ev, int slot)
-{
+static MpNumber* slot_address(const Evaluation& ev, int slot) {
     return slot == 0 ? ev.acc : stack_area_entry(slot);
 }
 
 // Words a slot may fill: the accumulator's room, or up to the end of the stack area.
-static int slot_room(int slot)
-{
+static int slot_room(int slot) {
     if (slot == 0) return EXPR_ACCUMULATOR_WORDS;
     const int start = static_cast<int>(stack_area_entry(slot) - expr_areas.cfuncstarea);
     return expr_areas.cstacksize - start;
 }
 
-static const MpNumber* literal_address(const Evaluation& ev, int i)
-{
+static const MpNumber* literal_address(const Evaluation& ev, int i) {
     int offset = 0;
     for (int k = 1; k < i; ++k) {
         offset += mp_length(ev.literals + offset);
@@ -59,26 +57,28 @@ static const MpNumber* literal_address(const Evaluation& ev, int i)
     return ev.literals + offset;
 }
 
-static const MpNumber* value_or_unset(const MpNumber* x) { return x != nullptr ? x : UNSET_PLACE; }
+static const MpNumber* value_or_unset(const MpNumber* x) {
+    return x != nullptr ? x : UNSET_PLACE;
+}
 
-static const MpNumber* operand_address(const Evaluation& ev, unsigned char token)
-{
+static const MpNumber* operand_address(const Evaluation& ev, unsigned char token) {
     const int index = token & TOKEN_INDEX_MASK;
     switch (token & TOKEN_CLASS_MASK) {
-    case 0: return slot_address(ev, token);
+    case 0:
+        return slot_address(ev, token);
     case TOKEN_VARIABLE:
         return index >= 1 && index <= 3 ? value_or_unset(ev.args[index - 1]) : UNSET_PLACE;
     case TOKEN_CONSTANT:
         if (token == TOKEN_PAI) return mp_areas.pai;
         if (index < 1 || index > NAME_TABLE_ENTRIES) return UNSET_PLACE;
         return value_or_unset(ev.names[index - 1]);
-    default: return index == 0 ? expr_areas.cfuncstarea : literal_address(ev, index);
+    default:
+        return index == 0 ? expr_areas.cfuncstarea : literal_address(ev, index);
     }
 }
 
 // 9, with the overflow message for a stack-area entry, when `need` words do not fit the slot.
-static int check_room(int slot, int need)
-{
+static int check_room(int slot, int need) {
     if (need <= slot_room(slot)) return 0;
     if (slot > 0)
         con_printf("\n stack area overflow size(%d) used(%d)", expr_areas.cstacksize,
@@ -86,24 +86,21 @@ static int check_room(int slot, int need)
     return 9;
 }
 
-static int copy_into_slot(const Evaluation& ev, int slot, const MpNumber* value)
-{
+static int copy_into_slot(const Evaluation& ev, int slot, const MpNumber* value) {
     const int status = check_room(slot, mp_length(value));
     if (status == 0) mp_copy(slot_address(ev, slot), value);
     return status;
 }
 
 // cfuncwrk takes the right operand when it is a slot that the destination may grow over.
-static int copy_into_work(const MpNumber* value)
-{
+static int copy_into_work(const MpNumber* value) {
     if (mp_length(value) > static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk)) return 9;
     mp_copy(expr_areas.cfuncwrk, value);
     return 0;
 }
 
 // Too many pending operands is refused before anything is computed.
-static bool depth_within_limit(const unsigned char* code)
-{
+static bool depth_within_limit(const unsigned char* code) {
     const int limit = std::min(expr_areas.stacksize, EXPR_BYTE_STACK - 1);
     int depth = 0;
     for (int i = 0; i < EXPR_CODE_BYTES - 1 && code[i] != TOKEN_END; ++i) {
@@ -119,8 +116,7 @@ static bool depth_within_limit(const unsigned char* code)
 // Pops R, turns the entry below it (L) into the destination slot and finds the right
 // operand (cases: both operand tokens; L a slot; L an operand token and R a slot).
 static int take_operands(const Evaluation& ev, unsigned char* stack, int& top, int& n,
-                         int& dest_slot, const MpNumber*& right)
-{
+                         int& dest_slot, const MpNumber*& right) {
     if (top < 2) return 9;
     const unsigned char r = stack[top--];
     const unsigned char l = stack[top];
@@ -155,8 +151,7 @@ static int take_operands(const Evaluation& ev, unsigned char* stack, int& top, i
 }
 
 static int apply_token(const Evaluation& ev, unsigned char* stack, int& top, int& n,
-                       unsigned char token, int work_exp, int word_limit)
-{
+                       unsigned char token, int work_exp, int word_limit) {
     int dest_slot = 0;
     const MpNumber* right = nullptr;
     int status = take_operands(ev, stack, top, n, dest_slot, right);
@@ -170,8 +165,7 @@ static int apply_token(const Evaluation& ev, unsigned char* stack, int& top, int
 
 // A lone operand left at the end goes into the accumulator at the working exponent; one that
 // the accumulator cannot hold there keeps its own exponent, where it is exact.
-static int finish_with_operand(const Evaluation& ev, unsigned char token, int work_exp)
-{
+static int finish_with_operand(const Evaluation& ev, unsigned char token, int work_exp) {
     const MpNumber* value = operand_address(ev, token);
     if (is_unset(value)) return 9;
     if (mp_length(value) + 2 > EXPR_ACCUMULATOR_WORDS) return 9;
@@ -183,8 +177,7 @@ static int finish_with_operand(const Evaluation& ev, unsigned char token, int wo
 
 int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
                   MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
-                  const MpNumber* arg3, int work_exp, int word_limit)
-{
+                  const MpNumber* arg3, int work_exp, int word_limit) {
     const unsigned char* tokens = code + 1;
     if (!depth_within_limit(tokens)) return 9;
     const Evaluation ev{acc, literals, name_table, {arg1, arg2, arg3}};

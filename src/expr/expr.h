@@ -19,7 +19,7 @@ constexpr int EXPR_CODE_BYTES = 256;
 constexpr int EXPR_LITERAL_BYTES = 1000;
 constexpr int EXPR_BYTE_STACK = 256;
 constexpr int EXPR_WORD_LIMIT = 100;
-constexpr int LITERAL_CAPACITY = 107; // words of a converted numeral
+constexpr int LITERAL_CAPACITY = 107;                       // words of a converted numeral
 constexpr int EXPR_ACCUMULATOR_WORDS = 2 * EXPR_WORD_LIMIT; // room the caller's accumulator has
 
 // a >= 10 words per work number, b > a words of stack area, c stack depth; returns the place
@@ -36,7 +36,7 @@ int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals
 
 // text helpers, shared with the command interpreter
 int char_position(const char* text, char c);       // 1-based, 0 when absent
-int name_match(const char* pos, const char* name);  // 1 when pos begins with name + non-letter
+int name_match(const char* pos, const char* name); // 1 when pos begins with name + non-letter
 const char* skip_blanks(const char* pos, const char* stops); // nullptr at NUL or a stop char
 int token_length(const char* pos);
 int letter_ordinal(const char* list, char c);
@@ -56,6 +56,8 @@ int operation_room(const MpNumber* dest, const MpNumber* right, int token, int w
 // Words that bringing a number up by `units` exponent units adds: 0 for none or a move down,
 // more than any limit when the library cannot build that power.
 int rise_words(int units);
-MpNumber* stack_area_entry(int n);                 // start of stack-area entry n >= 1
-int stack_area_used(int n, int newest_length);     // words in use with entry n that long
-inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+MpNumber* stack_area_entry(int n);             // start of stack-area entry n >= 1
+int stack_area_used(int n, int newest_length); // words in use with entry n that long
+inline bool is_ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}

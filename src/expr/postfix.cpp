@@ -2,26 +2,23 @@
 #include "expr/expr.h"
 #include "expr/tokens.h"
 
-int operator_priority(unsigned char token)
-{
+int operator_priority(unsigned char token) {
     if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 0;
     return TOKEN_SPELLINGS[token - 1].priority;
 }
 
-static bool ends_operand(unsigned char token)
-{
+static bool ends_operand(unsigned char token) {
     return is_operand_token(token) || token == TOKEN_CLOSE;
 }
 
 // Pops to the output while the top's priority is at least `floor`.
 static void pop_while_priority(unsigned char* out, int& o, const unsigned char* stack, int& top,
-                               int floor)
-{
-    while (operator_priority(stack[top]) >= floor) out[o++] = stack[top--];
+                               int floor) {
+    while (operator_priority(stack[top]) >= floor)
+        out[o++] = stack[top--];
 }
 
-int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack)
-{
+int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack) {
     int o = 0;
     int top = 0;
     stack[0] = TOKEN_END;
@@ -33,7 +30,8 @@ int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* 
             out[o++] = t;
         } else if (t == TOKEN_CLOSE) {
             if (!ends_operand(before)) return 9;
-            while (stack[top] != TOKEN_OPEN && stack[top] != TOKEN_END) out[o++] = stack[top--];
+            while (stack[top] != TOKEN_OPEN && stack[top] != TOKEN_END)
+                out[o++] = stack[top--];
             if (stack[top] == TOKEN_END) return 9;
             --top;
         } else if (t == TOKEN_OPEN) {

@@ -6,8 +6,7 @@ static_assert(EXPR_WORD_LIMIT <= FUNCS_WORD_LIMIT);
 
 ExprAreas expr_areas;
 
-Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c)
-{
+Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c) {
     if (a < 10 || b <= a) return nullptr;
     expr_areas.cfuncwrk = p;
     expr_areas.cfuncwrk2 = p + 2 * a;

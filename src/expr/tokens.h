@@ -62,12 +62,13 @@ constexpr TokenSpelling TOKEN_SPELLINGS[] = {
 };
 constexpr int TOKEN_CODES = sizeof(TOKEN_SPELLINGS) / sizeof(TOKEN_SPELLINGS[0]);
 
-constexpr bool token_spellings_in_code_order()
-{
+constexpr bool token_spellings_in_code_order() {
     for (int i = 0; i < TOKEN_CODES; ++i)
         if (TOKEN_SPELLINGS[i].code != i + 1) return false;
     return TOKEN_CODES == TOKEN_LAST_FUNCTION;
 }
 static_assert(token_spellings_in_code_order());
 
-inline bool is_operand_token(unsigned char t) { return (t & TOKEN_CLASS_MASK) != 0; }
+inline bool is_operand_token(unsigned char t) {
+    return (t & TOKEN_CLASS_MASK) != 0;
+}

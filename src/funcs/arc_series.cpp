@@ -1,8 +1,7 @@
 #include "funcs/arc_series.h"
 
 // power = 1 at exponent e, extended in steps the power table holds.
-static void set_one_at(MpNumber* power, int e)
-{
+static void set_one_at(MpNumber* power, int e) {
     mp_set_long(power, 1, 0, 0);
     while (mp_exponent(power) > e) {
         const int step = mp_exponent(power) - e;
@@ -11,8 +10,7 @@ static void set_one_at(MpNumber* power, int e)
     }
 }
 
-void arc_reciprocal_series(MpNumber* out, int m, int sign, int e, MpNumber* power, MpNumber* term)
-{
+void arc_reciprocal_series(MpNumber* out, int m, int sign, int e, MpNumber* power, MpNumber* term) {
     set_one_at(power, e);
     mp_div_small(power, m, EXP_GIVEN, ROUND_DOWN, e);
     mp_copy(out, power);
@@ -23,7 +21,9 @@ void arc_reciprocal_series(MpNumber* out, int m, int sign, int e, MpNumber* powe
         if (mp_sign(power) == 0) break;
         mp_copy(term, power);
         mp_div_small(term, 2 * k + 1, EXP_GIVEN, ROUND_DOWN, e);
-        if (k % 2 == 1 && sign < 0) mp_sub(out, term, ROUND_DOWN);
-        else mp_add(out, term, ROUND_DOWN);
+        if (k % 2 == 1 && sign < 0)
+            mp_sub(out, term, ROUND_DOWN);
+        else
+            mp_add(out, term, ROUND_DOWN);
     }
 }

@@ -11,9 +11,9 @@ enum {
 
 // atan x = pi * times / over + sign * S for the reductions f mod 8, S the series' sum.
 struct Combination {
-    int times;  // pi times this
-    int over;   // divided by this; 0: the sum alone
-    int sign;   // of the sum S
+    int times; // pi times this
+    int over;  // divided by this; 0: the sum alone
+    int sign;  // of the sum S
 };
 static constexpr Combination COMBINATIONS[8] = {
     {0, 0, +1}, // S
@@ -26,15 +26,13 @@ static constexpr Combination COMBINATIONS[8] = {
     {3, 8, -1}, // 3pi/8 - S
 };
 
-static bool constants_unset()
-{
+static bool constants_unset() {
     return constant_unset(mp_areas.pai) || constant_unset(mp_areas.sqrt21) ||
            constant_unset(mp_areas.tan16);
 }
 
 // Brings z = cwrk2 down to 0 <= z <= tan(pi/16) and returns the reductions taken.
-static int reduce_argument(int p)
-{
+static int reduce_argument(int p) {
     MpNumber* z = mp_areas.cwrk2;
     MpNumber* num = mp_areas.cwrk3;
     MpNumber* den = mp_areas.cwrk4;
@@ -72,8 +70,7 @@ static int reduce_argument(int p)
 
 // cwrk3 = the Gregory series of z = cwrk2, the sum of (-1)^l z^(2l+1)/(2l+1); each term
 // gains at least 1.4 digits since z <= 0.199.
-static void sum_gregory_series(int p)
-{
+static void sum_gregory_series(int p) {
     MpNumber* z2 = mp_areas.cwrk2;
     MpNumber* term = mp_areas.cwrk;
     MpNumber* sum = mp_areas.cwrk3;
@@ -90,8 +87,7 @@ static void sum_gregory_series(int p)
     }
 }
 
-int arc_tangent(MpNumber* dst, const MpNumber* x, int p)
-{
+int arc_tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (constants_unset()) return MP_BAD_ARGUMENT;
     MpNumber* z = mp_areas.cwrk2;
     mp_copy(z, x);
@@ -112,16 +108,17 @@ int arc_tangent(MpNumber* dst, const MpNumber* x, int p)
         mp_copy(dst, mp_areas.pai);
         if (c.times != 1) mp_mul_small(dst, c.times, EXP_GIVEN, ROUND_DOWN, p);
         mp_div_small(dst, c.over, EXP_GIVEN, ROUND_DOWN, p);
-        if (c.sign > 0) mp_add(dst, sum, ROUND_DOWN);
-        else mp_sub(dst, sum, ROUND_DOWN);
+        if (c.sign > 0)
+            mp_add(dst, sum, ROUND_DOWN);
+        else
+            mp_sub(dst, sum, ROUND_DOWN);
     }
     if (f >= WAS_NEGATIVE) negate(dst);
     return 0;
 }
 
 // dst = pi / k at exponent p.
-static void set_pi_over(MpNumber* dst, int k, int p)
-{
+static void set_pi_over(MpNumber* dst, int k, int p) {
     mp_copy(dst, mp_areas.pai);
     mp_div_small(dst, k, EXP_GIVEN, ROUND_DOWN, p);
 }
@@ -130,8 +127,7 @@ static void set_pi_over(MpNumber* dst, int k, int p)
 // root and the quotient need (the error of the root grows as 1/sqrt(rest)), so rest is then
 // (1 - |x|)(1 + |x|), exact. Returns the exponent its root is to be taken at: p, or one that
 // keeps a group of a root below a unit of p (a root of 0 would leave no quotient).
-static int one_minus_square(MpNumber* rest, const MpNumber* x, int p)
-{
+static int one_minus_square(MpNumber* rest, const MpNumber* x, int p) {
     MpNumber* t = mp_areas.cwrk;
     MpNumber* sum = mp_areas.cwrk3;
     mp_copy(t, x);
@@ -158,8 +154,7 @@ static int one_minus_square(MpNumber* rest, const MpNumber* x, int p)
 }
 
 // asin x = atan(x / sqrt(1 - x^2)); at x = -1 and 1 it is -pi/2 and pi/2 from the stored pi.
-int arc_sine(MpNumber* dst, const MpNumber* x, int p)
-{
+int arc_sine(MpNumber* dst, const MpNumber* x, int p) {
     if (constants_unset()) return MP_BAD_ARGUMENT;
     Word bound[4];
     set_from_text(bound, "-1");
@@ -186,8 +181,7 @@ int arc_sine(MpNumber* dst, const MpNumber* x, int p)
 }
 
 // acos x = pi/2 - asin x; at x = -1 and 1 it is pi and 0.
-int arc_cosine(MpNumber* dst, const MpNumber* x, int p)
-{
+int arc_cosine(MpNumber* dst, const MpNumber* x, int p) {
     if (constants_unset()) return MP_BAD_ARGUMENT;
     Word bound[4];
     set_from_text(bound, "-1");

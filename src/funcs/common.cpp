@@ -6,82 +6,77 @@
 
 FuncsAreas funcs_areas;
 
-void set_from_text(MpNumber* dst, const char* text)
-{
+void set_from_text(MpNumber* dst, const char* text) {
     mp_from_text(dst, 8, text, static_cast<int>(std::strlen(text)));
 }
 
-int bring_to_exponent(MpNumber* x, int e, int round_mode)
-{
+int bring_to_exponent(MpNumber* x, int e, int round_mode) {
     int status = 0;
     while (status == 0 && mp_exponent(x) < e - MP_POWER_TABLE_UNITS)
-        status = mp_mul_small(x, 1, EXP_GIVEN, round_mode,
-                              mp_exponent(x) + MP_POWER_TABLE_UNITS);
+        status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, mp_exponent(x) + MP_POWER_TABLE_UNITS);
     while (status == 0 && mp_exponent(x) > e + MP_POWER_TABLE_UNITS)
-        status = mp_mul_small(x, 1, EXP_GIVEN, round_mode,
-                              mp_exponent(x) - MP_POWER_TABLE_UNITS);
+        status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, mp_exponent(x) - MP_POWER_TABLE_UNITS);
     if (status == 0) status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, e);
     return status;
 }
 
 // Moves x so that the rescaling an operation makes (shift units; up when positive) has a
 // power in the table: extends it exactly, or drops places far below the result's last one.
-static void fit_shift(MpNumber* x, int shift)
-{
+static void fit_shift(MpNumber* x, int shift) {
     if (shift > MP_POWER_TABLE_UNITS)
         bring_to_exponent(x, mp_exponent(x) - (shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
     else if (shift < -MP_POWER_TABLE_UNITS)
         bring_to_exponent(x, mp_exponent(x) + (-shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
 }
 
-int multiply_at(MpNumber* x, const MpNumber* y, int e)
-{
+int multiply_at(MpNumber* x, const MpNumber* y, int e) {
     fit_shift(x, mp_exponent(x) + mp_exponent(y) - e);
     return mp_mul(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
 
-int divide_at(MpNumber* x, const MpNumber* y, int e)
-{
+int divide_at(MpNumber* x, const MpNumber* y, int e) {
     fit_shift(x, mp_exponent(x) - mp_exponent(y) - e);
     return mp_div(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
 
-int keep_within(MpNumber* x, int words)
-{
+int keep_within(MpNumber* x, int words) {
     while (mp_length(x) > words)
-        if (mp_exponent(x) >= MP_EXP_MAX
-            || mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1) != 0)
+        if (mp_exponent(x) >= MP_EXP_MAX ||
+            mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1) != 0)
             return MP_BAD_ARGUMENT;
     return 0;
 }
 
-int leading_group(const MpNumber* x)
-{
+int leading_group(const MpNumber* x) {
     static Word cut[256]; // room for the longest number the length limit lets through
     if (mp_int_units(x) <= 62) return mp_exponent(x) + mp_int_units(x) - 1;
     mp_copy(cut, x);
-    while (mp_int_units(cut) > 62) mp_mul_small(cut, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(cut) + 62);
+    while (mp_int_units(cut) > 62)
+        mp_mul_small(cut, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(cut) + 62);
     return mp_exponent(cut) + mp_int_units(cut) - 1;
 }
 
-void negate(MpNumber* x) { mp_mul_small(x, -1, EXP_NATURAL, ROUND_DOWN, 0); }
+void negate(MpNumber* x) {
+    mp_mul_small(x, -1, EXP_NATURAL, ROUND_DOWN, 0);
+}
 
-std::uint32_t unit_magnitude(int e)
-{
+std::uint32_t unit_magnitude(int e) {
     Word unit[4];
     mp_make_unit(unit, e);
     return mp_magnitude(unit);
 }
 
-bool constant_unset(const MpNumber* c) { return mp_sign(c) == MP_UNSET; }
+bool constant_unset(const MpNumber* c) {
+    return mp_sign(c) == MP_UNSET;
+}
 
-int small_integer_value(const MpNumber* x, int* value)
-{
+int small_integer_value(const MpNumber* x, int* value) {
     const MpHeader h = mp_read_header(x);
     if (h.length < 1) return MP_BAD_ARGUMENT;
     const Word* m = mp_mantissa(x);
     int skip = 0;
-    while (skip < h.length - 1 && m[skip] == 0) ++skip;
+    while (skip < h.length - 1 && m[skip] == 0)
+        ++skip;
     const int words = h.length - skip;
     if (h.exp != 0 || words > 2) return MP_BAD_ARGUMENT;
     const std::uint32_t v = words == 1 ? m[skip] : (std::uint32_t{m[skip]} << 16) | m[skip + 1];

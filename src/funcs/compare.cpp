@@ -4,16 +4,14 @@
 // Room in cwrk for the raised operand of the subtraction (2w words, w = 100).
 static constexpr int COMPARE_ROOM = 196;
 
-static int sign_of_order(std::uint32_t ma, std::uint32_t mb, int sign)
-{
+static int sign_of_order(std::uint32_t ma, std::uint32_t mb, int sign) {
     if (ma == mb) return 0;
     return (ma > mb) == (sign > 0) ? 1 : -1;
 }
 
 // The difference of two equal-signed numbers, taken at the finer exponent. When raising the
 // coarser one would not fit cwrk, the numbers are far apart and their magnitudes decide.
-int compare_numbers(const MpNumber* a, const MpNumber* b)
-{
+int compare_numbers(const MpNumber* a, const MpNumber* b) {
     const int sa = mp_sign(a);
     const int sb = mp_sign(b);
     if (sa != sb) return sa > sb ? 1 : -1;

@@ -14,8 +14,7 @@ static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
 static constexpr int LONGEST_RECORD_WORDS = 200;
 
 // Reads n little-endian 16-bit words; false when the file ends first.
-static bool read_words(Word* dst, int n, std::FILE* file)
-{
+static bool read_words(Word* dst, int n, std::FILE* file) {
     unsigned char bytes[2];
     for (int i = 0; i < n; ++i) {
         if (std::fread(bytes, 1, 2, file) != 2) return false;
@@ -25,14 +24,12 @@ static bool read_words(Word* dst, int n, std::FILE* file)
 }
 
 // Total words of a number from its first two words.
-static int record_words(const Word* first)
-{
+static int record_words(const Word* first) {
     if (first[0] & 0x8000) return (first[1] & 0x7FFF) + 2;
     return (first[0] & 0x7F) + 1;
 }
 
-int read_keyed_number(int key, MpNumber* dst, std::FILE* file)
-{
+int read_keyed_number(int key, MpNumber* dst, std::FILE* file) {
     if (key < 1) return 0;
     for (;;) {
         Word record_key = 0;
@@ -51,7 +48,9 @@ int read_keyed_number(int key, MpNumber* dst, std::FILE* file)
 }
 
 // Words of each constant's place: they are laid out one after the other.
-static int place_words() { return static_cast<int>(mp_areas.log2 - mp_areas.pai); }
+static int place_words() {
+    return static_cast<int>(mp_areas.log2 - mp_areas.pai);
+}
 
 // What the loader knows of each place's value: whether it was cut from a record of the file
 // built with this program, and the digest of the value as it was cut, so that a place changed
@@ -62,28 +61,24 @@ struct LoadedConstant {
 };
 static LoadedConstant loaded[4];
 
-static bool built_record(std::uint64_t digest)
-{
+static bool built_record(std::uint64_t digest) {
     for (std::uint64_t d : BUILT_RECORD_DIGESTS)
         if (d == digest) return true;
     return false;
 }
 
-static std::uint64_t place_digest(int i, const MpNumber* place)
-{
+static std::uint64_t place_digest(int i, const MpNumber* place) {
     return record_digest(101 + i, place, mp_length(place));
 }
 
 // Place i holds a value cut from a record of the built file, unchanged since.
-static bool cut_from_built_record(int i, const MpNumber* place)
-{
+static bool cut_from_built_record(int i, const MpNumber* place) {
     return loaded[i].from_built_record && loaded[i].value_digest == place_digest(i, place);
 }
 
 // Finds the next record of the key fine enough for exponent a and leaves it, cut to a, in
 // place. False when the file ends first.
-static bool load_one(int i, MpNumber* place, int a, std::FILE* file)
-{
+static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
     MpNumber* record = mp_areas.cwrk;
     while (read_keyed_number(101 + i, record, file) != 0) {
         if (mp_exponent(record) > a) continue;
@@ -97,8 +92,7 @@ static bool load_one(int i, MpNumber* place, int a, std::FILE* file)
     return false;
 }
 
-int load_constants(int a)
-{
+int load_constants(int a) {
     if (a < -1000 || a >= 0) return MP_BAD_ARGUMENT;
     char path[4096];
     if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return CONSTANTS_MISSING;
@@ -112,8 +106,7 @@ int load_constants(int a)
     return status;
 }
 
-bool read_finest_constant(int key, MpNumber* dst)
-{
+bool read_finest_constant(int key, MpNumber* dst) {
     char path[4096];
     if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return false;
     std::FILE* file = std::fopen(path, "rb");
@@ -134,8 +127,7 @@ bool read_finest_constant(int key, MpNumber* dst)
 static constexpr std::uint32_t LEADING_GROUPS[] = {314159265, 69314718, 41421356, 19891236};
 
 // |x| <= units * 10^(8e); x is used up.
-static bool within_units(MpNumber* x, int e, int units)
-{
+static bool within_units(MpNumber* x, int e, int units) {
     if (mp_sign(x) < 0) negate(x);
     if (bring_to_exponent(x, e, ROUND_DOWN) != 0) return false;
     const MpHeader h = mp_read_header(x);
@@ -147,8 +139,7 @@ static bool within_units(MpNumber* x, int e, int units)
 
 // Also refuses a number longer than its value needs (leading zero words), which would
 // overrun the scratch numbers of the checks below.
-static bool leading_groups_right(const MpNumber* x, std::uint32_t expected)
-{
+static bool leading_groups_right(const MpNumber* x, std::uint32_t expected) {
     const MpHeader h = mp_read_header(x);
     if (h.exp > -1 || h.length > mp_words_for_units(-h.exp) + 1) return false;
     MpNumber* cut = mp_areas.cwrk2;
@@ -161,14 +152,12 @@ static bool leading_groups_right(const MpNumber* x, std::uint32_t expected)
     return mp_to_long(cut) == expected;
 }
 
-static int coarser(const MpNumber* a, const MpNumber* b)
-{
+static int coarser(const MpNumber* a, const MpNumber* b) {
     return mp_exponent(a) > mp_exponent(b) ? mp_exponent(a) : mp_exponent(b);
 }
 
 // s (s + 2) = 1 for s = sqrt 2 - 1, checked one unit finer than s is held.
-static bool sqrt21_right(const MpNumber* s)
-{
+static bool sqrt21_right(const MpNumber* s) {
     const int e = mp_exponent(s);
     MpNumber* product = mp_areas.cwrk3;
     MpNumber* diff = mp_areas.cwrk4;
@@ -181,8 +170,7 @@ static bool sqrt21_right(const MpNumber* s)
 }
 
 // tan(pi/8) = 2t / (1 - t^2) for t = tan(pi/16): s (1 - t^2) - 2t = 0.
-static bool tan16_right(const MpNumber* t, const MpNumber* s)
-{
+static bool tan16_right(const MpNumber* t, const MpNumber* s) {
     const int e = coarser(t, s);
     MpNumber* square = mp_areas.cwrk3;
     MpNumber* diff = mp_areas.cwrk4;
@@ -198,8 +186,7 @@ static bool tan16_right(const MpNumber* t, const MpNumber* s)
 }
 
 // pi = 16 atan t; atan of t itself is its series alone, without pi.
-static bool pai_right(const MpNumber* pai, const MpNumber* t)
-{
+static bool pai_right(const MpNumber* pai, const MpNumber* t) {
     const int e = coarser(pai, t);
     MpNumber* sixteenth = mp_areas.cwrk6;
     MpNumber* diff = mp_areas.cwrk5;
@@ -222,8 +209,7 @@ static constexpr LogTerm LN2_SUMS[][2] = {
 };
 
 // sum = the weighted logarithms at p.
-static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p)
-{
+static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p) {
     MpNumber* x = mp_areas.cwrk3;
     MpNumber* term = mp_areas.cwrk4;
     set_from_text(sum, "0");
@@ -239,8 +225,7 @@ static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p)
 // The logarithm takes k ln 2 off its argument with the stored ln 2. With a stored 0 instead,
 // a sum of the list comes out as m ln 2 for a small whole m that depends on those k; when
 // m is not 0, m times the stored ln 2 must give the same.
-static bool log2_right(MpNumber* log2)
-{
+static bool log2_right(MpNumber* log2) {
     const int e = mp_exponent(log2);
     MpNumber* stored = mp_areas.cwrk6;
     MpNumber* sum = mp_areas.cwrk5;
@@ -252,8 +237,8 @@ static bool log2_right(MpNumber* log2)
         weighted_logs(sum, terms, e - 1);
         mp_copy(check, sum);
         int m = 0;
-        if (mp_div(check, stored, EXP_GIVEN, ROUND_HALF_UP, 0) != 0
-            || small_integer_value(check, &m) != 0)
+        if (mp_div(check, stored, EXP_GIVEN, ROUND_HALF_UP, 0) != 0 ||
+            small_integer_value(check, &m) != 0)
             m = 0;
         if (m == 0) continue;
         if (mp_sign(check) < 0) m = -m;
@@ -267,8 +252,7 @@ static bool log2_right(MpNumber* log2)
     return right;
 }
 
-static bool drop_if(MpNumber* place, bool wrong)
-{
+static bool drop_if(MpNumber* place, bool wrong) {
     if (wrong) place[0] = 0;
     return wrong;
 }
@@ -276,16 +260,16 @@ static bool drop_if(MpNumber* place, bool wrong)
 // The checks of pi and ln 2 compute series at the constant's precision; a value cut from a
 // record of the built file is known to pass them (the digests are those of the records
 // written at build time), so it is spared them. Every other value is checked in full.
-int drop_unusable_constants(int a)
-{
+int drop_unusable_constants(int a) {
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     bool known[4];
-    for (int i = 0; i < 4; ++i) known[i] = cut_from_built_record(i, places[i]);
+    for (int i = 0; i < 4; ++i)
+        known[i] = cut_from_built_record(i, places[i]);
     int dropped = 0;
     for (int i = 0; i < 4; ++i)
         if (!constant_unset(places[i]))
-            dropped += drop_if(places[i], mp_exponent(places[i]) > a
-                                              || !leading_groups_right(places[i], LEADING_GROUPS[i]));
+            dropped += drop_if(places[i], mp_exponent(places[i]) > a ||
+                                              !leading_groups_right(places[i], LEADING_GROUPS[i]));
     if (!constant_unset(mp_areas.log2) && !known[1])
         dropped += drop_if(mp_areas.log2, !log2_right(mp_areas.log2));
     // tan16 is checked with sqrt21, and pai with tan16: what cannot be checked goes too
@@ -299,8 +283,7 @@ int drop_unusable_constants(int a)
     return dropped;
 }
 
-int load_usable_constants(int a)
-{
+int load_usable_constants(int a) {
     int status = CONSTANTS_MISSING;
     try {
         status = load_constants(a);

@@ -21,7 +21,7 @@ constexpr int FUNCS_WORD_LIMIT = 100;
 constexpr int FUNC_OUT_OF_DOMAIN = 9;
 
 // square root
-int square_root(MpNumber* dst, const MpNumber* x, int p); // 0, or FUNC_OUT_OF_DOMAIN
+int square_root(MpNumber* dst, const MpNumber* x, int p);  // 0, or FUNC_OUT_OF_DOMAIN
 void newton_root(MpNumber* y, const MpNumber* a, int q);   // 1 <= a <= 100
 int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
@@ -36,7 +36,7 @@ int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p); // 0
 
 // trigonometric functions
 int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p); // octant 0..7
-void sin_cos_series(const MpNumber* r, int p);                 // cwrk4 = cos r, cwrk5 = sin r
+void sin_cos_series(const MpNumber* r, int p);                // cwrk4 = cos r, cwrk5 = sin r
 int sine(MpNumber* dst, const MpNumber* x, int p);
 int cosine(MpNumber* dst, const MpNumber* x, int p);
 int tangent(MpNumber* dst, const MpNumber* x, int p); // 0, or 1 at an odd multiple of pi/2

@@ -8,8 +8,7 @@
 static Word finest_log2[2 * 100];
 static bool finest_log2_read = false;
 
-static void read_finest_log2()
-{
+static void read_finest_log2() {
     finest_log2_read = true;
     finest_log2[0] = 0;
     char path[4096];
@@ -22,8 +21,7 @@ static void read_finest_log2()
 
 // The finer ln 2 serves only when it is the stored one's record: cut to the stored
 // exponent it gives the stored number, word for word.
-static bool finest_agrees_with_stored()
-{
+static bool finest_agrees_with_stored() {
     const MpNumber* stored = mp_areas.log2;
     static Word cut[2 * 100];
     if (constant_unset(finest_log2) || mp_exponent(finest_log2) > mp_exponent(stored)) return false;
@@ -36,8 +34,7 @@ static bool finest_agrees_with_stored()
     return true;
 }
 
-const MpNumber* log2_for(int e)
-{
+const MpNumber* log2_for(int e) {
     const MpNumber* stored = mp_areas.log2;
     if (constant_unset(stored) || mp_exponent(stored) <= e) return stored;
     if (!finest_log2_read) read_finest_log2();
@@ -53,8 +50,7 @@ static constexpr int LONGEST_AT_P = 100;
 
 // The exponent at which x keeps the places its logarithm needs: p for x >= 1, and one unit
 // finer for each leading zero group of a fraction, so that a tiny x keeps its digits.
-static int reduction_exponent(int lead, int p)
-{
+static int reduction_exponent(int lead, int p) {
     if (lead >= 0) return p;
     return p + lead;
 }
@@ -62,8 +58,7 @@ static int reduction_exponent(int lead, int p)
 // ln x = ln(x / 10^(8 lead)) + lead ln 10^8 for an x too long at p or too tiny to be held
 // there: both logarithms one group finer (within the finest exponent), so that lead's
 // multiple of the error of ln 10^8 (a few units) stays below a unit of p.
-static int log_of_far_argument(MpNumber* dst, const MpNumber* x, int lead, int p)
-{
+static int log_of_far_argument(MpNumber* dst, const MpNumber* x, int lead, int p) {
     static Word reduced[256]; // room for the longest number the length limit lets through
     Word unit[4];
     Word ten_to_eight[4];
@@ -81,11 +76,11 @@ static int log_of_far_argument(MpNumber* dst, const MpNumber* x, int lead, int p
 
 // ln x = k ln 2 + ln y with y = x / 2^k of the bit size of 1, and
 // ln y = -2 atanh z, z = (1 - y)/(1 + y), |z| < 1/3: the series of z^(2j+1)/(2j+1).
-int natural_log(MpNumber* dst, const MpNumber* x, int p)
-{
+int natural_log(MpNumber* dst, const MpNumber* x, int p) {
     if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
     const int lead = leading_group(x);
-    if (lead < -FINEST_SHIFT || lead - p + 1 > LONGEST_AT_P) return log_of_far_argument(dst, x, lead, p);
+    if (lead < -FINEST_SHIFT || lead - p + 1 > LONGEST_AT_P)
+        return log_of_far_argument(dst, x, lead, p);
     MpNumber* cwrk = mp_areas.cwrk;
     MpNumber* y = mp_areas.cwrk2;
     set_from_text(cwrk, "1");
@@ -95,8 +90,10 @@ int natural_log(MpNumber* dst, const MpNumber* x, int p)
     bring_to_exponent(y, reduction_exponent(lead, p), ROUND_DOWN);
     if (mp_sign(y) == 0) return MP_BAD_ARGUMENT; // below every exponent we can reach
     int k = 0;
-    for (; mp_magnitude(y) > one; ++k) mp_halve(y, 0, 0, p);
-    for (; mp_magnitude(y) < one; --k) mp_double(y);
+    for (; mp_magnitude(y) > one; ++k)
+        mp_halve(y, 0, 0, p);
+    for (; mp_magnitude(y) < one; --k)
+        mp_double(y);
     if (mp_exponent(y) < p) bring_to_exponent(y, p, ROUND_DOWN); // y is near 1 now
     const MpNumber* log2 = log2_for(p);
     if (k != 0 && constant_unset(log2)) return MP_BAD_ARGUMENT;

@@ -5,8 +5,7 @@
 static constexpr int FARTHEST_UNITS = 2000;
 
 // e^x = sum of x^k / k!, all at exponent p, until a term falls to one unit.
-void exp_series(MpNumber* dst, const MpNumber* x, int p)
-{
+void exp_series(MpNumber* dst, const MpNumber* x, int p) {
     MpNumber* term = mp_areas.cwrk;
     const std::uint32_t last = unit_magnitude(p);
     set_from_text(term, "1.0");
@@ -21,8 +20,7 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p)
 
 // Brings a result to p when its integer part fits W words there; a larger one keeps its own
 // exponent (its low places are gone already).
-static void settle_at(MpNumber* x, int p, int W)
-{
+static void settle_at(MpNumber* x, int p, int W) {
     const int h = mp_exponent(x) - p;
     if (h < 0 || (h > 0 && h <= FARTHEST_UNITS && mp_words_for_units(h) + mp_length(x) <= W))
         bring_to_exponent(x, p, ROUND_DOWN);
@@ -31,8 +29,7 @@ static void settle_at(MpNumber* x, int p, int W)
 // Steps of x^y once t = y ln x is in cfuncwrk2, held to exponent q. With |t| = |n| ln 2 + |r|
 // the series sees |r| < ln 2 at exponent s, and the factor 2^n is restored by exact doublings
 // (carried in a guard word) or halvings at s.
-static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
-{
+static int power_from_t(MpNumber* dst, int q, int s, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = q == p ? mp_areas.log2 : log2_for(q - 1);
     const int sign = mp_sign(w);
@@ -74,30 +71,34 @@ static int power_from_t(MpNumber* dst, int q, int s, int p, int W)
 
 // |x| as a double to a few digits, saturated at 10^300 (and 0 below 10^-300): enough to
 // size the guard groups, with no call into the maths library.
-static double approximate_value(const MpNumber* x)
-{
+static double approximate_value(const MpNumber* x) {
     const MpHeader h = mp_read_header(x);
     const Word* m = mp_mantissa(x);
     int z = 0;
-    while (z < h.length && m[z] == 0) ++z;
+    while (z < h.length && m[z] == 0)
+        ++z;
     const int top = h.length - z < 4 ? h.length - z : 4;
     double v = 0;
-    for (int i = 0; i < top; ++i) v = v * 65536.0 + m[z + i];
+    for (int i = 0; i < top; ++i)
+        v = v * 65536.0 + m[z + i];
     int e = h.exp;
     for (int k = h.length - z - top; k > 0 && v < 1e300; --k) {
         v *= 65536.0;
-        for (; v > 1e200 && e < 0; ++e) v *= 1e-8; // the fraction groups first
+        for (; v > 1e200 && e < 0; ++e)
+            v *= 1e-8; // the fraction groups first
     }
-    for (; e > 0 && v < 1e300; --e) v *= 1e8;
-    for (; e < 0 && v > 1e-300; ++e) v *= 1e-8;
+    for (; e > 0 && v < 1e300; --e)
+        v *= 1e8;
+    for (; e < 0 && v > 1e-300; ++e)
+        v *= 1e-8;
     return v < 1e300 ? v : 1e300;
 }
 
 // Decimal digits of v before the point, less one (0 for v below 10).
-static int decimal_exponent(double v)
-{
+static int decimal_exponent(double v) {
     int digits = 0;
-    for (; v >= 10; v /= 10) ++digits;
+    for (; v >= 10; v /= 10)
+        ++digits;
     return digits;
 }
 
@@ -106,8 +107,7 @@ static int decimal_exponent(double v)
 // literal steps are right (q = p); beyond, t is held to the last unit of the result (its
 // last kept group when it is longer than W words) and ln x |y|'s groups finer, within the
 // finest exponent. True when guard groups are needed.
-static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln)
-{
+static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln) {
     const double result = mp_sign(t) > 0 ? approximate_value(t) * 0.43429448190325 : 0;
     const int ly = decimal_exponent(approximate_value(y));
     if (result + ly <= 6) return false;
@@ -125,8 +125,7 @@ static constexpr int LONGEST_PAIR_WORDS = 190;
 // w = w * y at exponent q, truncated. A pair too long for one product (ln x held finely times
 // a long stored y) takes y in two parts, y = high + low, each product truncated at q: one unit
 // more, and the length guard is never reached.
-static void multiply_long_at(MpNumber* w, const MpNumber* y, int q)
-{
+static void multiply_long_at(MpNumber* w, const MpNumber* y, int q) {
     if (mp_length(w) + mp_length(y) <= LONGEST_PAIR_WORDS) {
         multiply_at(w, y, q);
         return;
@@ -146,8 +145,7 @@ static void multiply_long_at(MpNumber* w, const MpNumber* y, int q)
 }
 
 // x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
-int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W)
-{
+int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     MpNumber* kept_x = mp_areas.cwrk3;
     if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
@@ -163,8 +161,7 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
 
 // w = w^n (n >= 2) by n - 1 exact products, carried in guard words beyond W and cut to W
 // words at the end; w must not be cfuncwrk2's copy of the base, which stays in base.
-static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W)
-{
+static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W) {
     for (int i = 1; i < n; ++i) {
         const int e = mp_exponent(base) + mp_exponent(w);
         if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
@@ -175,8 +172,7 @@ static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W)
 }
 
 // dst = dst^n by n - 1 exact products; the product keeps at most W words.
-int power_integer(MpNumber* dst, int n, int p, int W)
-{
+int power_integer(MpNumber* dst, int n, int p, int W) {
     if (n < 0 || n > 32767) return MP_BAD_ARGUMENT;
     if (n == 0) {
         set_from_text(dst, "1.0");
@@ -196,8 +192,7 @@ static constexpr int LOWER_QUOTIENT_GROUPS = 29;
 
 // dst = 1 / w at exponent e by two divisions, the second one of the remainder: one division
 // for 59 groups of quotient by a 60-group divisor would pass the length limit.
-static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e)
-{
+static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e) {
     MpNumber* rest = mp_areas.cwrk;
     Word unit[4];
     // at most 1 / w's natural exponent, so that the remainder is that of the quotient at mid
@@ -220,8 +215,7 @@ static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e)
 
 // dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
 // first, so that a small x^n keeps the digits its reciprocal needs.
-static int reciprocal_power(MpNumber* dst, int n, int p, int W)
-{
+static int reciprocal_power(MpNumber* dst, int n, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
@@ -231,13 +225,13 @@ static int reciprocal_power(MpNumber* dst, int n, int p, int W)
     const int e = -lead + FINEST_EXPONENT > p ? -lead + FINEST_EXPONENT : p;
     const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
     const int kept = lead - quotient_groups - 2;
-    if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0) return MP_BAD_ARGUMENT;
+    if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0)
+        return MP_BAD_ARGUMENT;
     return reciprocal_at(dst, w, e);
 }
 
 // The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
-int power_operator(MpNumber* dst, const MpNumber* y, int p, int W)
-{
+int power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     if (mp_exponent(y) != 0) {
         mp_copy(w, dst);
@@ -260,8 +254,7 @@ static struct {
     Word ln_e[2 * FUNCS_WORD_LIMIT];
 } ln_e_cache = {false, 0, {0}, {0}};
 
-static bool same_number(const MpNumber* a, const MpNumber* b)
-{
+static bool same_number(const MpNumber* a, const MpNumber* b) {
     const int n = mp_length(a);
     if (n != mp_length(b)) return false;
     for (int i = 0; i < n; ++i)
@@ -271,8 +264,7 @@ static bool same_number(const MpNumber* a, const MpNumber* b)
 
 // The applier of "exp": e^y = e^(y ln e), with e from the series; where guard groups are
 // needed, t is y itself (ln e is 1).
-int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
-{
+int exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     const MpNumber* log2 = mp_areas.log2;
     if (constant_unset(log2)) return MP_BAD_ARGUMENT;
@@ -295,8 +287,7 @@ int exponential(MpNumber* dst, const MpNumber* y, int p, int W)
 
 // dst = base^n at exponent p (the memory power commands): exact products as for "^", then
 // the cut to p; a negative n divides one by the power. 0, or 9 when the power cannot be held.
-int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p)
-{
+int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p) {
     mp_copy(dst, base);
     if (n == 0) return divide_at(dst, base, p);
     const int status = n < 0 ? reciprocal_power(dst, -n, p, FUNCS_WORD_LIMIT)

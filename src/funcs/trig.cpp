@@ -17,26 +17,27 @@ static Word fine_pi[PI_ROOM]; // a first word of 0: nothing held yet
 static bool pi_file_read = false;
 
 // log2 |x| to within a few bits; far below 0 for x = 0.
-static int bits_of(const MpNumber* x)
-{
+static int bits_of(const MpNumber* x) {
     return static_cast<int>(mp_magnitude(x)) - static_cast<int>(unit_magnitude(0));
 }
 
-static bool is_moderate(const MpNumber* x) { return bits_of(x) < MODERATE_BITS; }
+static bool is_moderate(const MpNumber* x) {
+    return bits_of(x) < MODERATE_BITS;
+}
 
 // g with |x| < 10^(8g): the groups of the integer part.
-static int integer_groups(const MpNumber* x)
-{
+static int integer_groups(const MpNumber* x) {
     const int g = mp_exponent(x) + mp_int_units(x);
     return g > 0 ? g : 0;
 }
 
 // z with |x| < 10^(-8z): whole zero groups after the point.
-static int zero_groups(const MpNumber* x) { return -(mp_exponent(x) + mp_int_units(x)); }
+static int zero_groups(const MpNumber* x) {
+    return -(mp_exponent(x) + mp_int_units(x));
+}
 
 // The file's pi is used only when it is the record the stored pai was cut from.
-static bool agrees_with_pai(const MpNumber* pi)
-{
+static bool agrees_with_pai(const MpNumber* pi) {
     MpNumber* cut = mp_areas.cwrk2;
     mp_copy(cut, pi);
     bring_to_exponent(cut, mp_exponent(mp_areas.pai), ROUND_DOWN);
@@ -44,8 +45,7 @@ static bool agrees_with_pai(const MpNumber* pi)
 }
 
 // pi = 16 atan(1/5) - 4 atan(1/239), two groups finer than kept.
-static void compute_finest_pi()
-{
+static void compute_finest_pi() {
     const int e = FINEST_PI_UNITS - 2;
     MpNumber* fifth = mp_areas.cwrk3;
     MpNumber* rest = mp_areas.cwrk4;
@@ -59,13 +59,12 @@ static void compute_finest_pi()
 }
 
 // pi held at exponent e or finer, or none when no pi that fine is kept. Uses cwrk .. cwrk4.
-static const MpNumber* pi_at(int e)
-{
+static const MpNumber* pi_at(int e) {
     if (e < FINEST_PI_UNITS) return nullptr;
     if (!pi_file_read) {
         pi_file_read = true;
-        if (!read_finest_constant(101, fine_pi) || mp_length(fine_pi) > PI_ROOM
-            || !agrees_with_pai(fine_pi))
+        if (!read_finest_constant(101, fine_pi) || mp_length(fine_pi) > PI_ROOM ||
+            !agrees_with_pai(fine_pi))
             fine_pi[0] = 0;
     }
     if (fine_pi[0] == 0 || mp_exponent(fine_pi) > e) compute_finest_pi();
@@ -74,8 +73,7 @@ static const MpNumber* pi_at(int e)
 
 // q = |x| / quarter and r the rest, both at quarter's exponent (q holds |x| there already);
 // returns the octant and mirrors r in odd octants.
-static int divide_into_octants(MpNumber* r, MpNumber* q, const MpNumber* quarter)
-{
+static int divide_into_octants(MpNumber* r, MpNumber* q, const MpNumber* quarter) {
     mp_set_remainder_target(r);
     mp_div(q, quarter, EXP_NATURAL, ROUND_DOWN, 0);
     const int o = static_cast<int>(mp_to_long(q) & 7);
@@ -87,8 +85,7 @@ static int divide_into_octants(MpNumber* r, MpNumber* q, const MpNumber* quarter
 }
 
 // The reduction of a moderate x: pi/4 is the stored pi halved twice, both at exponent p.
-static int reduce_moderately(MpNumber* r, const MpNumber* x, int p)
-{
+static int reduce_moderately(MpNumber* r, const MpNumber* x, int p) {
     MpNumber* q = mp_areas.cwrk;
     MpNumber* quarter = mp_areas.cwrk2;
     mp_copy(q, x);
@@ -103,8 +100,7 @@ static int reduce_moderately(MpNumber* r, const MpNumber* x, int p)
 
 // The reduction at exponent pr with a pi at least that fine: r at pr, error below a unit
 // of pr times the quotient. -1 when the dividend would not fit or no such pi is kept.
-static int reduce_finely(MpNumber* r, const MpNumber* x, int pr)
-{
+static int reduce_finely(MpNumber* r, const MpNumber* x, int pr) {
     const int rise = mp_exponent(x) - pr;
     if (rise > 2000) return -1;
     const int extension = rise > 0 ? mp_words_for_units(rise) : 0;
@@ -124,8 +120,7 @@ static int reduce_finely(MpNumber* r, const MpNumber* x, int pr)
 
 // |x| = q pi/4 + rest with o = q mod 8; r = rest for even o and pi/4 - rest for odd o, so that
 // 0 <= r <= pi/4, left at exponent p.
-int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p)
-{
+int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p) {
     if (is_moderate(x)) return reduce_moderately(r, x, p);
     const int o = reduce_finely(r, x, p - integer_groups(x));
     if (o >= 0) bring_to_exponent(r, p, ROUND_DOWN);
@@ -137,8 +132,7 @@ static constexpr int SQUARED_WORDS = 98;
 
 // One factor j of the denominators: t = t / (a * b), a single division while the product
 // fits the small divisor, else two.
-static void divide_by_pair(MpNumber* t, int a, int b, int p)
-{
+static void divide_by_pair(MpNumber* t, int a, int b, int p) {
     if (a * b <= 32767 && a * b >= -32767) {
         mp_div_small(t, a * b, EXP_GIVEN, ROUND_DOWN, p);
     } else {
@@ -149,8 +143,7 @@ static void divide_by_pair(MpNumber* t, int a, int b, int p)
 
 // cwrk4 = cos r and cwrk5 = sin r by their power series; the cosine term, the larger of the
 // two, decides when both stop.
-void sin_cos_series(const MpNumber* r, int p)
-{
+void sin_cos_series(const MpNumber* r, int p) {
     MpNumber* r2 = mp_areas.cwrk;
     MpNumber* cos_term = mp_areas.cwrk2;
     MpNumber* sin_term = mp_areas.cwrk3;
@@ -179,8 +172,7 @@ void sin_cos_series(const MpNumber* r, int p)
 
 // dst = 2 c s (the sine of the whole reduced angle) or 1 - 2 s s (its cosine), from the
 // series of the half angle.
-static void rebuild_full_angle(MpNumber* dst, bool want_sine, int p)
-{
+static void rebuild_full_angle(MpNumber* dst, bool want_sine, int p) {
     const MpNumber* c = mp_areas.cwrk4;
     const MpNumber* s = mp_areas.cwrk5;
     if (want_sine) {
@@ -198,11 +190,12 @@ static void rebuild_full_angle(MpNumber* dst, bool want_sine, int p)
 }
 
 // Octants whose reduced angle gives the sine as sin r (the others give cos r).
-static bool octant_uses_sine(int o) { return o == 0 || o == 3 || o == 4 || o == 7; }
+static bool octant_uses_sine(int o) {
+    return o == 0 || o == 3 || o == 4 || o == 7;
+}
 
 // Reduces x and sums the series of half the reduced angle; returns the octant, or -1.
-static int half_angle_series(const MpNumber* x, int p)
-{
+static int half_angle_series(const MpNumber* x, int p) {
     MpNumber* r = mp_areas.cwrk6;
     const int o = reduce_quarter_pi(r, x, p);
     if (o < 0) return o;
@@ -211,8 +204,7 @@ static int half_angle_series(const MpNumber* x, int p)
     return o;
 }
 
-int sine(MpNumber* dst, const MpNumber* x, int p)
-{
+int sine(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
     const bool negative = mp_sign(x) < 0;
     const int o = half_angle_series(x, p);
@@ -222,8 +214,7 @@ int sine(MpNumber* dst, const MpNumber* x, int p)
     return 0;
 }
 
-int cosine(MpNumber* dst, const MpNumber* x, int p)
-{
+int cosine(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
     const int o = half_angle_series(x, p);
     if (o < 0) return MP_BAD_ARGUMENT;
@@ -241,21 +232,21 @@ static constexpr int POLE_ERROR_BITS = 25;
 
 // cos r / sin r at p errs by about err(r) / r^2 units, err(r) a unit times the quotient for a
 // moderate argument and a unit otherwise, plus a few units of the series.
-static bool cotangent_loses_places(const MpNumber* x, const MpNumber* r)
-{
+static bool cotangent_loses_places(const MpNumber* x, const MpNumber* r) {
     const int reduction_bits = is_moderate(x) ? bits_of(x) + 1 : 0;
     return reduction_bits + 3 - 2 * bits_of(r) > POLE_ERROR_BITS;
 }
 
 // k with 1/r < 10^(8k) for 0 < r < 1.
-static int reciprocal_groups(const MpNumber* r) { return 1 - mp_exponent(r) - mp_int_units(r); }
+static int reciprocal_groups(const MpNumber* r) {
+    return 1 - mp_exponent(r) - mp_int_units(r);
+}
 
 // cwrk4 = cot r near a pole, where r = cwrk6 is small: the result keeps the places of p, or
 // POLE_RESULT_GROUPS groups when it is longer, at the exponent *pq. The error of cot r is
 // err(r) / r^2, so r is reduced 2k + 1 groups finer than *pq, k the groups of 1/r; a first r
 // that was too coarse to show k is reduced again. Returns the octant, or -1.
-static int cotangent_near_pole(const MpNumber* x, int p, int* pq)
-{
+static int cotangent_near_pole(const MpNumber* x, int p, int* pq) {
     MpNumber* r = mp_areas.cwrk6;
     int k = mp_sign(r) == 0 ? 1 - p : reciprocal_groups(r);
     for (;;) {
@@ -284,8 +275,7 @@ static int cotangent_near_pole(const MpNumber* x, int p, int* pq)
 
 // tan = sin r / cos r or cos r / sin r by the octant; an odd multiple of pi/2 (as the stored
 // pi sees it) leaves a zero sine and fails. Near a pole r is taken as fine as the result needs.
-int tangent(MpNumber* dst, const MpNumber* x, int p)
-{
+int tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
     const bool negative = mp_sign(x) < 0;
     int o = reduce_quarter_pi(mp_areas.cwrk6, x, p);

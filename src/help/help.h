@@ -7,7 +7,7 @@
 // Codes of the pages that are no command's: the index and the operators and functions page.
 enum HelpCode {
     HELP_INDEX = 104,
-    HELP_MATH = 105,          // the operators and functions page without a mark
+    HELP_MATH = 105,           // the operators and functions page without a mark
     HELP_FIRST_OPERATOR = 111, // "^", "*", "/", "+", "-", "(", ")"
     HELP_LAST_OPERATOR = 117,
     HELP_FIRST_FUNCTION = 121, // abs, acos, ... tan, in alphabetical order

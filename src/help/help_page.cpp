@@ -4,8 +4,7 @@
 #include "platform/console.h"
 
 // Row of the operators and functions page that a code marks.
-static int math_mark(int code)
-{
+static int math_mark(int code) {
     if (code >= HELP_FIRST_OPERATOR && code <= HELP_LAST_OPERATOR)
         return code - HELP_FIRST_OPERATOR;
     if (code >= HELP_FIRST_FUNCTION && code <= HELP_LAST_FUNCTION)
@@ -13,14 +12,12 @@ static int math_mark(int code)
     return -1;
 }
 
-void help_page(const char* name)
-{
+void help_page(const char* name) {
     if (const HelpLine* page = find_command_page(name)) print_command_page(page, name);
     con_flush();
 }
 
-void help_other_page(int code)
-{
+void help_other_page(int code) {
     if (code == HELP_INDEX)
         print_index_pages();
     else

@@ -83,21 +83,19 @@ static const char* const index_third[] = {
     nullptr,
 };
 
-static void print_lines(const char* const* lines)
-{
-    for (; *lines; ++lines) con_print(*lines);
+static void print_lines(const char* const* lines) {
+    for (; *lines; ++lines)
+        con_print(*lines);
 }
 
 // The next page after a key; Ctrl-C during the wait ends the listing.
-static bool next_page_wanted()
-{
+static bool next_page_wanted() {
     con_flush();
     con_wait_key();
     return !interrupt_pending();
 }
 
-void print_index_pages()
-{
+void print_index_pages() {
     print_lines(index_first);
     if (!next_page_wanted()) return;
     print_lines(index_second);

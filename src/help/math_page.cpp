@@ -34,13 +34,11 @@ static const MathLine math_lines[] = {
     {"\n %c  tan      三角関数", 21, -1},
 };
 
-static char mark_of(int row, int mark)
-{
+static char mark_of(int row, int mark) {
     return row == mark ? '>' : ' ';
 }
 
-void print_math_page(int mark)
-{
+void print_math_page(int mark) {
     for (const MathLine& line : math_lines) {
         if (line.first_mark < 0)
             con_print(line.format);

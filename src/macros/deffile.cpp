@@ -13,8 +13,8 @@
 #include "platform/terminal.h"
 #include "session/arguments.h"
 #include "session/messages.h"
-#include "session/user_files.h"
 #include "session/session.h"
+#include "session/user_files.h"
 
 constexpr int NUMBER_BOUND = 999;
 constexpr int ALL_LINES = 9999;

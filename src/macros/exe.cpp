@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "macros/macros.h"
-#include "session/paging.h"
 #include "macros/store.h"
 #include "macros/work_buffer.h"
 #include "platform/console.h"
 #include "session/arguments.h"
+#include "session/paging.h"
 #include "session/session.h"
 
 constexpr int KEEP_FREE = 13;      // bytes that must stay free after each expanded number

@@ -4,8 +4,8 @@
 #include "macros/macros.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "session/commands.h"
 #include "session/arguments.h"
+#include "session/commands.h"
 #include "session/session.h"
 
 constexpr int KEY_CTRL_C = 3;

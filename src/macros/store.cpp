@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "session/paging.h"
 #include "platform/console.h"
 #include "session/arguments.h"
+#include "session/paging.h"
 
 constexpr unsigned char LIST_END = 0xFE;
 constexpr unsigned char AREA_END = 0xFF;

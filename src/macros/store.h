@@ -14,7 +14,7 @@ const char* store_fetch(int n);
 int store_define(const char* text); // 0, or 8 when refused (store unchanged)
 // A text holding a mark byte (0xFE, 0xFF) is refused however much room is freed.
 bool store_holds_mark_byte(const char* text);
-int store_move_newest(int p);       // 9 when p < 1, else 0
+int store_move_newest(int p); // 9 when p < 1, else 0
 // The number of functions deleted: 0 when the store is empty or the selector names none.
 int store_delete(const char* selector);
 int store_list(const char* selector); // 0 when nothing can be shown, else not 0

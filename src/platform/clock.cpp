@@ -8,8 +8,7 @@ static constexpr int CTIME_BYTES = 64;
 static constexpr int STAMP_CHARS = CLOCK_STAMP_BYTES - 1;
 static constexpr int DAY_TENS = 8; // "Thu Jan  1": the C library pads the day with a blank
 
-void clock_stamp_of(std::time_t when, char out[CLOCK_STAMP_BYTES])
-{
+void clock_stamp_of(std::time_t when, char out[CLOCK_STAMP_BYTES]) {
     struct tm local;
     char text[CTIME_BYTES];
     // A time that the C library cannot render keeps the record's shape.
@@ -22,4 +21,6 @@ void clock_stamp_of(std::time_t when, char out[CLOCK_STAMP_BYTES])
     out[STAMP_CHARS] = '\0';
 }
 
-void clock_stamp(char out[CLOCK_STAMP_BYTES]) { clock_stamp_of(std::time(nullptr), out); }
+void clock_stamp(char out[CLOCK_STAMP_BYTES]) {
+    clock_stamp_of(std::time(nullptr), out);
+}

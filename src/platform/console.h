@@ -36,8 +36,8 @@ int char_boundary_within(const char* text, int length, int limit);
 int char_display_width(const char* text, int avail);
 
 // --- output (standard output) ------------------------------------------------------------
-void con_print(const char* text);      // a program text
-void con_printf(const char* fmt, ...)  // a program format; %s arguments are run-encoding bytes
+void con_print(const char* text);     // a program text
+void con_printf(const char* fmt, ...) // a program format; %s arguments are run-encoding bytes
     __attribute__((format(printf, 1, 2)));
 void con_write_bytes(const char* bytes, std::size_t n); // run-encoding bytes, as they are
 void con_putc(char c);

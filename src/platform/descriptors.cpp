@@ -5,8 +5,7 @@
 
 #include "platform/descriptors.h"
 
-void open_closed_standard_descriptors()
-{
+void open_closed_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // open takes the lowest free number: this one, the lower ones being open by now

@@ -14,14 +14,16 @@ static TextEncoding run_encoding = TextEncoding::Utf8;
 static iconv_t to_shift_jis = reinterpret_cast<iconv_t>(-1);
 static bool shift_jis_opened = false;
 
-void console_set_encoding(TextEncoding encoding) { run_encoding = encoding; }
+void console_set_encoding(TextEncoding encoding) {
+    run_encoding = encoding;
+}
 
-TextEncoding console_encoding() { return run_encoding; }
+TextEncoding console_encoding() {
+    return run_encoding;
+}
 
-static bool codeset_is_shift_jis(const char* codeset)
-{
-    static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932",
-                                        "WINDOWS-31J"};
+static bool codeset_is_shift_jis(const char* codeset) {
+    static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J"};
     for (const char* name : names) {
         if (strcasecmp(codeset, name) == 0) return true;
     }
@@ -30,8 +32,7 @@ static bool codeset_is_shift_jis(const char* codeset)
 
 // Looks at the user's locale without leaving it set: the rest of the program works on bytes
 // and must not see locale-dependent character classes.
-TextEncoding encoding_from_locale()
-{
+TextEncoding encoding_from_locale() {
     char previous[256] = "C";
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current != nullptr && std::strlen(current) < sizeof previous) {
@@ -47,14 +48,18 @@ TextEncoding encoding_from_locale()
 
 // --- characters --------------------------------------------------------------------------
 
-static bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+static bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
-static int utf8_length(const unsigned char* s, int avail)
-{
+static int utf8_length(const unsigned char* s, int avail) {
     int need = 1;
-    if (s[0] >= 0xC2 && s[0] <= 0xDF) need = 2;
-    else if (s[0] >= 0xE0 && s[0] <= 0xEF) need = 3;
-    else if (s[0] >= 0xF0 && s[0] <= 0xF4) need = 4;
+    if (s[0] >= 0xC2 && s[0] <= 0xDF)
+        need = 2;
+    else if (s[0] >= 0xE0 && s[0] <= 0xEF)
+        need = 3;
+    else if (s[0] >= 0xF0 && s[0] <= 0xF4)
+        need = 4;
     if (need > avail) return 1;
     for (int i = 1; i < need; i++) {
         if (!is_continuation(s[i])) return 1;
@@ -62,21 +67,19 @@ static int utf8_length(const unsigned char* s, int avail)
     return need;
 }
 
-static bool is_shift_jis_lead(unsigned char b)
-{
+static bool is_shift_jis_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-int char_byte_length(const char* text, int avail)
-{
+int char_byte_length(const char* text, int avail) {
     if (avail <= 0) return 0;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    if (run_encoding == TextEncoding::ShiftJis) return is_shift_jis_lead(s[0]) && avail >= 2 ? 2 : 1;
+    if (run_encoding == TextEncoding::ShiftJis)
+        return is_shift_jis_lead(s[0]) && avail >= 2 ? 2 : 1;
     return utf8_length(s, avail);
 }
 
-int char_start_before(const char* text, int pos)
-{
+int char_start_before(const char* text, int pos) {
     int start = 0;
     while (start < pos) {
         int next = start + char_byte_length(text + start, pos - start);
@@ -86,8 +89,7 @@ int char_start_before(const char* text, int pos)
     return start;
 }
 
-int char_boundary_within(const char* text, int length, int limit)
-{
+int char_boundary_within(const char* text, int length, int limit) {
     if (length <= limit) return length;
     int end = 0;
     for (;;) {
@@ -97,21 +99,20 @@ int char_boundary_within(const char* text, int length, int limit)
     }
 }
 
-static unsigned utf8_code_point(const unsigned char* s, int length)
-{
+static unsigned utf8_code_point(const unsigned char* s, int length) {
     static const unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     unsigned cp = s[0] & lead_mask[length];
-    for (int i = 1; i < length; i++) cp = (cp << 6) | (s[i] & 0x3F);
+    for (int i = 1; i < length; i++)
+        cp = (cp << 6) | (s[i] & 0x3F);
     return cp;
 }
 
 // The East Asian Wide and Fullwidth blocks that a terminal shows in two columns.
-static bool is_wide_code_point(unsigned cp)
-{
+static bool is_wide_code_point(unsigned cp) {
     static const unsigned ranges[][2] = {
-        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF}, {0x3400, 0x4DBF},
-        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F},
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
         {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
     };
     for (const auto& range : ranges) {
@@ -121,10 +122,12 @@ static bool is_wide_code_point(unsigned cp)
 }
 
 // Combining marks and invisible formatting characters take no column of their own.
-static bool is_zero_width_code_point(unsigned cp)
-{
+static bool is_zero_width_code_point(unsigned cp) {
     static const unsigned ranges[][2] = {
-        {0x0300, 0x036F}, {0x200B, 0x200F}, {0x3099, 0x309A}, {0xFE00, 0xFE0F},
+        {0x0300, 0x036F},
+        {0x200B, 0x200F},
+        {0x3099, 0x309A},
+        {0xFE00, 0xFE0F},
     };
     for (const auto& range : ranges) {
         if (cp >= range[0] && cp <= range[1]) return true;
@@ -132,8 +135,7 @@ static bool is_zero_width_code_point(unsigned cp)
     return false;
 }
 
-int char_display_width(const char* text, int avail)
-{
+int char_display_width(const char* text, int avail) {
     int length = char_byte_length(text, avail);
     if (length < 2) return 1;
     if (run_encoding == TextEncoding::ShiftJis) return 2;
@@ -145,13 +147,12 @@ int char_display_width(const char* text, int avail)
 // --- conversion --------------------------------------------------------------------------
 
 // Copies whole UTF-8 characters while they fit.
-static int copy_whole_characters(const char** utf8, char* out, int room)
-{
+static int copy_whole_characters(const char** utf8, char* out, int room) {
     const char* s = *utf8;
     int written = 0;
     while (*s != '\0') {
-        int length = utf8_length(reinterpret_cast<const unsigned char*>(s),
-                                 static_cast<int>(strnlen(s, 4)));
+        int length =
+            utf8_length(reinterpret_cast<const unsigned char*>(s), static_cast<int>(strnlen(s, 4)));
         if (written + length > room) break;
         std::memcpy(out + written, s, length);
         written += length;
@@ -161,8 +162,7 @@ static int copy_whole_characters(const char** utf8, char* out, int room)
     return written;
 }
 
-static bool open_shift_jis()
-{
+static bool open_shift_jis() {
     if (!shift_jis_opened) {
         to_shift_jis = iconv_open("CP932", "UTF-8");
         shift_jis_opened = true;
@@ -170,8 +170,7 @@ static bool open_shift_jis()
     return to_shift_jis != reinterpret_cast<iconv_t>(-1);
 }
 
-static int convert_to_shift_jis(const char** utf8, char* out, int room)
-{
+static int convert_to_shift_jis(const char** utf8, char* out, int room) {
     char* in = const_cast<char*>(*utf8);
     std::size_t in_left = std::strlen(in);
     char* o = out;
@@ -182,8 +181,8 @@ static int convert_to_shift_jis(const char** utf8, char* out, int room)
             break;
         }
         if (errno != EILSEQ || out_left == 0) break; // full, or a cut character at the end
-        int skip = utf8_length(reinterpret_cast<unsigned char*>(in),
-                               static_cast<int>(strnlen(in, 4)));
+        int skip =
+            utf8_length(reinterpret_cast<unsigned char*>(in), static_cast<int>(strnlen(in, 4)));
         *o++ = '?';
         out_left--;
         in += skip;
@@ -193,8 +192,7 @@ static int convert_to_shift_jis(const char** utf8, char* out, int room)
     return static_cast<int>(o - out);
 }
 
-int convert_program_text(const char** utf8, char* out, int room)
-{
+int convert_program_text(const char** utf8, char* out, int room) {
     if (room <= 0) return 0;
     if (run_encoding == TextEncoding::ShiftJis && open_shift_jis()) {
         return convert_to_shift_jis(utf8, out, room);
@@ -202,8 +200,7 @@ int convert_program_text(const char** utf8, char* out, int room)
     return copy_whole_characters(utf8, out, room);
 }
 
-int encode_program_text(const char* utf8, char* out, int size)
-{
+int encode_program_text(const char* utf8, char* out, int size) {
     if (size <= 0) return 0;
     int written = convert_program_text(&utf8, out, size - 1);
     out[written] = '\0';

@@ -13,36 +13,35 @@
 
 static constexpr int DIR_BYTES = 4096;
 
-static bool is_readable_file(const char* path)
-{
+static bool is_readable_file(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, R_OK) == 0;
 }
 
 // Builds dir/name; false when it does not fit.
-static bool join_path(const char* dir, const char* name, char* path, int size)
-{
-    int n = dir[0] == '\0' ? std::snprintf(path, static_cast<std::size_t>(size), "%s", name)
-                           : std::snprintf(path, static_cast<std::size_t>(size), "%s/%s", dir,
-                                           name);
+static bool join_path(const char* dir, const char* name, char* path, int size) {
+    int n = dir[0] == '\0'
+                ? std::snprintf(path, static_cast<std::size_t>(size), "%s", name)
+                : std::snprintf(path, static_cast<std::size_t>(size), "%s/%s", dir, name);
     return n >= 0 && n < size;
 }
 
 // The directory of the running executable, or "" when it cannot be read.
-static void executable_dir(char* dir, int size)
-{
+static void executable_dir(char* dir, int size) {
     ssize_t n = readlink("/proc/self/exe", dir, static_cast<std::size_t>(size - 1));
     if (n <= 0) n = 0;
     dir[n] = '\0';
     char* slash = std::strrchr(dir, '/');
-    if (slash == nullptr) dir[0] = '\0';
-    else if (slash == dir) dir[1] = '\0'; // the root directory
-    else *slash = '\0';
+    if (slash == nullptr)
+        dir[0] = '\0';
+    else if (slash == dir)
+        dir[1] = '\0'; // the root directory
+    else
+        *slash = '\0';
 }
 
 bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
-                         int size)
-{
+                         int size) {
     if (size <= 0) return false;
     for (int i = 0; i < dir_count; i++) {
         if (join_path(dirs[i], name, path, size) && is_readable_file(path)) return true;
@@ -51,19 +50,18 @@ bool locate_data_file_in(const char* name, const char* const* dirs, int dir_coun
     return false;
 }
 
-bool locate_data_file(const char* name, char* path, int size)
-{
+bool locate_data_file(const char* name, char* path, int size) {
     char exe_dir[DIR_BYTES];
     executable_dir(exe_dir, DIR_BYTES); // "" when unknown: the current directory again
     // An installed tavix in P/bin finds its data in P/share/tavix, whatever the prefix.
     char share_dir[DIR_BYTES + 16] = "";
-    if (exe_dir[0] != '\0') std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
+    if (exe_dir[0] != '\0')
+        std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
     const char* const dirs[] = {"", exe_dir, share_dir, TAVIX_DATA_DIR};
     return locate_data_file_in(name, dirs, 4, path, size);
 }
 
-std::FILE* open_regular_file(const char* name, const char* mode)
-{
+std::FILE* open_regular_file(const char* name, const char* mode) {
     struct stat info;
     if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
         errno = EINVAL;
@@ -79,8 +77,7 @@ std::FILE* open_regular_file(const char* name, const char* mode)
     return f;
 }
 
-std::FILE* open_without_waiting(const char* name, const char* mode)
-{
+std::FILE* open_without_waiting(const char* name, const char* mode) {
     struct stat info;
     if (stat(name, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
         errno = EINVAL;

@@ -13,8 +13,7 @@ static int input_end = 0;
 
 // In raw mode one byte at a time, so keys typed ahead stay with the terminal and are read
 // under the settings of whoever asks next.
-static int fill_input_buffer(int timeout_ms)
-{
+static int fill_input_buffer(int timeout_ms) {
     for (;;) {
         int waited = terminal_wait_input(timeout_ms);
         if (waited == WAIT_TIMEOUT) return INPUT_TIMEOUT;
@@ -30,8 +29,7 @@ static int fill_input_buffer(int timeout_ms)
     }
 }
 
-int input_next_byte(int timeout_ms)
-{
+int input_next_byte(int timeout_ms) {
     if (input_start == input_end) {
         int status = fill_input_buffer(timeout_ms);
         if (status != 0) return status;
@@ -39,14 +37,12 @@ int input_next_byte(int timeout_ms)
     return input_buffer[input_start++];
 }
 
-void input_reset()
-{
+void input_reset() {
     input_start = 0;
     input_end = 0;
 }
 
-static bool append_byte(char* buf, int size, int* length, int b)
-{
+static bool append_byte(char* buf, int size, int* length, int b) {
     if (*length >= size - 1) return false;
     buf[(*length)++] = static_cast<char>(b);
     return true;
@@ -54,8 +50,7 @@ static bool append_byte(char* buf, int size, int* length, int b)
 
 // A line ends at LF or at the end of input; a CR just before either is part of the line
 // break. A line that does not fit is read to its end and dropped.
-int con_read_line(char* buf, int size)
-{
+int con_read_line(char* buf, int size) {
     if (size <= 0) return LINE_TOO_LONG;
     con_flush(); // the prompt must be on the screen before the wait
     interrupt_clear();

@@ -8,10 +8,10 @@ enum KeyDecoderState { DECODE_IDLE, DECODE_ESCAPE, DECODE_CSI, DECODE_SS3, DECOD
 
 struct KeyDecoder {
     KeyDecoderState state;
-    int taken;         // bytes taken after "ESC ["
-    int first_param;   // the first number of a CSI sequence, capped at 9999
-    bool first_done;   // the first number has ended (";" seen)
-    bool unusual;      // a private marker or intermediate byte: nothing we map
+    int taken;       // bytes taken after "ESC ["
+    int first_param; // the first number of a CSI sequence, capped at 9999
+    bool first_done; // the first number has ended (";" seen)
+    bool unusual;    // a private marker or intermediate byte: nothing we map
 };
 
 void key_decoder_reset(KeyDecoder* d);

@@ -5,8 +5,7 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
-static int read_decoded_key()
-{
+static int read_decoded_key() {
     KeyDecoder decoder;
     key_decoder_reset(&decoder);
     for (;;) {
@@ -21,8 +20,7 @@ static int read_decoded_key()
     }
 }
 
-int con_read_key()
-{
+int con_read_key() {
     terminal_init();
     con_flush(); // the question must be on the screen before the wait
     interrupt_clear();
@@ -32,4 +30,6 @@ int con_read_key()
     return code;
 }
 
-void con_wait_key() { con_read_key(); }
+void con_wait_key() {
+    con_read_key();
+}

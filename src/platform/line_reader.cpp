@@ -10,14 +10,12 @@ static constexpr int PROMPT_BYTES = 512;
 
 static bool editing = false;
 
-void line_reader_start()
-{
+void line_reader_start() {
     editing = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && prompt_editor_start();
 }
 
 // Prints the lines of the prompt before its last one; returns where the last one begins.
-static const char* print_leading_lines(const char* prompt)
-{
+static const char* print_leading_lines(const char* prompt) {
     const char* last_break = std::strrchr(prompt, '\n');
     if (last_break == nullptr) return prompt;
     char leading[PROMPT_BYTES];
@@ -29,8 +27,7 @@ static const char* print_leading_lines(const char* prompt)
     return last_break + 1;
 }
 
-int read_prompted_line(const char* prompt, char* buf, int size, LineHistory history)
-{
+int read_prompted_line(const char* prompt, char* buf, int size, LineHistory history) {
     if (!editing) {
         con_print(prompt);
         con_flush();

@@ -10,28 +10,31 @@
 
 static const char ENCODING_PREFIX[] = "--encoding=";
 
-static bool fail(ProgramOptions* options, const char* what, const char* arg)
-{
-    std::snprintf(options->error, sizeof options->error, "tavix: %s: %s (try tavix --help)",
-                  what, arg);
+static bool fail(ProgramOptions* options, const char* what, const char* arg) {
+    std::snprintf(options->error, sizeof options->error, "tavix: %s: %s (try tavix --help)", what,
+                  arg);
     return false;
 }
 
-static bool take_encoding(ProgramOptions* options, const char* value)
-{
-    if (std::strcmp(value, "utf8") == 0) options->encoding = TextEncoding::Utf8;
-    else if (std::strcmp(value, "sjis") == 0) options->encoding = TextEncoding::ShiftJis;
-    else return false;
+static bool take_encoding(ProgramOptions* options, const char* value) {
+    if (std::strcmp(value, "utf8") == 0)
+        options->encoding = TextEncoding::Utf8;
+    else if (std::strcmp(value, "sjis") == 0)
+        options->encoding = TextEncoding::ShiftJis;
+    else
+        return false;
     options->encoding_given = true;
     return true;
 }
 
 // One argument that begins with "-" (a lone "-" is a file name and does not come here).
-static bool take_option(ProgramOptions* options, const char* arg)
-{
-    if (std::strcmp(arg, "--help") == 0) options->help = true;
-    else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0) options->quiet = true;
-    else if (std::strcmp(arg, "--version") == 0) options->version = true;
+static bool take_option(ProgramOptions* options, const char* arg) {
+    if (std::strcmp(arg, "--help") == 0)
+        options->help = true;
+    else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0)
+        options->quiet = true;
+    else if (std::strcmp(arg, "--version") == 0)
+        options->version = true;
     else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
         if (!take_encoding(options, arg + sizeof ENCODING_PREFIX - 1)) {
             return fail(options, "unknown encoding (utf8 or sjis)", arg);
@@ -42,8 +45,7 @@ static bool take_option(ProgramOptions* options, const char* arg)
     return true;
 }
 
-static bool take_file(ProgramOptions* options, const char* arg)
-{
+static bool take_file(ProgramOptions* options, const char* arg) {
     if (options->file_count == OPTION_FILES_MAX) {
         options->too_many_files = true;
         return true;
@@ -52,8 +54,7 @@ static bool take_file(ProgramOptions* options, const char* arg)
     return true;
 }
 
-bool parse_options(int argc, const char* const* argv, ProgramOptions* options)
-{
+bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
     *options = ProgramOptions{};
     options->encoding = TextEncoding::Utf8;
     bool options_ended = false;
@@ -73,8 +74,7 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options)
     return true;
 }
 
-const char* usage_text()
-{
+const char* usage_text() {
     return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]\n"
            "             [result-file [log-file [function-file]]]\n"
            "\n"
@@ -97,4 +97,6 @@ const char* usage_text()
            "Type 'help' at the prompt for the commands.\n";
 }
 
-const char* version_text() { return "tavix " TAVIX_VERSION "\n"; }
+const char* version_text() {
+    return "tavix " TAVIX_VERSION "\n";
+}

@@ -18,7 +18,7 @@ struct ProgramOptions {
     int file_count;
     const char* files[OPTION_FILES_MAX]; // result, log and function-definition file
     bool too_many_files;                 // more than three names: none is to be opened
-    char error[OPTION_ERROR_BYTES];       // "" when the command line is sound
+    char error[OPTION_ERROR_BYTES];      // "" when the command line is sound
 };
 
 // Fills options from argv; false (with options->error set) for an unknown option or a bad

@@ -9,14 +9,12 @@
 static constexpr int FORMAT_BYTES = 4096;
 static constexpr int CHUNK_BYTES = 1024;
 
-static bool write_bytes(std::FILE* f, const char* bytes, std::size_t n)
-{
+static bool write_bytes(std::FILE* f, const char* bytes, std::size_t n) {
     return n == 0 || std::fwrite(bytes, 1, n, f) == n;
 }
 
 // Converts the text piece by piece, so a text of any length is written whole.
-static bool print_text(std::FILE* f, const char* text)
-{
+static bool print_text(std::FILE* f, const char* text) {
     if (console_encoding() == TextEncoding::Utf8) return std::fputs(text, f) >= 0;
     char chunk[CHUNK_BYTES];
     while (*text != '\0') {
@@ -28,8 +26,7 @@ static bool print_text(std::FILE* f, const char* text)
 }
 
 // The format is converted once; the arguments (%s: run-encoding bytes) go in unchanged.
-static bool print_format(std::FILE* f, const char* fmt, std::va_list args)
-{
+static bool print_format(std::FILE* f, const char* fmt, std::va_list args) {
     char converted[FORMAT_BYTES];
     encode_program_text(fmt, converted, FORMAT_BYTES);
 #pragma GCC diagnostic push
@@ -38,24 +35,30 @@ static bool print_format(std::FILE* f, const char* fmt, std::va_list args)
 #pragma GCC diagnostic pop
 }
 
-void con_print(const char* text) { print_text(stdout, text); }
+void con_print(const char* text) {
+    print_text(stdout, text);
+}
 
-void con_printf(const char* fmt, ...)
-{
+void con_printf(const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);
     print_format(stdout, fmt, args);
     va_end(args);
 }
 
-void con_write_bytes(const char* bytes, std::size_t n) { write_bytes(stdout, bytes, n); }
+void con_write_bytes(const char* bytes, std::size_t n) {
+    write_bytes(stdout, bytes, n);
+}
 
-void con_putc(char c) { std::fputc(static_cast<unsigned char>(c), stdout); }
+void con_putc(char c) {
+    std::fputc(static_cast<unsigned char>(c), stdout);
+}
 
-static bool is_control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+static bool is_control_byte(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
-void con_write_name(const char* name)
-{
+void con_write_name(const char* name) {
     static const char HEX[] = "0123456789abcdef";
     for (const char* p = name; *p != '\0'; p++) {
         auto c = static_cast<unsigned char>(*p);
@@ -68,12 +71,15 @@ void con_write_name(const char* name)
     }
 }
 
-void con_flush() { std::fflush(stdout); }
+void con_flush() {
+    std::fflush(stdout);
+}
 
-bool file_print(std::FILE* f, const char* text) { return print_text(f, text); }
+bool file_print(std::FILE* f, const char* text) {
+    return print_text(f, text);
+}
 
-bool file_printf(std::FILE* f, const char* fmt, ...)
-{
+bool file_printf(std::FILE* f, const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);
     bool ok = print_format(f, fmt, args);
@@ -81,7 +87,6 @@ bool file_printf(std::FILE* f, const char* fmt, ...)
     return ok;
 }
 
-bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n)
-{
+bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n) {
     return write_bytes(f, bytes, n);
 }

@@ -37,30 +37,32 @@ static ReadStop read_stop = STOP_NONE;
 
 // --- characters and bytes -----------------------------------------------------------------
 
-static wchar_t char_of_byte(unsigned char b)
-{
+static wchar_t char_of_byte(unsigned char b) {
     return b < 0x80 ? static_cast<wchar_t>(b) : BYTE_CHAR_BASE + b;
 }
 
-static bool is_byte_char(wchar_t c) { return c >= BYTE_CHAR_BASE + 0x80 && c <= BYTE_CHAR_BASE + 0xFF; }
+static bool is_byte_char(wchar_t c) {
+    return c >= BYTE_CHAR_BASE + 0x80 && c <= BYTE_CHAR_BASE + 0xFF;
+}
 
 // The run-encoding bytes of one character (at most MB_LEN_MAX); 0 when it has none.
-static int bytes_of_char(wchar_t c, char* out)
-{
+static int bytes_of_char(wchar_t c, char* out) {
     if (!byte_chars) {
         std::mbstate_t state{};
         std::size_t n = std::wcrtomb(out, c, &state);
         return n == static_cast<std::size_t>(-1) ? 0 : static_cast<int>(n);
     }
-    if (c < 0x80) out[0] = static_cast<char>(c);
-    else if (is_byte_char(c)) out[0] = static_cast<char>(c - BYTE_CHAR_BASE);
-    else return 0;
+    if (c < 0x80)
+        out[0] = static_cast<char>(c);
+    else if (is_byte_char(c))
+        out[0] = static_cast<char>(c - BYTE_CHAR_BASE);
+    else
+        return 0;
     return 1;
 }
 
 // Run-encoding bytes into characters, NUL-terminated within size.
-static void chars_of_bytes(const char* bytes, wchar_t* out, int size)
-{
+static void chars_of_bytes(const char* bytes, wchar_t* out, int size) {
     int n = 0;
     std::mbstate_t state{};
     for (const char* p = bytes; *p != '\0' && n < size - 1;) {
@@ -84,8 +86,7 @@ struct ByteCharOutput {
 };
 static ByteCharOutput byte_output;
 
-static bool write_all(const unsigned char* bytes, std::size_t n)
-{
+static bool write_all(const unsigned char* bytes, std::size_t n) {
     while (n > 0) {
         ssize_t w = write(STDOUT_FILENO, bytes, n);
         if (w < 0 && errno == EINTR) continue;
@@ -96,8 +97,7 @@ static bool write_all(const unsigned char* bytes, std::size_t n)
     return true;
 }
 
-static int utf8_sequence_length(unsigned char lead)
-{
+static int utf8_sequence_length(unsigned char lead) {
     if (lead < 0xC0) return 1;
     if (lead < 0xE0) return 2;
     if (lead < 0xF0) return 3;
@@ -105,12 +105,11 @@ static int utf8_sequence_length(unsigned char lead)
 }
 
 // A finished sequence: a byte character becomes its byte, anything else goes out as it came.
-static void put_sequence(ByteCharOutput* out)
-{
+static void put_sequence(ByteCharOutput* out) {
     wchar_t c = 0;
     if (out->held == 3) {
-        c = static_cast<wchar_t>(((out->pending[0] & 0x0F) << 12) | ((out->pending[1] & 0x3F) << 6)
-                                 | (out->pending[2] & 0x3F));
+        c = static_cast<wchar_t>(((out->pending[0] & 0x0F) << 12) |
+                                 ((out->pending[1] & 0x3F) << 6) | (out->pending[2] & 0x3F));
     }
     if (is_byte_char(c)) {
         unsigned char b = static_cast<unsigned char>(c - BYTE_CHAR_BASE);
@@ -121,8 +120,7 @@ static void put_sequence(ByteCharOutput* out)
     out->held = 0;
 }
 
-static ssize_t write_byte_chars(void* cookie, const char* data, std::size_t n)
-{
+static ssize_t write_byte_chars(void* cookie, const char* data, std::size_t n) {
     auto* out = static_cast<ByteCharOutput*>(cookie);
     for (std::size_t i = 0; i < n; i++) {
         auto b = static_cast<unsigned char>(data[i]);
@@ -133,8 +131,7 @@ static ssize_t write_byte_chars(void* cookie, const char* data, std::size_t n)
     return static_cast<ssize_t>(n);
 }
 
-static std::FILE* open_byte_char_output()
-{
+static std::FILE* open_byte_char_output() {
     cookie_io_functions_t io = {};
     io.write = write_byte_chars;
     return fopencookie(&byte_output, "w", io);
@@ -143,8 +140,7 @@ static std::FILE* open_byte_char_output()
 // --- keys ---------------------------------------------------------------------------------
 
 // libedit's key reader: 1 with a character, 0 at the end of input, -1 after Ctrl-C.
-static int read_editor_char(EditLine* el, wchar_t* out)
-{
+static int read_editor_char(EditLine* el, wchar_t* out) {
     if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
     std::mbstate_t state{};
     bool partial = false;
@@ -176,7 +172,9 @@ static int read_editor_char(EditLine* el, wchar_t* out)
     }
 }
 
-static unsigned char ignore_key(EditLine*, int) { return CC_NORM; }
+static unsigned char ignore_key(EditLine*, int) {
+    return CC_NORM;
+}
 
 // Ctrl-R: the newest earlier line that holds the text typed so far, as plain text (a
 // calculator's lines are full of pattern characters); pressed again, the one before it.
@@ -185,19 +183,17 @@ static wchar_t search_text[PROMPT_CHARS];
 static wchar_t search_result[PROMPT_CHARS]; // the line the last search brought back
 static int search_below = 0;                // events from this number on were passed over
 
-static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to)
-{
+static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to) {
     if (n > PROMPT_CHARS - 1) n = PROMPT_CHARS - 1;
     std::wmemcpy(to, from, n);
     to[n] = L'\0';
 }
 
-static unsigned char search_history(EditLine* el, int)
-{
+static unsigned char search_history(EditLine* el, int) {
     const LineInfoW* line = el_wline(el);
     auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
-    bool again = search_result[0] != L'\0' && std::wcslen(search_result) == length
-                 && std::wmemcmp(line->buffer, search_result, length) == 0;
+    bool again = search_result[0] != L'\0' && std::wcslen(search_result) == length &&
+                 std::wmemcmp(line->buffer, search_result, length) == 0;
     if (!again) {
         copy_chars(line->buffer, length, search_text);
         search_below = INT_MAX;
@@ -218,33 +214,38 @@ static unsigned char search_history(EditLine* el, int)
 
 // Keys the terminals send that libedit does not know by itself, and the function keys,
 // which would otherwise leave the tail of their sequence in the line.
-static void bind_keys(EditLine* el)
-{
+static void bind_keys(EditLine* el) {
     static const char* const bindings[][2] = {
-        {"^U", "vi-kill-line-prev"},  {"^W", "ed-delete-prev-word"},
-        {"\\e[H", "ed-move-to-beg"},  {"\\eOH", "ed-move-to-beg"},  {"\\e[1~", "ed-move-to-beg"},
-        {"\\e[7~", "ed-move-to-beg"}, {"\\e[F", "ed-move-to-end"},  {"\\eOF", "ed-move-to-end"},
-        {"\\e[4~", "ed-move-to-end"}, {"\\e[8~", "ed-move-to-end"}, {"\\e[3~", "ed-delete-next-char"},
-        {"\\e[1;5D", "ed-prev-word"}, {"\\e[1;5C", "em-next-word"},
+        {"^U", "vi-kill-line-prev"},       {"^W", "ed-delete-prev-word"},
+        {"\\e[H", "ed-move-to-beg"},       {"\\eOH", "ed-move-to-beg"},
+        {"\\e[1~", "ed-move-to-beg"},      {"\\e[7~", "ed-move-to-beg"},
+        {"\\e[F", "ed-move-to-end"},       {"\\eOF", "ed-move-to-end"},
+        {"\\e[4~", "ed-move-to-end"},      {"\\e[8~", "ed-move-to-end"},
+        {"\\e[3~", "ed-delete-next-char"}, {"\\e[1;5D", "ed-prev-word"},
+        {"\\e[1;5C", "em-next-word"},
     };
-    for (const auto& b : bindings) el_set(el, EL_BIND, b[0], b[1], nullptr);
+    for (const auto& b : bindings)
+        el_set(el, EL_BIND, b[0], b[1], nullptr);
     el_set(el, EL_ADDFN, "tavix-ignore", "does nothing", ignore_key);
-    el_set(el, EL_ADDFN, "tavix-search", "brings back an earlier line holding the text", search_history);
+    el_set(el, EL_ADDFN, "tavix-search", "brings back an earlier line holding the text",
+           search_history);
     el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
     static const char* const ignored[] = {
-        "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",   "\\e[11~",
-        "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~", "\\e[19~", "\\e[20~",
-        "\\e[21~", "\\e[23~", "\\e[24~", "\\e[Z",
+        "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",
+        "\\e[11~", "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~",
+        "\\e[19~", "\\e[20~", "\\e[21~", "\\e[23~", "\\e[24~", "\\e[Z",
     };
-    for (const char* key : ignored) el_set(el, EL_BIND, key, "tavix-ignore", nullptr);
+    for (const char* key : ignored)
+        el_set(el, EL_BIND, key, "tavix-ignore", nullptr);
 }
 
-static wchar_t* show_prompt(EditLine*) { return prompt_text; }
+static wchar_t* show_prompt(EditLine*) {
+    return prompt_text;
+}
 
 // Between lines the terminal stays as the editor leaves it, but quiet: no echo, no line
 // discipline, so that keys typed during a computation or after an rtv line wait unseen.
-static bool set_up_editor()
-{
+static bool set_up_editor() {
     std::FILE* out = stdout;
     if (byte_chars && (out = open_byte_char_output()) == nullptr) return false;
     editor = el_init_fd("tavix", stdin, out, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
@@ -261,13 +262,12 @@ static bool set_up_editor()
     // libedit misplaces the cursor after inserting or deleting terminal cells before a wide
     // character; without those capabilities it writes the rest of the line out instead.
     static const char* const cell_edits[] = {"dc", "DC", "ic", "IC", "im", "ei"};
-    for (const char* cap : cell_edits) el_set(editor, EL_SETTC, cap, "", nullptr);
-    return el_set(editor, EL_SETTY, "-x", "-icanon", "-echo", "-iexten", "-icrnl", nullptr)
-           == 0;
+    for (const char* cap : cell_edits)
+        el_set(editor, EL_SETTC, cap, "", nullptr);
+    return el_set(editor, EL_SETTY, "-x", "-icanon", "-echo", "-iexten", "-icrnl", nullptr) == 0;
 }
 
-bool prompt_editor_start()
-{
+bool prompt_editor_start() {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) return false;
     byte_chars = console_encoding() == TextEncoding::ShiftJis;
     return terminal_hold(set_up_editor);
@@ -276,8 +276,7 @@ bool prompt_editor_start()
 // --- lines --------------------------------------------------------------------------------
 
 // Ctrl-C: the cursor goes to the end of the line, which stays on the screen as it was.
-static void leave_interrupted_line()
-{
+static void leave_interrupted_line() {
     const LineInfoW* line = el_wline(editor);
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line->cursor; c < line->lastchar; c++)
@@ -286,8 +285,7 @@ static void leave_interrupted_line()
 }
 
 // The edited line without its line break, into buf; false when it does not fit.
-static bool copy_line(const wchar_t* line, char* buf, int size)
-{
+static bool copy_line(const wchar_t* line, char* buf, int size) {
     int length = 0;
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
@@ -303,18 +301,17 @@ static bool copy_line(const wchar_t* line, char* buf, int size)
     return true;
 }
 
-static void remember_line(const wchar_t* line)
-{
+static void remember_line(const wchar_t* line) {
     wchar_t entry[PROMPT_CHARS];
     int n = 0;
-    for (; line[n] != L'\0' && line[n] != L'\n' && n < PROMPT_CHARS - 1; n++) entry[n] = line[n];
+    for (; line[n] != L'\0' && line[n] != L'\n' && n < PROMPT_CHARS - 1; n++)
+        entry[n] = line[n];
     entry[n] = L'\0';
     HistEventW event;
     if (n > 0) history_w(line_history, &event, H_ENTER, entry);
 }
 
-int prompt_editor_read(const char* prompt, char* buf, int size, bool remember)
-{
+int prompt_editor_read(const char* prompt, char* buf, int size, bool remember) {
     chars_of_bytes(prompt, prompt_text, PROMPT_CHARS);
     search_result[0] = L'\0';
     read_stop = STOP_NONE;

@@ -2,6 +2,10 @@
 #include "platform/console.h"
 #include "platform/prompt_editor.h"
 
-bool prompt_editor_start() { return false; }
+bool prompt_editor_start() {
+    return false;
+}
 
-int prompt_editor_read(const char*, char* buf, int size, bool) { return con_read_line(buf, size); }
+int prompt_editor_read(const char*, char* buf, int size, bool) {
+    return con_read_line(buf, size);
+}

@@ -24,33 +24,31 @@ static void (*volatile termination_hook)() = nullptr;
 // Every signal whose default action ends the process and that comes from outside (a fault
 // of the program itself, SIGSEGV and the like, is left to the default and the sanitizers).
 static const int ENDING_SIGNALS[] = {
-    SIGHUP, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT,
+    SIGHUP,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT,
 };
 
-static bool is_ending_signal(int sig)
-{
+static bool is_ending_signal(int sig) {
     for (int s : ENDING_SIGNALS)
         if (s == sig) return true;
     return sig >= SIGRTMIN && sig <= SIGRTMAX;
 }
 
-static void add_ending_signals(sigset_t* set)
-{
-    for (int s : ENDING_SIGNALS) sigaddset(set, s);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; s++) sigaddset(set, s);
+static void add_ending_signals(sigset_t* set) {
+    for (int s : ENDING_SIGNALS)
+        sigaddset(set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; s++)
+        sigaddset(set, s);
 }
 
-static void restore_terminal()
-{
+static void restore_terminal() {
     if (raw_active) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
         raw_active = 0;
     }
 }
 
-static void end_run(int sig)
-{
+static void end_run(int sig) {
     restore_terminal();
     void (*hook)() = termination_hook;
     termination_hook = nullptr;
@@ -65,8 +63,7 @@ static void end_run(int sig)
     _exit(128 + sig);
 }
 
-static void on_signal(int sig)
-{
+static void on_signal(int sig) {
     if (sig == SIGINT) { // the run ends only at end or at the end of input
         interrupt_flag = 1;
         return;
@@ -75,8 +72,7 @@ static void on_signal(int sig)
     if (!waiting) end_run(sig);
 }
 
-static void install_handler(int sig, void (*handler)(int))
-{
+static void install_handler(int sig, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -86,8 +82,7 @@ static void install_handler(int sig, void (*handler)(int))
 
 // Ctrl-Z: the shell gets its terminal back as it was, and the mode in force (ours or the
 // line editor's) returns with fg.
-static void on_stop(int)
-{
+static void on_stop(int) {
     int saved_errno = errno;
     struct termios in_force;
     bool have_mode = raw_active && tcgetattr(STDIN_FILENO, &in_force) == 0;
@@ -105,8 +100,7 @@ static void on_stop(int)
     errno = saved_errno;
 }
 
-void terminal_init()
-{
+void terminal_init() {
     if (initialised) return;
     initialised = true;
     install_handler(SIGINT, on_signal);
@@ -120,20 +114,23 @@ void terminal_init()
     std::atexit(restore_terminal);
 }
 
-void set_termination_hook(void (*hook)())
-{
+void set_termination_hook(void (*hook)()) {
     terminal_init();
     termination_hook = hook;
 }
 
-bool interrupt_pending() { return interrupt_flag != 0; }
+bool interrupt_pending() {
+    return interrupt_flag != 0;
+}
 
-void interrupt_clear() { interrupt_flag = 0; }
+void interrupt_clear() {
+    interrupt_flag = 0;
+}
 
-bool terminal_enter_raw()
-{
+bool terminal_enter_raw() {
     // Already raw: the saved settings belong to whoever entered first, who also leaves.
-    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0)
+        return false;
     struct termios raw_settings = saved_settings;
     raw_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN); // ISIG stays: Ctrl-C still interrupts
     raw_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
@@ -147,37 +144,38 @@ bool terminal_enter_raw()
     return true;
 }
 
-void terminal_leave_raw() { restore_terminal(); }
+void terminal_leave_raw() {
+    restore_terminal();
+}
 
-bool terminal_hold(bool (*prepare)())
-{
+bool terminal_hold(bool (*prepare)()) {
     terminal_init();
-    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    if (raw_active || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0)
+        return false;
     raw_active = 1; // a signal during prepare puts the settings back too
     if (prepare()) return true;
     restore_terminal();
     return false;
 }
 
-bool terminal_raw_active() { return raw_active != 0; }
+bool terminal_raw_active() {
+    return raw_active != 0;
+}
 
-bool terminal_take_resumed()
-{
+bool terminal_take_resumed() {
     bool was = resumed != 0;
     resumed = 0;
     return was;
 }
 
-static struct timespec milliseconds(int ms)
-{
+static struct timespec milliseconds(int ms) {
     struct timespec t;
     t.tv_sec = ms / 1000;
     t.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
     return t;
 }
 
-int terminal_wait_input(int timeout_ms)
-{
+int terminal_wait_input(int timeout_ms) {
     terminal_init();
     sigset_t ours, before;
     sigemptyset(&ours);

@@ -7,46 +7,43 @@
 #include "expr/expr.h"
 #include "session/session.h"
 
-const char* skip_spaces(const char* p)
-{
-    while (*p == ' ') ++p;
+const char* skip_spaces(const char* p) {
+    while (*p == ' ')
+        ++p;
     return p;
 }
 
-int memory_letter_number(char c)
-{
+int memory_letter_number(char c) {
     if (!is_ascii_letter(c)) return -1;
     return static_cast<int>(std::strchr(MEMORY_NAME_LIST, c) - MEMORY_NAME_LIST);
 }
 
-int read_decimal(const char** pos, int bound, int* digits)
-{
+int read_decimal(const char** pos, int bound, int* digits) {
     const char* p = *pos;
     int value = 0;
-    while (is_decimal_digit(*p) && value < bound) value = value * 10 + (*p++ - '0');
+    while (is_decimal_digit(*p) && value < bound)
+        value = value * 10 + (*p++ - '0');
     if (digits) *digits = static_cast<int>(p - *pos);
     *pos = p;
     return value;
 }
 
-static void read_letter_range(const char* p, MemoryRange* range)
-{
+static void read_letter_range(const char* p, MemoryRange* range) {
     range->first = memory_letter_number(*p);
     p = skip_spaces(p + 1);
     int second = memory_letter_number(*p);
     range->last = second >= range->first ? second : range->first;
 }
 
-static void read_number_range(const char* p, MemoryRange* range)
-{
+static void read_number_range(const char* p, MemoryRange* range) {
     range->first = read_decimal(&p, MEMORY_NUMBER_BOUND);
-    while (*p == ' ' || *p == ',') ++p;
+    while (*p == ' ' || *p == ',')
+        ++p;
     int second = read_decimal(&p, MEMORY_NUMBER_BOUND);
     range->last = second != 0 ? second : range->first;
 }
 
-bool read_memory_range(const char* arg, MemoryRange* range, bool* letters)
-{
+bool read_memory_range(const char* arg, MemoryRange* range, bool* letters) {
     const char* p = skip_spaces(arg);
     *letters = is_ascii_letter(*p);
     if (*letters) {
@@ -58,15 +55,13 @@ bool read_memory_range(const char* arg, MemoryRange* range, bool* letters)
     return true;
 }
 
-bool clamp_memory_range(MemoryRange* range)
-{
+bool clamp_memory_range(MemoryRange* range) {
     if (range->first < 1) range->first = 1;
     if (range->last >= session.memory_count) range->last = session.memory_count - 1;
     return range->last >= range->first;
 }
 
-bool read_clamped_range(const char* arg, MemoryRange* range)
-{
+bool read_clamped_range(const char* arg, MemoryRange* range) {
     bool letters;
     return read_memory_range(arg, range, &letters) && clamp_memory_range(range);
 }

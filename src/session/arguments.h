@@ -9,7 +9,9 @@ struct MemoryRange {
     int last;
 };
 
-inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_decimal_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 const char* skip_spaces(const char* p);
 int memory_letter_number(char c); // place in the memory name list, -1 for no letter
 // Reads decimal digits at *pos while the value so far is below bound; *pos moves past them.

@@ -10,15 +10,13 @@ constexpr int MEMORY_COUNT_MIN = 51; // the lettered memories need slots 0..50 a
 // place of the largest memory size, so that nothing reads or writes past the region.
 static Word beyond_table[MEMORY_SIZE_MAX];
 
-int memory_count_for_size(int size)
-{
+int memory_count_for_size(int size) {
     if (size <= 0) return 0;
     int count = MEMORY_REGION_WORDS / size;
     return count < MEMORY_COUNT_MAX ? count : MEMORY_COUNT_MAX;
 }
 
-bool layout_memory_table(int size, int count)
-{
+bool layout_memory_table(int size, int count) {
     if (count > MEMORY_COUNT_MAX || count < MEMORY_COUNT_MIN) return false;
     if (size > MEMORY_SIZE_MAX || size < MEMORY_SIZE_MIN) return false;
     if (size * count > MEMORY_REGION_WORDS) return false;
@@ -29,8 +27,11 @@ bool layout_memory_table(int size, int count)
         if (k < MEMORY_NAMES_COUNT) session.name_table[k] = memory_slot(k);
     }
     beyond_table[0] = 0;
-    for (int k = count; k < MEMORY_NAMES_COUNT; ++k) session.name_table[k] = beyond_table;
+    for (int k = count; k < MEMORY_NAMES_COUNT; ++k)
+        session.name_table[k] = beyond_table;
     return true;
 }
 
-bool memory_is_set(int k) { return memory_slot(k)[0] != 0; }
+bool memory_is_set(int k) {
+    return memory_slot(k)[0] != 0;
+}

@@ -40,22 +40,21 @@ static const char* const messages[] = {
 };
 static_assert(sizeof messages / sizeof messages[0] == ST_COUNT, "one message per status");
 
-const char* message_text(Status status) { return messages[status]; }
+const char* message_text(Status status) {
+    return messages[status];
+}
 
-Status report(Status status)
-{
+Status report(Status status) {
     con_print(messages[status]);
     return status;
 }
 
-Status report_number(Status status, int number)
-{
+Status report_number(Status status, int number) {
     con_printf(messages[status], number);
     return status;
 }
 
-Status report_name(Status status, const char* name)
-{
+Status report_name(Status status, const char* name) {
     con_print(messages[status]);
     con_write_name(name);
     return status;

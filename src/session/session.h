@@ -9,9 +9,9 @@
 #include "arith/renop.h"
 #include "session/queue.h"
 
-constexpr int LINE_BYTES = 128;         // 127 characters and a NUL
-constexpr int SCRATCH_LINE_BYTES = 64;  // a rewritten command
-constexpr int NAME_FIELD_BYTES = 4096;  // a whole path and a NUL: a cut name is another file
+constexpr int LINE_BYTES = 128;        // 127 characters and a NUL
+constexpr int SCRATCH_LINE_BYTES = 64; // a rewritten command
+constexpr int NAME_FIELD_BYTES = 4096; // a whole path and a NUL: a cut name is another file
 constexpr int MEMORY_REGION_WORDS = 26000;
 constexpr int MEMORY_NAMES_COUNT = 52;
 constexpr int ACCUMULATOR_WORDS = 200;
@@ -38,7 +38,7 @@ struct Session {
 
     char line[LINE_BYTES];
     char scratch[SCRATCH_LINE_BYTES];
-    char* rest;         // next command of the current line, or nullptr
+    char* rest;          // next command of the current line, or nullptr
     char single_command; // '1' for a console line without "|"
     bool end_flag;
     int values_displayed; // since the current line began
@@ -56,9 +56,13 @@ extern Session session;
 // region, laid out once at start-up (29100 words of it are used).
 constexpr int STORAGE_WORDS = 32768;
 extern Word storage[STORAGE_WORDS];
-constexpr int PRSIZE = 512;         // text forms of a number are built in chwrk
+constexpr int PRSIZE = 512; // text forms of a number are built in chwrk
 extern char chwrk[PRSIZE];
-extern unsigned char cfhwrk[256];   // byte stack of the compiler and the evaluator
+extern unsigned char cfhwrk[256]; // byte stack of the compiler and the evaluator
 
-inline int work_exponent() { return -session.precision - 1; }
-inline MpNumber* memory_slot(int k) { return session.memory_region + k * session.memory_size; }
+inline int work_exponent() {
+    return -session.precision - 1;
+}
+inline MpNumber* memory_slot(int k) {
+    return session.memory_region + k * session.memory_size;
+}

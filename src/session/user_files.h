@@ -17,5 +17,5 @@ void log_line(const char* line); // one log record when the log file is open
 void flush_user_files();         // after each command line
 void close_user_files();         // at the end of the run
 // Writes into a user file; the first failure of each file is reported on the console.
-void user_file_print(UserFile* file, const char* text);           // a program text
-void user_file_bytes(UserFile* file, const char* bytes, int n);   // run-encoding bytes
+void user_file_print(UserFile* file, const char* text);         // a program text
+void user_file_bytes(UserFile* file, const char* bytes, int n); // run-encoding bytes

@@ -9,91 +9,123 @@
 #include "shell/commands.h"
 #include "shell/shell.h"
 
-static Status put(const CommandCall& c) { return put_command(c.arg); }
-static Status get(const CommandCall& c) { return get_command(c.arg); }
-static Status help(const CommandCall& c)
-{
+static Status put(const CommandCall& c) {
+    return put_command(c.arg);
+}
+static Status get(const CommandCall& c) {
+    return get_command(c.arg);
+}
+static Status help(const CommandCall& c) {
     help_command(c.arg, command_table);
     return ST_OK;
 }
-static Status scale(const CommandCall&)
-{
+static Status scale(const CommandCall&) {
     scale_command();
     load_usable_constants(work_exponent());
     return ST_OK;
 }
-static Status end(const CommandCall&)
-{
+static Status end(const CommandCall&) {
     session.end_flag = true;
     return ST_OK;
 }
-static Status clear(const CommandCall&)
-{
+static Status clear(const CommandCall&) {
     clear_command();
     return ST_OK;
 }
-static Status memsize(const CommandCall&)
-{
+static Status memsize(const CommandCall&) {
     session.memory_count = memsize_command();
     return ST_OK;
 }
 // Before a disp a value already shown on the line gets a line of its own.
-static Status disp(const CommandCall& c)
-{
+static Status disp(const CommandCall& c) {
     if (session.values_displayed > 0) con_print("\n");
     return disp_command(c.arg, nullptr);
 }
-static Status memory_family(const CommandCall& c) { return memory_family_command(c.code, c.arg); }
-static Status round_half_up(const CommandCall& c) { return round_command(ROUND_HALF_UP, c.arg); }
-static Status round_up(const CommandCall& c) { return round_command(ROUND_UP, c.arg); }
-static Status round_down(const CommandCall& c) { return round_command(ROUND_DOWN, c.arg); }
-static Status inf(const CommandCall&)
-{
+static Status memory_family(const CommandCall& c) {
+    return memory_family_command(c.code, c.arg);
+}
+static Status round_half_up(const CommandCall& c) {
+    return round_command(ROUND_HALF_UP, c.arg);
+}
+static Status round_up(const CommandCall& c) {
+    return round_command(ROUND_UP, c.arg);
+}
+static Status round_down(const CommandCall& c) {
+    return round_command(ROUND_DOWN, c.arg);
+}
+static Status inf(const CommandCall&) {
     inf_command();
     return ST_OK;
 }
-static Status quoted_text(const CommandCall& c)
-{
+static Status quoted_text(const CommandCall& c) {
     quoted_text_command(c.text);
     return ST_OK;
 }
-static Status cr(const CommandCall&)
-{
+static Status cr(const CommandCall&) {
     cr_command();
     return ST_OK;
 }
-static Status dispn(const CommandCall& c) { return dispn_command(c.arg); }
-static Status openr(const CommandCall& c) { return openr_command(c.arg); }
-static Status openl(const CommandCall& c) { return openl_command(c.arg); }
-static Status pause(const CommandCall&)
-{
+static Status dispn(const CommandCall& c) {
+    return dispn_command(c.arg);
+}
+static Status openr(const CommandCall& c) {
+    return openr_command(c.arg);
+}
+static Status openl(const CommandCall& c) {
+    return openl_command(c.arg);
+}
+static Status pause(const CommandCall&) {
     pause_command();
     return ST_OK;
 }
-static Status dispsize(const CommandCall&)
-{
+static Status dispsize(const CommandCall&) {
     dispsize_command();
     return ST_OK;
 }
-static Status closer(const CommandCall&) { return closer_command(); }
-static Status closel(const CommandCall&) { return closel_command(); }
-static Status savex(const CommandCall& c) { return savex_command(c.arg); }
-static Status openx(const CommandCall& c) { return openx_command(c.arg); }
-static Status closex(const CommandCall&) { return closex_command(); }
-static Status dispx(const CommandCall&) { return dispx_command(); }
-static Status loadx(const CommandCall& c) { return loadx_command(c.arg); }
-static Status comment(const CommandCall&) { return ST_OK; }
-static Status condition(const CommandCall& c) { return condition_command(c.arg, c.code); }
-static Status dispc(const CommandCall& c) { return dispc_command(c.arg); }
-static Status delc(const CommandCall& c) { return delc_command(c.arg); }
-static Status exe(const CommandCall& c) { return exe_command(c.arg); }
-static Status memoryaddress(const CommandCall&)
-{
+static Status closer(const CommandCall&) {
+    return closer_command();
+}
+static Status closel(const CommandCall&) {
+    return closel_command();
+}
+static Status savex(const CommandCall& c) {
+    return savex_command(c.arg);
+}
+static Status openx(const CommandCall& c) {
+    return openx_command(c.arg);
+}
+static Status closex(const CommandCall&) {
+    return closex_command();
+}
+static Status dispx(const CommandCall&) {
+    return dispx_command();
+}
+static Status loadx(const CommandCall& c) {
+    return loadx_command(c.arg);
+}
+static Status comment(const CommandCall&) {
+    return ST_OK;
+}
+static Status condition(const CommandCall& c) {
+    return condition_command(c.arg, c.code);
+}
+static Status dispc(const CommandCall& c) {
+    return dispc_command(c.arg);
+}
+static Status delc(const CommandCall& c) {
+    return delc_command(c.arg);
+}
+static Status exe(const CommandCall& c) {
+    return exe_command(c.arg);
+}
+static Status memoryaddress(const CommandCall&) {
     memoryaddress_command();
     return ST_OK;
 }
 // def, rtv, ins and edc after a "|", "=" and equal: the whole command is an expression.
-static Status expression(const CommandCall& c) { return expression_command(c.text); }
+static Status expression(const CommandCall& c) {
+    return expression_command(c.text);
+}
 
 // Tried in this order; the first name that stands at the text wins. The quotes, ":" and "="
 // go by their first character.
@@ -165,14 +197,12 @@ static const CommandRow rows[] = {
 
 const CommandTable command_table = {rows, static_cast<int>(sizeof rows / sizeof rows[0])};
 
-int classify(const char* text)
-{
+int classify(const char* text) {
     const CommandRow* row = find_command(command_table, text);
     return row != nullptr ? row->code : CMD_EXPRESSION;
 }
 
-const char* command_name(int code)
-{
+const char* command_name(int code) {
     const CommandRow* row = find_command_code(command_table, code);
     return row != nullptr && is_ascii_letter(row->name[0]) ? row->name : nullptr;
 }

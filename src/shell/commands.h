@@ -35,4 +35,3 @@ void dispsize_command();
 void clear_command();
 void inf_command();
 void memoryaddress_command();
-

@@ -10,14 +10,13 @@
 #include "shell/command_table.h"
 #include "shell/shell.h"
 
-static void print_memory_layout()
-{
+static void print_memory_layout() {
     con_printf("\n 計算精度 = %d", session.precision * 8);
-    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size, session.memory_count - 1);
+    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size,
+               session.memory_count - 1);
 }
 
-static void dispatch_command(const char* text)
-{
+static void dispatch_command(const char* text) {
     const CommandRow* row = find_command(command_table, text);
     if (row == nullptr) {
         report(expression_command(text));
@@ -28,8 +27,7 @@ static void dispatch_command(const char* text)
     if (row->report == REPORT_MEMORY_LAYOUT) print_memory_layout();
 }
 
-void dispatch(const char* text)
-{
+void dispatch(const char* text) {
     try {
         dispatch_command(text);
     } catch (const MpLengthGuard&) {

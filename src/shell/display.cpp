@@ -11,8 +11,7 @@ constexpr int SCI_DIGITS_MAX = 480;
 
 // Decimal places a number would take in full: 8 per group of its integer part and exponent,
 // or of its fraction when that is the longer.
-static int length_estimate(const MpNumber* x)
-{
+static int length_estimate(const MpNumber* x) {
     int e = mp_exponent(x);
     int g = mp_int_units(x);
     if (e >= 0) return 8 * (g + e);
@@ -21,8 +20,7 @@ static int length_estimate(const MpNumber* x)
 
 // The text of x in chwrk: in full when asked and when it fits the buffer, else exponential
 // with `digits` digits. nullptr when neither form can be built.
-static const char* number_text(const MpNumber* x, bool in_full, int digits)
-{
+static const char* number_text(const MpNumber* x, bool in_full, int digits) {
     int at = MP_TEXT_REFUSED;
     if (in_full) {
         mp_load_work(x);
@@ -35,8 +33,7 @@ static const char* number_text(const MpNumber* x, bool in_full, int digits)
     return at < 0 ? nullptr : chwrk + at;
 }
 
-void display_number(const MpNumber* x, int digits, UserFile* log)
-{
+void display_number(const MpNumber* x, int digits, UserFile* log) {
     if (x[0] == 0) return;
     const char* text = number_text(x, length_estimate(x) <= digits, digits);
     if (text == nullptr) return;
@@ -46,18 +43,18 @@ void display_number(const MpNumber* x, int digits, UserFile* log)
 
 // What the files were given reaches them before the wait, which may be the last moment
 // of a session that is killed.
-static void wait_after_page()
-{
+static void wait_after_page() {
     con_print("\n・・・・何かキーを押して下さい ・・・・・");
     con_flush();
     flush_user_files();
     con_wait_key();
 }
 
-static bool ends_command(char c) { return c == '\0' || c == '|' || c == ';'; }
+static bool ends_command(char c) {
+    return c == '\0' || c == '|' || c == ';';
+}
 
-static Status disp_accumulator(const char* label)
-{
+static Status disp_accumulator(const char* label) {
     user_file_print(&session.log, "\n");
     if (session.acc_displays > 0) con_print("\n");
     if (label != nullptr) {
@@ -72,8 +69,7 @@ static Status disp_accumulator(const char* label)
 }
 
 // "ﾒﾓﾘ(a) = " or "ﾒﾓﾘ(12) = " before a memory's value.
-static void format_memory_label(char* out, int size, int k, bool letters)
-{
+static void format_memory_label(char* out, int size, int k, bool letters) {
     if (letters) {
         std::snprintf(out, size, "ﾒﾓﾘ(%c) = ", MEMORY_NAME_LIST[k]);
     } else {
@@ -81,8 +77,7 @@ static void format_memory_label(char* out, int size, int k, bool letters)
     }
 }
 
-static void show_memory(int k, bool letters, int shown)
-{
+static void show_memory(int k, bool letters, int shown) {
     char label[32];
     format_memory_label(label, sizeof label, k, letters);
     if (shown > 0) {
@@ -95,16 +90,14 @@ static void show_memory(int k, bool letters, int shown)
 }
 
 // Letters name their memories as they are ("Z" too), but never past the table.
-static bool range_for_disp(const char* arg, MemoryRange* range, bool* letters)
-{
+static bool range_for_disp(const char* arg, MemoryRange* range, bool* letters) {
     if (!read_memory_range(arg, range, letters)) return false;
     if (!*letters) return clamp_memory_range(range);
     if (range->last >= session.memory_count) range->last = session.memory_count - 1;
     return range->last >= range->first;
 }
 
-static Status disp_memories(const char* arg)
-{
+static Status disp_memories(const char* arg) {
     MemoryRange range;
     bool letters;
     if (!range_for_disp(arg, &range, &letters)) return ST_BAD_MEMORY;
@@ -121,23 +114,20 @@ static Status disp_memories(const char* arg)
     return ST_OK;
 }
 
-Status disp_command(const char* arg, const char* label)
-{
+Status disp_command(const char* arg, const char* label) {
     const char* p = skip_spaces(arg);
     if (ends_command(*p)) return disp_accumulator(label);
     return disp_memories(p);
 }
 
-static void show_bare_value(const MpNumber* x)
-{
+static void show_bare_value(const MpNumber* x) {
     display_number(x, session.display_digits, nullptr);
     const char* text = number_text(x, true, SCI_DIGITS_MAX);
     if (text != nullptr) user_file_print(&session.result, text);
 }
 
 // The memory dispn names: a letter a..Y, or a number, 0 being the hidden slot; -1 for none.
-static int dispn_memory(const char* p)
-{
+static int dispn_memory(const char* p) {
     int k = memory_letter_number(*p);
     if (k == 0) return -1;
     if (k < 0) {
@@ -147,8 +137,7 @@ static int dispn_memory(const char* p)
     return k < session.memory_count ? k : -1;
 }
 
-Status dispn_command(const char* arg)
-{
+Status dispn_command(const char* arg) {
     const char* p = skip_spaces(arg);
     if (ends_command(*p)) {
         show_bare_value(session.acc);
@@ -161,17 +150,16 @@ Status dispn_command(const char* arg)
     return ST_OK;
 }
 
-void cr_command()
-{
+void cr_command() {
     con_print("\n");
     user_file_print(&session.result, "\n");
 }
 
-void quoted_text_command(const char* text)
-{
+void quoted_text_command(const char* text) {
     char quote = text[0];
     int n = 0;
-    while (text[1 + n] != '\0' && text[1 + n] != quote) ++n;
+    while (text[1 + n] != '\0' && text[1 + n] != quote)
+        ++n;
     n = char_boundary_within(text + 1, n, QUOTED_TEXT_MAX);
     con_write_bytes(text + 1, n);
     user_file_bytes(&session.result, text + 1, n);

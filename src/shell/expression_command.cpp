@@ -5,8 +5,8 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
-#include "shell/commands.h"
 #include "session/session.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 
 static unsigned char expr_code[EXPR_CODE_BYTES];
@@ -14,8 +14,7 @@ static Word expr_literals[EXPR_LITERAL_BYTES / 2];
 
 static const char VALUE_LABEL[] = "数 値 ＝ ";
 
-void pass_accumulator_to_slot0()
-{
+void pass_accumulator_to_slot0() {
     MpNumber* z = memory_slot(0);
     if (mp_length(session.acc) <= session.memory_size)
         mp_copy(z, session.acc);
@@ -25,8 +24,7 @@ void pass_accumulator_to_slot0()
 
 // A function name standing alone ("sqrt", "SIN |") applies to the accumulator: the command
 // becomes name(Z) in the scratch buffer.
-static const char* expand_function_shorthand(const char* text)
-{
+static const char* expand_function_shorthand(const char* text) {
     if (function_code(text) == 0) return text;
     int name_length = token_length(text);
     if (skip_blanks(text + name_length, "|;") != nullptr) return text;
@@ -37,8 +35,7 @@ static const char* expand_function_shorthand(const char* text)
 
 // The memory number of "x =" or "x equal" at the start of text, with *expression moved past
 // the "=" or "equal"; -1 when there is no target.
-static int assignment_target(const char* text, const char** expression)
-{
+static int assignment_target(const char* text, const char** expression) {
     text = skip_spaces(text);
     if (!is_ascii_letter(text[0])) return -1;
     const char* after = skip_spaces(text + 1);
@@ -52,8 +49,7 @@ static int assignment_target(const char* text, const char** expression)
     return letter_ordinal(MEMORY_NAME_LIST, text[0]) - 1;
 }
 
-static Status store_into_memory(int target)
-{
+static Status store_into_memory(int target) {
     int length = mp_length(session.acc);
     if (length > EXPR_WORD_LIMIT || length > session.memory_size) return ST_OVERFLOW;
     if (target >= session.memory_count) return ST_BAD_MEMORY;
@@ -61,16 +57,15 @@ static Status store_into_memory(int target)
     return ST_OK;
 }
 
-Status expression_command(const char* text)
-{
+Status expression_command(const char* text) {
     text = expand_function_shorthand(text);
     const char* expression = text;
     int target = assignment_target(text, &expression);
 
     if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
-    if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr,
-                      nullptr, nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)
+    if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
+                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
         mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);

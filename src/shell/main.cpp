@@ -10,8 +10,7 @@
 #include "shell/commands.h"
 #include "shell/shell.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     open_closed_standard_descriptors();
     ProgramOptions options;
     if (!parse_options(argc, argv, &options)) {

@@ -8,13 +8,12 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "session/messages.h"
+#include "session/session.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
-#include "session/session.h"
 #include "shell/shell.h"
 
-static void copy_function_text(int n)
-{
+static void copy_function_text(int n) {
     // n = 0 would fetch the store's end mark, not a text
     const char* text = n > 0 ? store_fetch(n) : nullptr;
     if (text == nullptr) text = ""; // deleted since exe listed it: nothing is run
@@ -23,12 +22,13 @@ static void copy_function_text(int n)
 }
 
 // Takes the next line of the replay into the line buffer.
-static void take_queue_line() { copy_function_text(queue_next_function(&session.queue)); }
+static void take_queue_line() {
+    copy_function_text(queue_next_function(&session.queue));
+}
 
 // Shows the prompt and reads a line; false at the end of input. A line too long for the
 // buffer is refused and the prompt comes again.
-static bool prompt_for_line()
-{
+static bool prompt_for_line() {
     for (;;) {
         session.single_command = '1';
         queue_clear(&session.queue);
@@ -41,8 +41,7 @@ static bool prompt_for_line()
 
 // The lines after "ins", without a prompt, until an end line, a refused line or the end of
 // input.
-static void insert_typed_lines(const char* arg)
-{
+static void insert_typed_lines(const char* arg) {
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
         int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
@@ -56,26 +55,26 @@ static void insert_typed_lines(const char* arg)
     }
 }
 
-static bool is_console_only(int code)
-{
+static bool is_console_only(int code) {
     return code == CMD_DEF || code == CMD_INS || code == CMD_RTV || code == CMD_EDC;
 }
 
 // rtv and edc; true when the line in the buffer is to be executed. An edited line that
 // begins with a console-only command runs nothing.
-static bool edit_and_decide(int code)
-{
+static bool edit_and_decide(int code) {
     switch (edit_stored_function(session.line, code)) {
-    case EDIT_RUN_LINE: return true;
-    case EDIT_RUN_EDITED: return !is_console_only(classify(skip_spaces(session.line)));
-    default: return false;
+    case EDIT_RUN_LINE:
+        return true;
+    case EDIT_RUN_EDITED:
+        return !is_console_only(classify(skip_spaces(session.line)));
+    default:
+        return false;
     }
 }
 
 // def, ins, rtv and edc as the first command of a typed line; true when the line in the
 // buffer is to be executed.
-static bool handle_console_only(const char* text)
-{
+static bool handle_console_only(const char* text) {
     int code = classify(text);
     switch (code) {
     case CMD_DEF: {
@@ -83,16 +82,19 @@ static bool handle_console_only(const char* text)
         if (*body != '\0') report(define_function_dropping_oldest(body));
         return false;
     }
-    case CMD_INS: insert_typed_lines(skip_spaces(text + 3)); return false;
+    case CMD_INS:
+        insert_typed_lines(skip_spaces(text + 3));
+        return false;
     case CMD_RTV:
-    case CMD_EDC: return edit_and_decide(code);
-    default: return true;
+    case CMD_EDC:
+        return edit_and_decide(code);
+    default:
+        return true;
     }
 }
 
 // A typed line to execute; false at the end of input.
-static bool read_typed_line()
-{
+static bool read_typed_line() {
     do {
         if (!prompt_for_line()) return false;
         log_line(session.line);
@@ -104,9 +106,9 @@ static bool read_typed_line()
 
 // Skips blanks, replaces each "!" of the command by "Z" (the accumulator's copy) and sets the
 // rest-of-line position after the "|" that ends the command.
-static char* cut_command(char* p)
-{
-    while (*p == ' ') p++;
+static char* cut_command(char* p) {
+    while (*p == ' ')
+        p++;
     char* end = p;
     for (; *end != '\0' && *end != '|'; end++) {
         if (*end == '!') {
@@ -118,8 +120,7 @@ static char* cut_command(char* p)
     return p;
 }
 
-void run_main_loop()
-{
+void run_main_loop() {
     for (;;) {
         session.end_flag = false;
         stop_replay_on_interrupt();

@@ -9,17 +9,16 @@
 
 enum Operation { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POWER };
 
-Status put_command(const char* arg)
-{
+Status put_command(const char* arg) {
     MemoryRange range;
     if (!read_clamped_range(arg, &range)) return ST_BAD_MEMORY;
     if (mp_length(session.acc) > session.memory_size) return ST_CANNOT_STORE;
-    for (int k = range.first; k <= range.last; ++k) mp_copy(memory_slot(k), session.acc);
+    for (int k = range.first; k <= range.last; ++k)
+        mp_copy(memory_slot(k), session.acc);
     return ST_OK;
 }
 
-Status get_command(const char* arg)
-{
+Status get_command(const char* arg) {
     const char* p = skip_spaces(arg);
     int k = memory_letter_number(*p);
     if (k < 0) {
@@ -37,8 +36,7 @@ Status get_command(const char* arg)
 
 // The value of y as a whole number of magnitude at most 32767, in *n; false when y has a
 // fraction or is larger. A typed 2 is held with fraction groups, yet it is whole.
-static bool whole_exponent(const MpNumber* y, MpNumber* t, int* n)
-{
+static bool whole_exponent(const MpNumber* y, MpNumber* t, int* n) {
     mp_copy(t, y);
     if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != 0) return false;
     if (mp_exponent(t) != 0 || compare_numbers(t, y) != 0) return false;
@@ -50,8 +48,7 @@ static bool whole_exponent(const MpNumber* y, MpNumber* t, int* n)
 
 // work = work ^ y: as an integer power when y is whole, else through the logarithm as "^"
 // does. False when the power cannot be formed.
-static bool raise_to_number(MpNumber* work, const MpNumber* y)
-{
+static bool raise_to_number(MpNumber* work, const MpNumber* y) {
     MpNumber* t = expr_areas.cfuncwrk2;
     const int p = -session.precision;
     int n = 0;
@@ -65,24 +62,27 @@ static bool raise_to_number(MpNumber* work, const MpNumber* y)
 }
 
 // work = work op operand; false when the operation failed.
-static bool apply_operation(int op, MpNumber* work, const MpNumber* operand)
-{
+static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
     int p = -session.precision;
     switch (op) {
     // A sum fails when its operands lie too many units apart to be aligned; that is
     // reported like any other failure rather than left unseen.
-    case OP_ADD: return mp_add(work, operand, ROUND_DOWN) == 0;
-    case OP_SUB: return mp_sub(work, operand, ROUND_DOWN) == 0;
-    case OP_MUL: return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    case OP_DIV: return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    default: return raise_to_number(work, operand);
+    case OP_ADD:
+        return mp_add(work, operand, ROUND_DOWN) == 0;
+    case OP_SUB:
+        return mp_sub(work, operand, ROUND_DOWN) == 0;
+    case OP_MUL:
+        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    case OP_DIV:
+        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    default:
+        return raise_to_number(work, operand);
     }
 }
 
 // work = memory k op k. The sum starts from the integer so that it takes the memory's
 // exponent and keeps all its places.
-static bool apply_memory_number(int op, MpNumber* work, int k)
-{
+static bool apply_memory_number(int op, MpNumber* work, int k) {
     const MpNumber* memory = memory_slot(k);
     int p = -session.precision;
     if (op == OP_ADD || op == OP_SUB) {
@@ -95,13 +95,16 @@ static bool apply_memory_number(int op, MpNumber* work, int k)
     return power_integer_fixed(work, memory, k, p) == 0;
 }
 
-static void report_memory_failure(int k) { report_number(ST_MEMORY_OPERATION_FAILED, k); }
+static void report_memory_failure(int k) {
+    report_number(ST_MEMORY_OPERATION_FAILED, k);
+}
 
 // The work number of the families lies in the evaluator's stack area, after its number one.
-static MpNumber* family_work() { return expr_areas.cfuncstarea + 2; }
+static MpNumber* family_work() {
+    return expr_areas.cfuncstarea + 2;
+}
 
-static void store_into_memory(int k, bool ok)
-{
+static void store_into_memory(int k, bool ok) {
     MpNumber* work = family_work();
     if (!ok || mp_length(work) >= session.memory_size) {
         report_memory_failure(k);
@@ -112,8 +115,7 @@ static void store_into_memory(int k, bool ok)
 
 // The accumulator's operation runs on a copy so that a result longer than the accumulator's
 // room never runs into the memory region; it keeps what the operation left when that fits.
-static void accumulate_memory(int op, int k)
-{
+static void accumulate_memory(int op, int k) {
     MpNumber* work = family_work();
     mp_copy(work, session.acc);
     bool ok = apply_operation(op, work, memory_slot(k));
@@ -125,8 +127,7 @@ static void accumulate_memory(int op, int k)
     if (!ok) report_memory_failure(k);
 }
 
-static void run_family_member(int code, int k)
-{
+static void run_family_member(int code, int k) {
     if (code >= CMD_ADDACM) {
         accumulate_memory(code - CMD_ADDACM, k);
     } else if (code >= CMD_ADDM) {
@@ -139,14 +140,12 @@ static void run_family_member(int code, int k)
 
 // An accumulator left unset by a failed expression is no operand: taken as one it would
 // leave a malformed number behind.
-static bool operand_missing(int code, int k)
-{
+static bool operand_missing(int code, int k) {
     bool uses_accumulator = code < CMD_ADDM || code >= CMD_ADDACM;
     return !memory_is_set(k) || (uses_accumulator && mp_sign(session.acc) == MP_UNSET);
 }
 
-Status memory_family_command(int code, const char* arg)
-{
+Status memory_family_command(int code, const char* arg) {
     MemoryRange range;
     if (!read_clamped_range(arg, &range)) return ST_BAD_MEMORY;
     for (int k = range.first; k <= range.last; ++k) {
@@ -162,21 +161,20 @@ Status memory_family_command(int code, const char* arg)
 // The unit counts groups of eight places: -2 keeps 16 places, 0 makes an integer.
 // A unit finer than the value's exponent only appends zeros. Where they would not fit the
 // accumulator, the value is already a multiple of the unit and stays as it is.
-static bool fits_at_unit(const MpNumber* x, int unit)
-{
+static bool fits_at_unit(const MpNumber* x, int unit) {
     const int rise = mp_exponent(x) - unit;
     return rise <= 0 || mp_length(x) + rise_words(rise) + 1 <= EXPR_ACCUMULATOR_WORDS - 3;
 }
 
-Status round_command(int round_mode, const char* arg)
-{
+Status round_command(int round_mode, const char* arg) {
     const char* p = skip_spaces(arg);
     long long unit = 0;
     if (*p != '\0' && *p != '|') {
         const char* start = p;
         if (*p == '+' || *p == '-') ++p;
         if (!is_decimal_digit(*p)) return ST_BAD_ARGUMENT;
-        while (is_decimal_digit(*p)) ++p;
+        while (is_decimal_digit(*p))
+            ++p;
         if (!integer_from_text(start, static_cast<int>(p - start), &unit)) return ST_BAD_ARGUMENT;
         if (unit < -100 || unit > 100) return ST_BAD_ARGUMENT;
     }

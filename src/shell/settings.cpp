@@ -19,8 +19,7 @@ constexpr int STATUS_SEPARATOR = 67;
 
 static Word answer_number[LITERAL_CAPACITY];
 
-bool integer_from_text(const char* text, int length, long long* value)
-{
+bool integer_from_text(const char* text, int length, long long* value) {
     if (length < 1 || length > PRSIZE) return false;
     if (mp_from_text(answer_number, LITERAL_CAPACITY, text, length) < 0) return false;
     if (mp_exponent(answer_number) != 0 || mp_length(answer_number) > 3) return false;
@@ -29,9 +28,9 @@ bool integer_from_text(const char* text, int length, long long* value)
     return true;
 }
 
-static void print_separator(int hyphens)
-{
-    static const char line[] = "-------------------------------------------------------------------";
+static void print_separator(int hyphens) {
+    static const char line[] =
+        "-------------------------------------------------------------------";
     static_assert(sizeof line - 1 == STATUS_SEPARATOR);
     con_print("\n");
     con_write_bytes(line, hyphens);
@@ -39,8 +38,7 @@ static void print_separator(int hyphens)
 
 // Prompts and reads one answer: LINE_OK, or the end of the dialogue. An answer too long for
 // the buffer is refused and the question comes again.
-static int ask(const char* prompt, char* answer)
-{
+static int ask(const char* prompt, char* answer) {
     for (;;) {
         flush_user_files();
         int r = read_prompted_line(prompt, answer, LINE_BYTES, HISTORY_SKIP);
@@ -50,8 +48,7 @@ static int ask(const char* prompt, char* answer)
 }
 
 // Asks until an integer from low to high or an empty answer comes; false for no change.
-static bool ask_integer(const char* prompt, long long low, long long high, long long* value)
-{
+static bool ask_integer(const char* prompt, long long low, long long high, long long* value) {
     char answer[LINE_BYTES];
     for (;;) {
         if (ask(prompt, answer) != LINE_OK || answer[0] == '\0') return false;
@@ -60,18 +57,17 @@ static bool ask_integer(const char* prompt, long long low, long long high, long 
     }
 }
 
-void scale_command()
-{
+void scale_command() {
     print_separator(SEPARATOR);
     long long n;
-    if (ask_integer("\n 計算精度を100000000**(-n)単位で指定してください－＞ -", 0, PRECISION_MAX, &n))
+    if (ask_integer("\n 計算精度を100000000**(-n)単位で指定してください－＞ -", 0, PRECISION_MAX,
+                    &n))
         session.precision = static_cast<int>(n);
     con_printf(" 計算精度 = %d", session.precision * 8);
     print_separator(SEPARATOR);
 }
 
-void dispsize_command()
-{
+void dispsize_command() {
     print_separator(SEPARATOR);
     long long v;
     if (ask_integer("\n 最大表示桁数を８の倍数で指定してください－＞ ", DISPLAY_DIGITS_MIN,
@@ -84,8 +80,7 @@ void dispsize_command()
 // Asks for a size until the table can be laid out for it. Sizes 510 to 515 leave fewer
 // slots than the lettered memories need, so they are asked again too. False at the end of
 // input, with the table as it was.
-static bool ask_memory_size()
-{
+static bool ask_memory_size() {
     char answer[LINE_BYTES];
     for (;;) {
         if (ask("\n 内部メモリの１変数あたりのワード長を指定してください－＞", answer) != LINE_OK)
@@ -97,8 +92,7 @@ static bool ask_memory_size()
     }
 }
 
-int memsize_command()
-{
+int memsize_command() {
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
     con_print("\n 内部メモリの１変数あたりのワード長を変更します");
@@ -113,8 +107,7 @@ int memsize_command()
     return session.memory_count;
 }
 
-void clear_command()
-{
+void clear_command() {
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
     con_print("\n 内部のメモリテーブルをすべてクリアします");
@@ -126,8 +119,7 @@ void clear_command()
     print_separator(SEPARATOR);
 }
 
-static void show_file_use(const UserFile* file)
-{
+static void show_file_use(const UserFile* file) {
     if (file->flag != '1') {
         con_print("しない");
         return;
@@ -138,11 +130,11 @@ static void show_file_use(const UserFile* file)
     con_write_name(file->name);
 }
 
-void inf_command()
-{
+void inf_command() {
     print_separator(STATUS_SEPARATOR);
     con_printf("\n 計算精度 = %d 表示桁数 = %d", session.precision * 8, session.display_digits);
-    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size, session.memory_count - 1);
+    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size,
+               session.memory_count - 1);
     con_print("\n 結果ファイルへの出力を");
     show_file_use(&session.result);
     con_print("\n ログファイルへの出力を");
@@ -160,37 +152,37 @@ void inf_command()
 }
 
 // linear(segment:offset), the segment counting paragraphs of 16 bytes.
-static void print_area(const char* name, unsigned segment, unsigned offset)
-{
+static void print_area(const char* name, unsigned segment, unsigned offset) {
     con_printf("\n%-20s - %8lu(%5u:%5u)", name, 16ul * segment + offset, segment, offset);
 }
 
-static void print_block_area(const char* name, const void* place)
-{
+static void print_block_area(const char* name, const void* place) {
     print_area(name, mp_address_segment(place), mp_address_offset(place));
 }
 
 // chwrk and cfhwrk are static data beside the storage block: they are listed as an area
 // that follows the block, counted from the lower of their two addresses, so that neither
 // shows the 0 of an area never assigned.
-static void print_static_area(const char* name, const void* place)
-{
+static void print_static_area(const char* name, const void* place) {
     auto a = reinterpret_cast<std::uintptr_t>(chwrk);
     auto b = reinterpret_cast<std::uintptr_t>(cfhwrk);
     auto at = MP_STORAGE_BLOCK_BYTES + (reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b));
     print_area(name, static_cast<unsigned>(at / 16), static_cast<unsigned>(at % 16));
 }
 
-void memoryaddress_command()
-{
-    const struct { const char* name; const void* place; } block_areas[] = {
+void memoryaddress_command() {
+    const struct {
+        const char* name;
+        const void* place;
+    } block_areas[] = {
         {"pai", mp_areas.pai},     {"log2", mp_areas.log2},   {"sqrt21", mp_areas.sqrt21},
         {"tan16", mp_areas.tan16}, {"cwrk", mp_areas.cwrk},   {"cwrk2", mp_areas.cwrk2},
         {"cwrk3", mp_areas.cwrk3}, {"cwrk4", mp_areas.cwrk4}, {"cwrk5", mp_areas.cwrk5},
         {"cwrk6", mp_areas.cwrk6}, {"cplx", nullptr},         {"cplx2", nullptr},
         {"cplx3", nullptr},        {"cplx4", nullptr},
     };
-    for (const auto& area : block_areas) print_block_area(area.name, area.place);
+    for (const auto& area : block_areas)
+        print_block_area(area.name, area.place);
     print_static_area("chwrk", chwrk);
     print_static_area("cfhwrk", cfhwrk);
     print_block_area("cfuncwrk", expr_areas.cfuncwrk);

@@ -9,13 +9,15 @@
 #include "macros/store.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "shell/commands.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 
-static const char BANNER_TITLE[] = "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
-static const char BANNER_CREDIT[] = "\n・・・関数計算をおこないます  ｔａｖｉｘ　高精度十進計算・・・・";
+static const char BANNER_TITLE[] =
+    "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
+static const char BANNER_CREDIT[] =
+    "\n・・・関数計算をおこないます  ｔａｖｉｘ　高精度十進計算・・・・";
 
 constexpr int START_PRECISION = 8;
 constexpr int START_DISPLAY_DIGITS = 72;
@@ -28,54 +30,48 @@ constexpr int LENGTH_LIMIT = 200;
 
 // The library's areas take 17 word lengths (four constants, the work area, six scratch
 // numbers of two); the evaluator's, the accumulator and the memory region follow.
-static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCUMULATOR_WORDS
-                  + MEMORY_REGION_WORDS
-              <= STORAGE_WORDS);
+static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCUMULATOR_WORDS +
+                  MEMORY_REGION_WORDS <=
+              STORAGE_WORDS);
 
 // Said once: without the file, or with a constant missing or corrupt in it, the functions that
 // need a constant report a data error.
-static void load_start_constants()
-{
+static void load_start_constants() {
     char path[4096];
     bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
     if (!found) report(ST_NO_CONSTANTS);
     if (load_usable_constants(work_exponent()) != 0 && found) report(ST_BAD_CONSTANTS);
 }
 
-static void set_default_parameters()
-{
+static void set_default_parameters() {
     session.precision = START_PRECISION;
     session.display_digits = START_DISPLAY_DIGITS;
     session.memory_size = START_MEMORY_SIZE;
     session.memory_count = MEMORY_REGION_WORDS / START_MEMORY_SIZE;
 }
 
-static void lay_out_storage()
-{
+static void lay_out_storage() {
     Word* after_library = mp_setup(storage, LIBRARY_WORDS);
-    session.acc = expr_setup(after_library, EXPR_WORK_WORDS, EXPR_STACK_WORDS, cfhwrk,
-                             EXPR_STACK_DEPTH);
+    session.acc =
+        expr_setup(after_library, EXPR_WORK_WORDS, EXPR_STACK_WORDS, cfhwrk, EXPR_STACK_DEPTH);
     session.memory_region = session.acc + ACCUMULATOR_WORDS;
 }
 
-static void clear_user_file(UserFile* file)
-{
+static void clear_user_file(UserFile* file) {
     file->handle = nullptr;
     file->flag = '0';
     file->name[0] = '\0';
     file->write_failed = false;
 }
 
-static void reset_status_block()
-{
+static void reset_status_block() {
     clear_user_file(&session.result);
     clear_user_file(&session.log);
     clear_user_file(&session.functions);
     session.single_command = '1';
 }
 
-static void notice_long_name(const char* name)
-{
+static void notice_long_name(const char* name) {
     if (std::strlen(name) >= NAME_FIELD_BYTES)
         std::fprintf(stderr, "tavix: a file name longer than %d bytes is not opened\n",
                      NAME_FIELD_BYTES - 1);
@@ -83,24 +79,22 @@ static void notice_long_name(const char* name)
 
 // One name: the result file; two: result and log file; three: also the definitions file.
 // Each name is taken whole, blanks and all: it is one argument.
-static void open_named_files(int file_count, const char* const* file_names)
-{
-    for (int i = 0; i < file_count && i < 3; i++) notice_long_name(file_names[i]);
+static void open_named_files(int file_count, const char* const* file_names) {
+    for (int i = 0; i < file_count && i < 3; i++)
+        notice_long_name(file_names[i]);
     if (file_count >= 1) open_named_user_file(&session.result, file_names[0], "a");
     if (file_count >= 2) open_named_user_file(&session.log, file_names[1], "a");
     if (file_count == 3) open_function_file(file_names[2]);
 }
 
-static void empty_store_and_queue()
-{
+static void empty_store_and_queue() {
     store_clear();
     queue_clear(&session.queue);
     session.queue.rounds_started = 0;
     session.queue.replays = 0;
 }
 
-void start_session(int file_count, const char* const* file_names, bool quiet)
-{
+void start_session(int file_count, const char* const* file_names, bool quiet) {
     if (!quiet) {
         con_print(BANNER_TITLE);
         con_print(BANNER_CREDIT);

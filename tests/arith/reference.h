@@ -17,7 +17,10 @@ struct Z {
     Z() { mpz_init(v); }
     explicit Z(long n) { mpz_init_set_si(v, n); }
     Z(const Z& o) { mpz_init_set(v, o.v); }
-    Z& operator=(const Z& o) { mpz_set(v, o.v); return *this; }
+    Z& operator=(const Z& o) {
+        mpz_set(v, o.v);
+        return *this;
+    }
     ~Z() { mpz_clear(v); }
     std::string str() const {
         char* s = mpz_get_str(nullptr, 10, v);
@@ -27,14 +30,12 @@ struct Z {
     }
 };
 
-inline void words_to_z(Z& z, const Word* w, int n)
-{
+inline void words_to_z(Z& z, const Word* w, int n) {
     mpz_import(z.v, n, 1, sizeof(Word), 0, 0, w);
 }
 
 // The low n words of |z| (most significant first).
-inline std::vector<Word> z_to_words(const Z& z, int n)
-{
+inline std::vector<Word> z_to_words(const Z& z, int n) {
     std::vector<Word> w(n, 0);
     Z t(z);
     mpz_abs(t.v, t.v);
@@ -45,8 +46,7 @@ inline std::vector<Word> z_to_words(const Z& z, int n)
     return w;
 }
 
-inline int z_words(const Z& z)
-{
+inline int z_words(const Z& z) {
     if (mpz_sgn(z.v) == 0) return 1;
     return int((mpz_sizeinbase(z.v, 2) + 15) / 16);
 }
@@ -58,8 +58,7 @@ struct Value {
     int negative;
 };
 
-inline Value value_of(const MpNumber* x)
-{
+inline Value value_of(const MpNumber* x) {
     Value v;
     MpHeader h = mp_read_header(x);
     words_to_z(v.mantissa, mp_mantissa(x), h.length);
@@ -69,22 +68,20 @@ inline Value value_of(const MpNumber* x)
 }
 
 // Writes +-M * 10^(8e) with exactly `length` mantissa words (leading zero words allowed).
-inline void store_number(MpNumber* x, const Z& m, int exp, int negative, int length)
-{
+inline void store_number(MpNumber* x, const Z& m, int exp, int negative, int length) {
     mp_write_header(x, exp, negative, length);
     std::vector<Word> w = z_to_words(m, length);
     Word* xm = mp_mantissa(x);
-    for (int i = 0; i < length; i++) xm[i] = w[i];
+    for (int i = 0; i < length; i++)
+        xm[i] = w[i];
 }
 
-inline void ten_to_8k(Z& out, int k)
-{
+inline void ten_to_8k(Z& out, int k) {
     mpz_ui_pow_ui(out.v, 10, 8ul * unsigned(k));
 }
 
 // n / d rounded on the magnitude as the mode says (both non-negative).
-inline Z rounded_quotient(const Z& n, const Z& d, int mode)
-{
+inline Z rounded_quotient(const Z& n, const Z& d, int mode) {
     Z q, r;
     mpz_fdiv_qr(q.v, r.v, n.v, d.v);
     if (mpz_sgn(r.v) != 0) {
@@ -98,8 +95,7 @@ inline Z rounded_quotient(const Z& n, const Z& d, int mode)
 }
 
 // |m| * 10^(8 * from) brought to exponent `to` with the round mode.
-inline Z rescaled(const Z& m, int from, int to, int mode)
-{
+inline Z rescaled(const Z& m, int from, int to, int mode) {
     Z p, r;
     if (from >= to) {
         ten_to_8k(p, from - to);
@@ -119,20 +115,23 @@ struct Rng {
     // A random mantissa of n words, sometimes with leading zero words or all zero.
     std::vector<Word> mantissa(int n) {
         std::vector<Word> w(n);
-        for (Word& x : w) x = word();
+        for (Word& x : w)
+            x = word();
         int kind = below(10);
         if (kind == 0) {
-            for (Word& x : w) x = 0;
+            for (Word& x : w)
+                x = 0;
         } else if (kind == 1) {
-            for (int i = 0; i < below(n) && i < n - 1; i++) w[i] = 0;
+            for (int i = 0; i < below(n) && i < n - 1; i++)
+                w[i] = 0;
         }
         return w;
     }
 };
 
-inline void store_words(MpNumber* x, const std::vector<Word>& m, int exp, int negative)
-{
+inline void store_words(MpNumber* x, const std::vector<Word>& m, int exp, int negative) {
     mp_write_header(x, exp, negative, int(m.size()));
     Word* xm = mp_mantissa(x);
-    for (size_t i = 0; i < m.size(); i++) xm[i] = m[i];
+    for (size_t i = 0; i < m.size(); i++)
+        xm[i] = m[i];
 }

@@ -8,14 +8,12 @@
 #include "platform/terminal.h"
 #include "reference.h"
 
-static void long_number(Word* x, int words)
-{
+static void long_number(Word* x, int words) {
     std::vector<Word> m(words, 0xFFFF);
     store_words(x, m, 0, 0);
 }
 
-TEST(LengthGuard, NinetyNineWordsTripIt)
-{
+TEST(LengthGuard, NinetyNineWordsTripIt) {
     static Word block[32768];
     mp_setup(block, 100);
     ASSERT_EQ(mp_set_limit(200), MP_OK);
@@ -45,8 +43,7 @@ TEST(LengthGuard, NinetyNineWordsTripIt)
     EXPECT_EQ(mp_mul(x, y, EXP_NATURAL, ROUND_DOWN, 0), MP_OK);
 }
 
-TEST(Interrupt, CtrlCAbandonsTheNextProductOrQuotient)
-{
+TEST(Interrupt, CtrlCAbandonsTheNextProductOrQuotient) {
     terminal_init();
     Word x[10] = {0x0001, 7}, y[2] = {0x0001, 3};
     raise(SIGINT);

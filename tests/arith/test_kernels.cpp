@@ -8,16 +8,14 @@
 
 using W = std::vector<Word>;
 
-TEST(Kernels, AddCarryGrowsTheArray)
-{
+TEST(Kernels, AddCarryGrowsTheArray) {
     Word a[4] = {0xFFFF, 0xFFFF, 0xAAAA, 0xAAAA};
     Word b[1] = {1};
     EXPECT_EQ(words_add(a, 2, b, 1), 1);
     EXPECT_EQ(W(a, a + 3), (W{1, 0, 0}));
 }
 
-TEST(Kernels, SubBorrowAndNoBorrow)
-{
+TEST(Kernels, SubBorrowAndNoBorrow) {
     Word a[2] = {1, 0};
     Word one[1] = {1};
     EXPECT_EQ(words_sub(a, 2, one, 1), 0);
@@ -27,8 +25,7 @@ TEST(Kernels, SubBorrowAndNoBorrow)
     EXPECT_EQ(z[0], 0xFFFF);
 }
 
-TEST(Kernels, RangeErrorsChangeNothing)
-{
+TEST(Kernels, RangeErrorsChangeNothing) {
     Word a[2] = {5, 6};
     Word b[3] = {1, 2, 3};
     EXPECT_EQ(words_add(a, 2, b, 3), -MP_BAD_ARGUMENT);
@@ -41,8 +38,7 @@ TEST(Kernels, RangeErrorsChangeNothing)
     EXPECT_EQ(W(a, a + 2), (W{5, 6}));
 }
 
-TEST(Kernels, CompareIgnoresLeadingZeroWords)
-{
+TEST(Kernels, CompareIgnoresLeadingZeroWords) {
     Word a[2] = {0, 5}, b[1] = {5}, c[1] = {6};
     EXPECT_EQ(words_compare(a, 2, b, 1), 0);
     EXPECT_EQ(words_compare(a, 2, c, 1), -1);
@@ -51,8 +47,7 @@ TEST(Kernels, CompareIgnoresLeadingZeroWords)
     EXPECT_EQ(words_compare(big, 2, c, 1), 1);
 }
 
-TEST(Kernels, Normalize)
-{
+TEST(Kernels, Normalize) {
     Word z[2] = {0, 0};
     EXPECT_EQ(words_normalize(z, 2), 1);
     Word a[3] = {0, 0x1234, 0};
@@ -60,8 +55,7 @@ TEST(Kernels, Normalize)
     EXPECT_EQ(W(a, a + 2), (W{0x1234, 0}));
 }
 
-TEST(Kernels, Shifts)
-{
+TEST(Kernels, Shifts) {
     Word a[2] = {0x8001, 0x8000};
     EXPECT_EQ(words_shift_left_bit(a, 2), 1);
     EXPECT_EQ(W(a, a + 2), (W{0x0003, 0x0000}));
@@ -73,23 +67,20 @@ TEST(Kernels, Shifts)
     EXPECT_EQ(words_shift_right_bit(odd, 1), 1);
 }
 
-TEST(Kernels, MultiplyEdge)
-{
+TEST(Kernels, MultiplyEdge) {
     Word a[2] = {0xFFFF, 0};
     Word b[1] = {0xFFFF};
     EXPECT_EQ(words_multiply(a, 1, b, 1), 2);
     EXPECT_EQ(W(a, a + 2), (W{0xFFFE, 0x0001}));
 }
 
-TEST(Kernels, MultiplyOperandMayBeTheMultiplicand)
-{
+TEST(Kernels, MultiplyOperandMayBeTheMultiplicand) {
     Word a[4] = {0x1234, 0x5678, 0, 0};
     EXPECT_EQ(words_multiply(a, 2, a, 2), 4); // 0x12345678^2 = 0x14B66DC1DF4D840
     EXPECT_EQ(W(a, a + 4), (W{0x014B, 0x66DC, 0x1DF4, 0xD840}));
 }
 
-TEST(Kernels, DivideEdgeCases)
-{
+TEST(Kernels, DivideEdgeCases) {
     Word a[4] = {1, 0, 0, 0xEEEE};
     Word three[1] = {3};
     int r;
@@ -107,8 +98,7 @@ TEST(Kernels, DivideEdgeCases)
 }
 
 // Random operands: every kernel against GMP.
-TEST(Kernels, RandomAgainstGmp)
-{
+TEST(Kernels, RandomAgainstGmp) {
     Rng rng(12345);
     for (int round = 0; round < 4000; round++) {
         int n = rng.range(1, round < 3000 ? 40 : 600);

@@ -12,8 +12,7 @@ struct ReadCase {
     int exp, negative, length, hdr;
 };
 
-TEST(Layout, ReadsBothHeaderForms)
-{
+TEST(Layout, ReadsBothHeaderForms) {
     const ReadCase cases[] = {
         {{0x0001, 0x0005}, 0, 0, 1, 1},
         {{0x0081, 0x0005}, 0, 1, 1, 1},
@@ -32,15 +31,14 @@ TEST(Layout, ReadsBothHeaderForms)
     }
 }
 
-TEST(Layout, WriterChoosesTheShortFormWhenItFits)
-{
-    struct Case { int exp, negative, length; W header; };
+TEST(Layout, WriterChoosesTheShortFormWhenItFits) {
+    struct Case {
+        int exp, negative, length;
+        W header;
+    };
     const Case cases[] = {
-        {64, 0, 1, {0x8040, 0x0001}},
-        {-63, 0, 127, {0x417F}},
-        {0, 0, 128, {0x8000, 0x0080}},
-        {-64, 1, 1, {0xFFC0, 0x8001}},
-        {63, 1, 5, {0x3F85}},
+        {64, 0, 1, {0x8040, 0x0001}},  {-63, 0, 127, {0x417F}}, {0, 0, 128, {0x8000, 0x0080}},
+        {-64, 1, 1, {0xFFC0, 0x8001}}, {63, 1, 5, {0x3F85}},
     };
     for (const Case& c : cases) {
         Word x[2] = {0xEEEE, 0xEEEE};
@@ -49,8 +47,7 @@ TEST(Layout, WriterChoosesTheShortFormWhenItFits)
     }
 }
 
-TEST(Layout, ShortResultTurningLongMovesTheMantissa)
-{
+TEST(Layout, ShortResultTurningLongMovesTheMantissa) {
     Word x[5] = {0x0002, 7, 8, 0xEEEE, 0xEEEE};
     mp_write_result_header(x, 1, 64, 1, 2);
     EXPECT_EQ(W(x, x + 4), (W{0x8040, 0x8002, 7, 8}));
@@ -59,8 +56,7 @@ TEST(Layout, ShortResultTurningLongMovesTheMantissa)
     EXPECT_EQ(W(y, y + 4), (W{0x8001, 0x0002, 7, 8}));
 }
 
-TEST(Layout, SignZeroAndUnset)
-{
+TEST(Layout, SignZeroAndUnset) {
     Word neg_zero[2] = {0x0081, 0};
     Word unset[2] = {0, 0};
     Word lead_zero[3] = {0x0002, 0, 7};
@@ -75,8 +71,7 @@ TEST(Layout, SignZeroAndUnset)
     EXPECT_EQ(mp_int_units(unset), MP_NOT_NUMBER);
 }
 
-TEST(Layout, ToLongIgnoresExponentAndSign)
-{
+TEST(Layout, ToLongIgnoresExponentAndSign) {
     Word pi[3] = {0x7F02, 0x12B7, 0x4280};
     EXPECT_EQ(mp_to_long(pi), 314000000u);
     Word three[4] = {0x0083, 9, 0x0001, 0x0002};
@@ -85,12 +80,14 @@ TEST(Layout, ToLongIgnoresExponentAndSign)
     EXPECT_EQ(mp_to_long(one), 0x1234u);
 }
 
-TEST(Layout, IntUnits)
-{
+TEST(Layout, IntUnits) {
     mp_init();
-    struct Case { const char* value; int units; };
-    const Case cases[] = {{"99999999", 1}, {"100000000", 2}, {"0", 0}, {"1", 1},
-                          {"9999999999999999", 2}, {"10000000000000000", 3}};
+    struct Case {
+        const char* value;
+        int units;
+    };
+    const Case cases[] = {{"99999999", 1}, {"100000000", 2},        {"0", 0},
+                          {"1", 1},        {"9999999999999999", 2}, {"10000000000000000", 3}};
     for (const Case& c : cases) {
         Word x[8];
         ASSERT_GT(mp_from_text(x, 8, c.value, 64), 0);
@@ -103,8 +100,7 @@ TEST(Layout, IntUnits)
     EXPECT_EQ(mp_int_units(big), 63);
 }
 
-TEST(Layout, MagnitudeOrdersBySize)
-{
+TEST(Layout, MagnitudeOrdersBySize) {
     Word one[2] = {0x0001, 1}, one_e1[2] = {0x0101, 1};
     Word e8[3] = {0x0002, 0x05F5, 0xE100}, zero[3] = {0x0002, 0, 0};
     EXPECT_EQ(mp_magnitude(one), 435336u);
@@ -113,8 +109,7 @@ TEST(Layout, MagnitudeOrdersBySize)
     EXPECT_EQ(mp_magnitude(zero), 0u);
 }
 
-TEST(Layout, MakeUnitSetLongCopy)
-{
+TEST(Layout, MakeUnitSetLongCopy) {
     Word x[4];
     EXPECT_EQ(mp_make_unit(x, 64), MP_OK);
     EXPECT_EQ(W(x, x + 3), (W{0x8040, 1, 1}));
@@ -129,16 +124,14 @@ TEST(Layout, MakeUnitSetLongCopy)
     EXPECT_EQ(W(y, y + 4), (W{0x0082, 0x1234, 0x5678, 0xEEEE}));
 }
 
-TEST(Layout, SetLimit)
-{
+TEST(Layout, SetLimit) {
     EXPECT_EQ(mp_set_limit(3), MP_BAD_ARGUMENT);
     EXPECT_EQ(mp_set_limit(-1), MP_BAD_ARGUMENT);
     EXPECT_EQ(mp_set_limit(4), MP_OK);
     EXPECT_EQ(mp_set_limit(0), MP_OK);
 }
 
-TEST(Layout, StoragePlan)
-{
+TEST(Layout, StoragePlan) {
     static Word block[32768];
     EXPECT_EQ(mp_setup(block, 9), nullptr);
     Word* next = mp_setup(block, 100);

@@ -12,13 +12,11 @@
 
 using W = std::vector<Word>;
 
-static void number(Word* x, const char* text)
-{
+static void number(Word* x, const char* text) {
     ASSERT_GT(mp_from_text(x, 108, text, int(std::strlen(text))), 0) << text;
 }
 
-static std::string text_of(const MpNumber* x)
-{
+static std::string text_of(const MpNumber* x) {
     static Word work[600];
     static char buf[4000];
     mp_set_work_area(work, 600);
@@ -28,9 +26,8 @@ static std::string text_of(const MpNumber* x)
 }
 
 class Operations : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         mp_init();
         mp_set_limit(0);
     }
@@ -44,8 +41,7 @@ struct BinaryCase {
     const char* expect;
 };
 
-TEST_F(Operations, ListedCases)
-{
+TEST_F(Operations, ListedCases) {
     const BinaryCase cases[] = {
         {"1", "3", 3, EXP_GIVEN, ROUND_DOWN, -1, "+0.33333333"},
         {"1", "3", 3, EXP_GIVEN, ROUND_HALF_UP, -1, "+0.33333333"},
@@ -86,8 +82,7 @@ TEST_F(Operations, ListedCases)
     EXPECT_EQ(mpz_cmp(v.mantissa.v, m.v), 0);
 }
 
-TEST_F(Operations, SmallFormsAndCuts)
-{
+TEST_F(Operations, SmallFormsAndCuts) {
     Word x[40];
     number(x, "-2.5");
     EXPECT_EQ(mp_mul_small(x, 1, EXP_GIVEN, ROUND_HALF_UP, 0), MP_OK);
@@ -95,8 +90,7 @@ TEST_F(Operations, SmallFormsAndCuts)
     number(x, "1.23456789012345678901234567890123456789012345678901234567890123456789012");
     ASSERT_EQ(mp_exponent(x), -9);
     mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, -8);
-    EXPECT_EQ(text_of(x),
-              "+1.2345678901234567890123456789012345678901234567890123456789012345");
+    EXPECT_EQ(text_of(x), "+1.2345678901234567890123456789012345678901234567890123456789012345");
     number(x, "2.5");
     mp_mul_small(x, -3, EXP_NATURAL, ROUND_DOWN, 0);
     EXPECT_EQ(text_of(x), "-7.50000000");
@@ -107,8 +101,7 @@ TEST_F(Operations, SmallFormsAndCuts)
     EXPECT_EQ(text_of(x), "+1");
 }
 
-TEST_F(Operations, RemainderTarget)
-{
+TEST_F(Operations, RemainderTarget) {
     Word x[10], r[10];
     number(x, "7");
     mp_set_remainder_target(r);
@@ -130,8 +123,7 @@ TEST_F(Operations, RemainderTarget)
     EXPECT_EQ(W(r, r + 2), (W{0x0001, 0x0000})); // canonical zero
 }
 
-TEST_F(Operations, DivisionByZeroLeavesXAlone)
-{
+TEST_F(Operations, DivisionByZeroLeavesXAlone) {
     Word x[10], z[4] = {0x0003, 0, 0, 0};
     number(x, "7.5");
     W before(x, x + 4);
@@ -142,8 +134,7 @@ TEST_F(Operations, DivisionByZeroLeavesXAlone)
 
 // A sum whose first operand would be brought up past the length limit fails and leaves it
 // as it was: the caller's room is sized by that limit. Under the limit the sum is made.
-TEST_F(Operations, ASumThatWouldGrowPastTheLengthLimitLeavesXAlone)
-{
+TEST_F(Operations, ASumThatWouldGrowPastTheLengthLimitLeavesXAlone) {
     static Word x[2200], y[4];
     struct Case {
         int units; // x = 10^(8 units), y = 3
@@ -169,8 +160,7 @@ TEST_F(Operations, ASumThatWouldGrowPastTheLengthLimitLeavesXAlone)
     mp_set_limit(0);
 }
 
-TEST_F(Operations, RoundingUpCarriesIntoANewWord)
-{
+TEST_F(Operations, RoundingUpCarriesIntoANewWord) {
     Word x[10] = {0x0001, 0xFFFF}, y[2] = {0x0001, 1};
     Word r3[2] = {0x0001, 3};
     // 0xFFFF * 3 + 1 divided by 3: quotient 0xFFFF with a remainder, rounded up.
@@ -182,11 +172,11 @@ TEST_F(Operations, RoundingUpCarriesIntoANewWord)
     EXPECT_EQ(W(x, x + 3), (W{0x0002, 0x0001, 0x0000}));
 }
 
-TEST_F(Operations, DoubleAndHalve)
-{
+TEST_F(Operations, DoubleAndHalve) {
     static Word x[300];
     mp_write_header(x, 5, 1, 127);
-    for (int i = 1; i <= 127; i++) x[i] = 0x8000;
+    for (int i = 1; i <= 127; i++)
+        x[i] = 0x8000;
     mp_double(x);
     MpHeader h = mp_read_header(x);
     EXPECT_EQ(h.hdr_words, 2);
@@ -197,9 +187,13 @@ TEST_F(Operations, DoubleAndHalve)
     EXPECT_EQ(x[3], 1);
     EXPECT_EQ(x[129], 0);
 
-    struct Case { int exact, round, min_exp; int status; const char* expect; };
-    const Case cases[] = {{0, 0, 0, 2, "+3"}, {0, 1, 0, 3, "+4"}, {1, 0, -1, 1, "+3.50000000"},
-                          {1, 0, 0, 2, "+3"}};
+    struct Case {
+        int exact, round, min_exp;
+        int status;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 2, "+3"}, {0, 1, 0, 3, "+4"}, {1, 0, -1, 1, "+3.50000000"}, {1, 0, 0, 2, "+3"}};
     for (const Case& c : cases) {
         Word s[10];
         number(s, "7");
@@ -220,8 +214,7 @@ struct Operand {
     int negative;
 };
 
-static Operand random_operand(Rng& rng, int max_words, int exp_spread = 20)
-{
+static Operand random_operand(Rng& rng, int max_words, int exp_spread = 20) {
     Operand o;
     o.mantissa = rng.mantissa(rng.range(1, max_words));
     o.exp = rng.range(-exp_spread, exp_spread);
@@ -239,16 +232,14 @@ struct Placed {
     int room;
 };
 
-static void place(Placed* p, const Operand& o, int room)
-{
+static void place(Placed* p, const Operand& o, int room) {
     p->buf.assign(1 + room + GUARDS, GUARD);
     p->x = p->buf.data() + 1;
     p->room = room;
     store_words(p->x, o.mantissa, o.exp, o.negative);
 }
 
-static bool guards_intact(const Placed& p)
-{
+static bool guards_intact(const Placed& p) {
     if (p.buf[0] != GUARD) return false;
     for (int i = 0; i < GUARDS; i++) {
         if (p.buf[1 + p.room + i] != GUARD) return false;
@@ -256,14 +247,12 @@ static bool guards_intact(const Placed& p)
     return true;
 }
 
-static int power_words(int units)
-{
+static int power_words(int units) {
     return units > 0 ? mp_words_for_units(units) : 0;
 }
 
 static void expect_value(const MpNumber* x, const Z& mantissa, int exp, int negative,
-                         const char* what)
-{
+                         const char* what) {
     Value v = value_of(x);
     ASSERT_EQ(mpz_cmp(v.mantissa.v, mantissa.v), 0) << what;
     ASSERT_EQ(v.exp, exp) << what;
@@ -271,8 +260,7 @@ static void expect_value(const MpNumber* x, const Z& mantissa, int exp, int nega
 }
 
 // a + b or a - b at b's exponent, against GMP.
-static void check_add_sub(Rng& rng, const Operand& a, const Operand& b)
-{
+static void check_add_sub(Rng& rng, const Operand& a, const Operand& b) {
     int mode = rng.below(3), subtract = rng.below(2);
     int up = a.exp > b.exp ? power_words(a.exp - b.exp) : 0;
     int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
@@ -300,8 +288,7 @@ static void check_add_sub(Rng& rng, const Operand& a, const Operand& b)
     expect_value(p.x, r, b.exp, negative, "add/sub");
 }
 
-TEST_F(Operations, RandomAddSubAgainstGmp)
-{
+TEST_F(Operations, RandomAddSubAgainstGmp) {
     Rng rng(2024);
     for (int i = 0; i < 6000; i++) {
         Operand a = random_operand(rng, i < 5000 ? 12 : 130);
@@ -311,21 +298,21 @@ TEST_F(Operations, RandomAddSubAgainstGmp)
     }
 }
 
-static int natural_exponent(const Operand& a, const Operand& b, int divide)
-{
+static int natural_exponent(const Operand& a, const Operand& b, int divide) {
     return divide ? a.exp - b.exp : a.exp + b.exp;
 }
 
 // a * b or a / b in every round mode, against GMP.
 static void check_mul_div(Rng& rng, const Operand& a, const Operand& b, int divide, int emode,
-                          int given)
-{
+                          int given) {
     static Word rem[300];
     int la = int(a.mantissa.size()), lb = int(b.mantissa.size());
     int rmode = rng.below(3);
     int natural = natural_exponent(a, b, divide);
-    int er = emode == EXP_GIVEN ? given : emode == EXP_FIRST ? a.exp
-             : emode == EXP_SECOND ? b.exp : natural;
+    int er = emode == EXP_GIVEN    ? given
+             : emode == EXP_FIRST  ? a.exp
+             : emode == EXP_SECOND ? b.exp
+                                   : natural;
     int shift = natural - er;
     Z ma, mb;
     words_to_z(ma, a.mantissa.data(), la);
@@ -367,8 +354,7 @@ static void check_mul_div(Rng& rng, const Operand& a, const Operand& b, int divi
     }
 }
 
-TEST_F(Operations, RandomMulDivAgainstGmp)
-{
+TEST_F(Operations, RandomMulDivAgainstGmp) {
     Rng rng(7);
     for (int i = 0; i < 8000; i++) {
         Operand a = random_operand(rng, i < 6000 ? 12 : 100);
@@ -382,8 +368,7 @@ TEST_F(Operations, RandomMulDivAgainstGmp)
 
 // Exponents further apart than the power table reaches: rescalings of 64 to about 800 units
 // either way, and downward ones across the whole exponent range.
-TEST_F(Operations, RandomFarExponentsAgainstGmp)
-{
+TEST_F(Operations, RandomFarExponentsAgainstGmp) {
     Rng rng(64);
     for (int i = 0; i < 1500; i++) {
         Operand a = random_operand(rng, 100, 400);
@@ -408,8 +393,7 @@ TEST_F(Operations, RandomFarExponentsAgainstGmp)
     }
 }
 
-TEST_F(Operations, RandomSmallFormsAgainstGmp)
-{
+TEST_F(Operations, RandomSmallFormsAgainstGmp) {
     Rng rng(31);
     for (int i = 0; i < 6000; i++) {
         Operand a = random_operand(rng, i < 5000 ? 12 : 120);
@@ -447,8 +431,7 @@ TEST_F(Operations, RandomSmallFormsAgainstGmp)
 // Mantissa words a quotient keeps as the division kernel leaves it: n - m + 1 places for an
 // n-word dividend and an m-word divisor, the first dropped when zero, grown when rounding
 // carried out of them.
-static int kernel_quotient_words(int n, int m, const Z& q)
-{
+static int kernel_quotient_words(int n, int m, const Z& q) {
     int words = z_words(q);
     if (n < m) return words;
     int places = n - m + 1;
@@ -458,8 +441,7 @@ static int kernel_quotient_words(int n, int m, const Z& q)
 
 // The cut by one (x * +-1 to a coarser exponent), as the functions cut their values: the
 // value, and the length the product by one and the division by 10^(8k) leave, from GMP.
-TEST_F(Operations, RandomCutsByOneAgainstGmp)
-{
+TEST_F(Operations, RandomCutsByOneAgainstGmp) {
     Rng rng(77);
     for (int i = 0; i < 4000; i++) {
         Operand a = random_operand(rng, i < 3000 ? 12 : 120);

@@ -10,8 +10,7 @@
 
 using W = std::vector<Word>;
 
-static void expect_power(const Word* p, int len, int k)
-{
+static void expect_power(const Word* p, int len, int k) {
     Z got, expect;
     words_to_z(got, p, len);
     ten_to_8k(expect, k);
@@ -19,8 +18,7 @@ static void expect_power(const Word* p, int len, int k)
     EXPECT_EQ(len, z_words(expect)) << "k=" << k;
 }
 
-TEST(Powers, TableHoldsTheFirst63Powers)
-{
+TEST(Powers, TableHoldsTheFirst63Powers) {
     mp_init();
     EXPECT_EQ(mp_init(), 1);
     const Word* p;
@@ -36,8 +34,7 @@ TEST(Powers, TableHoldsTheFirst63Powers)
     EXPECT_EQ(mp_power(63, &p), 105);
 }
 
-TEST(Powers, WordsForUnitsMatchesGmpEverywhere)
-{
+TEST(Powers, WordsForUnitsMatchesGmpEverywhere) {
     EXPECT_EQ(mp_words_for_units(0), 0);
     EXPECT_EQ(mp_words_for_units(2001), 0);
     EXPECT_EQ(mp_words_for_units(1), 2);
@@ -51,8 +48,7 @@ TEST(Powers, WordsForUnitsMatchesGmpEverywhere)
     }
 }
 
-TEST(Powers, MakePowerBeyondTheTable)
-{
+TEST(Powers, MakePowerBeyondTheTable) {
     mp_init();
     static Word dst[400];
     int len = mp_make_power(dst, 130);
@@ -61,8 +57,7 @@ TEST(Powers, MakePowerBeyondTheTable)
     EXPECT_EQ(dst[0], 1);
 }
 
-TEST(Powers, PowerBitsMatchGmpUpToTheWidestRescaling)
-{
+TEST(Powers, PowerBitsMatchGmpUpToTheWidestRescaling) {
     Z p(1), step;
     ten_to_8k(step, 1);
     for (int n = 0; n <= 32767; n++) {
@@ -71,8 +66,7 @@ TEST(Powers, PowerBitsMatchGmpUpToTheWidestRescaling)
     }
 }
 
-TEST(Powers, WithoutACacheNoWordPowerAbove63ButEveryRescaling)
-{
+TEST(Powers, WithoutACacheNoWordPowerAbove63ButEveryRescaling) {
     static Word block[32768];
     mp_setup(block, 100);
     const Word* p;
@@ -103,8 +97,7 @@ TEST(Powers, WithoutACacheNoWordPowerAbove63ButEveryRescaling)
 
 // Rescaled mantissas against GMP: up, then down from values placed around the multiples of
 // the power and its half, where the round modes part.
-TEST(Powers, RescalingByManyUnitsInEveryMode)
-{
+TEST(Powers, RescalingByManyUnitsInEveryMode) {
     mp_init();
     static Word w[16000];
     const int units[] = {64, 65, 100, 126, 127, 150, 189, 400, 1000, 1999, 2000, 2001, 2500, 3500};
@@ -174,8 +167,7 @@ struct ScaleCase {
     const char* expect;
 };
 
-TEST(Powers, ScaleDownRoundsInEveryMode)
-{
+TEST(Powers, ScaleDownRoundsInEveryMode) {
     mp_init();
     const ScaleCase cases[] = {
         {"150000000", ROUND_DOWN, "1"},       {"150000000", ROUND_UP, "2"},
@@ -204,8 +196,7 @@ TEST(Powers, ScaleDownRoundsInEveryMode)
     EXPECT_EQ(W(grow.begin(), grow.begin() + 2), (W{0x0001, 0x0000}));
 }
 
-TEST(Powers, ScaleRandomAgainstGmp)
-{
+TEST(Powers, ScaleRandomAgainstGmp) {
     mp_init();
     Rng rng(99);
     for (int i = 0; i < 2000; i++) {
@@ -228,8 +219,7 @@ TEST(Powers, ScaleRandomAgainstGmp)
     }
 }
 
-TEST(Powers, CacheBuildsEvictsAndAges)
-{
+TEST(Powers, CacheBuildsEvictsAndAges) {
     static Word area[4000];
     mp_init();
     mp_set_power_cache(area, 1000);
@@ -253,7 +243,8 @@ TEST(Powers, CacheBuildsEvictsAndAges)
     EXPECT_EQ(mp_library.cache_slots[2].index, 0);
     // Aging: a new slot's predecessors keep counts of at least 1.
     mp_set_power_cache(area, 4000);
-    for (int i = 0; i < 5; i++) mp_power(70, &p);
+    for (int i = 0; i < 5; i++)
+        mp_power(70, &p);
     mp_power(80, &p);
     EXPECT_EQ(mp_library.cache_slots[0].uses, 1);
     EXPECT_EQ(mp_library.cache_slots[1].uses, 1);
@@ -262,7 +253,8 @@ TEST(Powers, CacheBuildsEvictsAndAges)
         expect_power(p, len, n);
     }
     int used = 0;
-    while (used < MP_CACHE_SLOTS && mp_library.cache_slots[used].index) used++;
+    while (used < MP_CACHE_SLOTS && mp_library.cache_slots[used].index)
+        used++;
     EXPECT_EQ(used, MP_CACHE_SLOTS);
     static Word block[32768];
     mp_setup(block, 100); // back to the calculator's plan: no cache

@@ -9,8 +9,7 @@
 
 using W = std::vector<Word>;
 
-static int from(Word* x, const char* text, int capacity = 107)
-{
+static int from(Word* x, const char* text, int capacity = 107) {
     return mp_from_text(x, capacity, text, int(std::strlen(text)) + 1);
 }
 
@@ -20,8 +19,7 @@ struct FromCase {
     W words;
 };
 
-TEST(FromText, ListedCases)
-{
+TEST(FromText, ListedCases) {
     mp_init();
     const FromCase cases[] = {
         {"0", 3, {0x0002, 0, 0}},
@@ -55,8 +53,7 @@ TEST(FromText, ListedCases)
     }
 }
 
-TEST(FromText, ArgumentChecksAndCapacity)
-{
+TEST(FromText, ArgumentChecksAndCapacity) {
     Word x[110];
     EXPECT_EQ(mp_from_text(x, 2, "1", 1), -MP_BAD_ARGUMENT);
     EXPECT_EQ(mp_from_text(x, 109, "1", 1), -MP_BAD_ARGUMENT);
@@ -69,7 +66,8 @@ TEST(FromText, ArgumentChecksAndCapacity)
     Word guarded[12];
     std::memset(guarded, 0xEE, sizeof guarded);
     EXPECT_EQ(mp_from_text(guarded, 6, "123456789012345678901234567890", 30), -MP_TOO_LONG);
-    for (int i = 6; i < 12; i++) EXPECT_EQ(guarded[i], 0xEEEE); // nothing past the capacity
+    for (int i = 6; i < 12; i++)
+        EXPECT_EQ(guarded[i], 0xEEEE); // nothing past the capacity
     // 18 integer digits: a first group of 2 and two of 8
     ASSERT_EQ(from(x, "123456789012345678"), 5);
     Value v = value_of(x);
@@ -78,22 +76,24 @@ TEST(FromText, ArgumentChecksAndCapacity)
 }
 
 // Random numerals: the value is the digits as an integer, scaled to whole fraction groups.
-TEST(FromText, RandomAgainstGmp)
-{
+TEST(FromText, RandomAgainstGmp) {
     Rng rng(5);
     for (int i = 0; i < 3000; i++) {
         int ni = rng.range(0, 200), nf = rng.range(0, 200);
         if (ni + nf == 0) ni = 1;
         std::string s;
         if (rng.below(3) == 0) s += '-';
-        for (int k = 0; k < ni; k++) s += char('0' + rng.below(10));
+        for (int k = 0; k < ni; k++)
+            s += char('0' + rng.below(10));
         bool point = nf > 0 || rng.below(2);
         if (point) s += '.';
-        for (int k = 0; k < nf; k++) s += char('0' + rng.below(10));
+        for (int k = 0; k < nf; k++)
+            s += char('0' + rng.below(10));
         Word x[110];
         int r = from(x, s.c_str());
         std::string digits;
-        for (char c : s) if (c >= '0' && c <= '9') digits += c;
+        for (char c : s)
+            if (c >= '0' && c <= '9') digits += c;
         int groups = (nf + 7) / 8;
         digits += std::string(8 * groups - nf, '0');
         Z expect;
@@ -112,22 +112,19 @@ TEST(FromText, RandomAgainstGmp)
 }
 
 class ToText : public ::testing::Test {
-protected:
+  protected:
     Word work[600];
     char buf[1100];
-    void SetUp() override
-    {
+    void SetUp() override {
         mp_init();
         mp_set_work_area(work, 600);
     }
-    std::string fixed(const MpNumber* x, int size = 1000)
-    {
+    std::string fixed(const MpNumber* x, int size = 1000) {
         EXPECT_EQ(mp_load_work(x), MP_OK);
         int at = mp_work_to_text(buf + 50, size);
         return at < 0 ? "refused" : std::string(buf + 50 + at);
     }
-    std::string sci(const MpNumber* x, int digits, int size = 511)
-    {
+    std::string sci(const MpNumber* x, int digits, int size = 511) {
         EXPECT_EQ(mp_load_work(x), MP_OK);
         int at = mp_work_to_sci_text(buf + 50, size, digits);
         return at < 0 ? "refused" : std::string(buf + 50 + at);
@@ -140,8 +137,7 @@ struct FixedCase {
     const char* expect;
 };
 
-TEST_F(ToText, FixedListedCases)
-{
+TEST_F(ToText, FixedListedCases) {
     const FixedCase cases[] = {
         {"314000000", -1, 0, "+3.14000000"},
         {"5", 0, 0, "+5"},
@@ -167,8 +163,7 @@ TEST_F(ToText, FixedListedCases)
     EXPECT_EQ(work[3], 0); // the work area is used up
 }
 
-TEST_F(ToText, SciListedCases)
-{
+TEST_F(ToText, SciListedCases) {
     Word x[40];
     Z pi;
     mpz_set_str(pi.v, "31415926535897932384626433832795028841971693993751058209749445923", 10);
@@ -187,21 +182,20 @@ TEST_F(ToText, SciListedCases)
     EXPECT_EQ(sci(x, 481), "refused");
 }
 
-TEST_F(ToText, RefusesWhatDoesNotFitAndWritesNothingBefore)
-{
+TEST_F(ToText, RefusesWhatDoesNotFitAndWritesNothingBefore) {
     std::memset(buf, 'G', sizeof buf);
     Word x[4] = {0x0001, 5};
     EXPECT_EQ(fixed(x, 1), "refused");
     Word big[4] = {0x3F01, 5}; // 5 * 10^504
     EXPECT_EQ(fixed(big, 400), "refused");
-    for (int i = 0; i < 50; i++) ASSERT_EQ(buf[i], 'G');
+    for (int i = 0; i < 50; i++)
+        ASSERT_EQ(buf[i], 'G');
     EXPECT_EQ(fixed(big, 600).size(), 506u);
 }
 
 // Random numbers: the fixed text is GMP's decimal digits with the point placed by hand, the
 // exponential text its leading digits.
-TEST_F(ToText, RandomAgainstGmp)
-{
+TEST_F(ToText, RandomAgainstGmp) {
     Rng rng(11);
     for (int i = 0; i < 3000; i++) {
         int n = rng.range(1, 90), e = rng.range(-12, 3), neg = rng.below(2);
@@ -219,7 +213,8 @@ TEST_F(ToText, RandomAgainstGmp)
         } else {
             size_t frac = size_t(-8 * e);
             if (digits.size() <= frac) digits = std::string(frac + 1 - digits.size(), '0') + digits;
-            expect = digits.substr(0, digits.size() - frac) + "." + digits.substr(digits.size() - frac);
+            expect =
+                digits.substr(0, digits.size() - frac) + "." + digits.substr(digits.size() - frac);
         }
         ASSERT_EQ(fixed(x), (neg ? "-" : "+") + expect);
 
@@ -231,11 +226,11 @@ TEST_F(ToText, RandomAgainstGmp)
             all.resize(all.size() - 8);
             ee++;
         }
-        std::string field = all.size() >= size_t(d) ? all.substr(0, d)
-                                                   : all + std::string(d - all.size(), '0');
+        std::string field =
+            all.size() >= size_t(d) ? all.substr(0, d) : all + std::string(d - all.size(), '0');
         long exp10 = zero ? 0 : 8L * ee + long(all.size());
-        std::string s = std::string(neg ? "-" : "+") + "." + field + "e" +
-                        (exp10 < 0 ? "-" : "+") + std::to_string(exp10 < 0 ? -exp10 : exp10);
+        std::string s = std::string(neg ? "-" : "+") + "." + field + "e" + (exp10 < 0 ? "-" : "+") +
+                        std::to_string(exp10 < 0 ? -exp10 : exp10);
         ASSERT_EQ(sci(x, d), s);
     }
 }

@@ -2,28 +2,34 @@
 #include "expr_fixture.h"
 
 class ApplyTest : public ExprTest {
-protected:
+  protected:
     Word x_area[400] = {};
     Word y_area[400] = {};
     MpNumber* x = x_area;
     MpNumber* y = y_area;
 
-    void set(MpNumber* dst, const char* numeral) { ASSERT_GT(mp_from_text(dst, LITERAL_CAPACITY, numeral, 512), 2); }
+    void set(MpNumber* dst, const char* numeral) {
+        ASSERT_GT(mp_from_text(dst, LITERAL_CAPACITY, numeral, 512), 2);
+    }
     // A number of about `words` words: 10^(digits) - 1 at exponent e.
-    void set_long(MpNumber* dst, int words, int e)
-    {
+    void set_long(MpNumber* dst, int words, int e) {
         mpz_class m;
         mpz_ui_pow_ui(m.get_mpz_t(), 2, 16 * static_cast<unsigned>(words - 1) - 1);
         store_number(dst, m, e);
     }
 };
 
-TEST_F(ApplyTest, AddSubAlignsToTheFinerExponent)
-{
-    struct Case { const char* x; const char* y; int token; const char* expected; int exponent; };
+TEST_F(ApplyTest, AddSubAlignsToTheFinerExponent) {
+    struct Case {
+        const char* x;
+        const char* y;
+        int token;
+        const char* expected;
+        int exponent;
+    };
     const Case cases[] = {
-        {"2", "1.5", 1, "7/2", -1},      // e1 > e2: the destination is extended
-        {"1.5", "2", 1, "7/2", -1},      // e1 < e2: an extended copy of the right operand
+        {"2", "1.5", 1, "7/2", -1}, // e1 > e2: the destination is extended
+        {"1.5", "2", 1, "7/2", -1}, // e1 < e2: an extended copy of the right operand
         {"1.5", "2", 2, "-1/2", -1},
         {"-3", "5", 2, "-8", 0},
         {"0.000000001", "1.5", 1, "1500000001/1000000000", -2},
@@ -37,8 +43,7 @@ TEST_F(ApplyTest, AddSubAlignsToTheFinerExponent)
     }
 }
 
-TEST_F(ApplyTest, AddSubDropsTheFinerUnitsWhenTheCoarserOperandWouldPassTheLimit)
-{
+TEST_F(ApplyTest, AddSubDropsTheFinerUnitsWhenTheCoarserOperandWouldPassTheLimit) {
     // 95 words at exponent 0 cannot take 9 more units within 100 words.
     const char* tiny = "0.000000000000000000000000000000000000000000000000000000000000000000000005";
     set_long(x, 95, 0);
@@ -55,8 +60,7 @@ TEST_F(ApplyTest, AddSubDropsTheFinerUnitsWhenTheCoarserOperandWouldPassTheLimit
     EXPECT_EQ(mp_exponent(x), 0);
 }
 
-TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit)
-{
+TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit) {
     set(x, "1.25");
     set(y, "2");
     ASSERT_EQ(apply_operator(x, y, 1, -1, EXPR_WORD_LIMIT), 0);
@@ -78,8 +82,7 @@ TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit)
     EXPECT_EQ(mp_exponent(x), 0);
 }
 
-TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent)
-{
+TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent) {
     // 90 words at exponent 0 cannot reach -9 within 100 words: a product keeps it exact at its
     // own exponent, sqrt reduces it there, sin refuses it.
     set_long(x, 90, 0);
@@ -112,8 +115,7 @@ TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent)
     EXPECT_EQ(value_of(y), 0);
 }
 
-TEST_F(ApplyTest, UnknownOperatorTokens)
-{
+TEST_F(ApplyTest, UnknownOperatorTokens) {
     for (int token : {0, 6, 7, 22, 0x40, 0xC1}) {
         set(x, "1");
         set(y, "2");
@@ -121,8 +123,7 @@ TEST_F(ApplyTest, UnknownOperatorTokens)
     }
 }
 
-TEST_F(ApplyTest, ProductsWithinTheLimit)
-{
+TEST_F(ApplyTest, ProductsWithinTheLimit) {
     // The exact product of two 60-word numbers is 119 words: brought from -60 to the working
     // exponent it drops 51 units and fits.
     set_long(x, 60, -30);
@@ -152,8 +153,7 @@ TEST_F(ApplyTest, ProductsWithinTheLimit)
     EXPECT_EQ(value_of(x), rational("9/4"));
 }
 
-TEST_F(ApplyTest, QuotientsWithinTheLimit)
-{
+TEST_F(ApplyTest, QuotientsWithinTheLimit) {
     set(x, "1");
     set(y, "3");
     EXPECT_EQ(div_within_limit(x, y, -1, EXPR_WORD_LIMIT), 0);
@@ -175,8 +175,7 @@ TEST_F(ApplyTest, QuotientsWithinTheLimit)
     EXPECT_EQ(div_within_limit(x, y, 0, EXPR_WORD_LIMIT), 9);
 }
 
-TEST_F(ApplyTest, RoomEachOperationMayUse)
-{
+TEST_F(ApplyTest, RoomEachOperationMayUse) {
     set_long(x, 30, -9);
     set_long(y, 40, -9);
     EXPECT_EQ(operation_room(x, y, 1, TEST_WORK_EXP, EXPR_WORD_LIMIT), 103);

@@ -7,18 +7,20 @@
 using Tokens = std::vector<unsigned char>;
 
 class CompileTest : public ExprTest {
-protected:
-    Tokens postfix() const
-    {
+  protected:
+    Tokens postfix() const {
         Tokens out;
-        for (int i = 1; code[i] != 0; ++i) out.push_back(code[i]);
+        for (int i = 1; code[i] != 0; ++i)
+            out.push_back(code[i]);
         return out;
     }
 };
 
-TEST_F(CompileTest, ValidExpressionsGivePostfixCode)
-{
-    struct Case { const char* text; Tokens code; };
+TEST_F(CompileTest, ValidExpressionsGivePostfixCode) {
+    struct Case {
+        const char* text;
+        Tokens code;
+    };
     const Case cases[] = {
         {"1+2", {0xC1, 0xC2, 1}},
         {"  1 + 2  ", {0xC1, 0xC2, 1}},
@@ -58,22 +60,20 @@ TEST_F(CompileTest, ValidExpressionsGivePostfixCode)
     }
 }
 
-TEST_F(CompileTest, InvalidExpressionsGiveNine)
-{
+TEST_F(CompileTest, InvalidExpressionsGiveNine) {
     const char* cases[] = {
-        "", "    ", "|1+2", "  ;1",                 // no operand
-        "-a", "-(1)", "-pai", "-sin 1", "+a",      // only numerals take a sign
-        "sinx", "Sin(1)", "ab", "xyz", "sin -1",   // no such name; sign after a function
-        ".5", "1.2.3", "-", "1..2",                // not numerals
-        "2 3", "a b", "2(3)", "(2)3", "pai2", "2 pai", "(1)(2)",
-        "2+", "(2", "2)", "*2", "2*", "()", "sin", "sin()", "1+|2",
-        "1 # 2", "a_b", "1+2)|", "!", "5%",
+        "",     "    ",   "|1+2", "  ;1",             // no operand
+        "-a",   "-(1)",   "-pai", "-sin 1", "+a",     // only numerals take a sign
+        "sinx", "Sin(1)", "ab",   "xyz",    "sin -1", // no such name; sign after a function
+        ".5",   "1.2.3",  "-",    "1..2",             // not numerals
+        "2 3",  "a b",    "2(3)", "(2)3",   "pai2",   "2 pai", "(1)(2)", "2+",    "(2", "2)", "*2",
+        "2*",   "()",     "sin",  "sin()",  "1+|2",   "1 # 2", "a_b",    "1+2)|", "!",  "5%",
     };
-    for (const char* text : cases) EXPECT_EQ(compile(text), 9) << '"' << text << '"';
+    for (const char* text : cases)
+        EXPECT_EQ(compile(text), 9) << '"' << text << '"';
 }
 
-TEST_F(CompileTest, LiteralsAreStoredInOrderAndNormalised)
-{
+TEST_F(CompileTest, LiteralsAreStoredInOrderAndNormalised) {
     ASSERT_EQ(compile("-.5 + 12345678901234567890 * 0.000000001 - 0007"), 0);
     const MpNumber* first = literals;
     const MpNumber* second = first + mp_length(first);
@@ -87,10 +87,10 @@ TEST_F(CompileTest, LiteralsAreStoredInOrderAndNormalised)
     EXPECT_EQ(mp_length(fourth), 2); // leading zero words dropped
 }
 
-TEST_F(CompileTest, SixtyThreeLiteralsAndNoMore)
-{
+TEST_F(CompileTest, SixtyThreeLiteralsAndNoMore) {
     std::string text = "1";
-    for (int i = 2; i <= 63; ++i) text += "+1";
+    for (int i = 2; i <= 63; ++i)
+        text += "+1";
     ASSERT_EQ(compile(text.c_str()), 0);
     const Tokens tokens = postfix();
     EXPECT_EQ(tokens[tokens.size() - 2], 0xFF); // the 63rd literal, before the last "+"
@@ -98,14 +98,15 @@ TEST_F(CompileTest, SixtyThreeLiteralsAndNoMore)
     EXPECT_EQ(compile(text.c_str()), 9);
 }
 
-TEST_F(CompileTest, LiteralsNeverPassTheEndOfTheLiteralArea)
-{
+TEST_F(CompileTest, LiteralsNeverPassTheEndOfTheLiteralArea) {
     const Word sentinel = 0xA5A5;
     Word area[EXPR_LITERAL_BYTES / 2 + 200];
-    for (Word& w : area) w = sentinel;
+    for (Word& w : area)
+        w = sentinel;
     const std::string numeral(480, '9'); // 101 words each
     std::string text = numeral;
-    for (int i = 0; i < 5; ++i) text += "+" + numeral;
+    for (int i = 0; i < 5; ++i)
+        text += "+" + numeral;
     EXPECT_EQ(expr_compile(code, area, nullptr, text.c_str(), TEST_MEMORY_NAMES), 9);
     for (int i = EXPR_LITERAL_BYTES / 2; i < EXPR_LITERAL_BYTES / 2 + 200; ++i)
         ASSERT_EQ(area[i], sentinel) << i;
@@ -114,32 +115,34 @@ TEST_F(CompileTest, LiteralsNeverPassTheEndOfTheLiteralArea)
     EXPECT_EQ(expr_compile(code, area, nullptr, text.c_str(), TEST_MEMORY_NAMES), 0);
 }
 
-TEST_F(CompileTest, LiteralTooLongForItsCapacity)
-{
+TEST_F(CompileTest, LiteralTooLongForItsCapacity) {
     const std::string accepted(505, '9');
     const std::string refused(506, '9');
     EXPECT_EQ(compile(accepted.c_str()), 0);
     EXPECT_EQ(compile(refused.c_str()), 9);
 }
 
-TEST_F(CompileTest, CodeNeverPassesTheEndOfItsBuffer)
-{
+TEST_F(CompileTest, CodeNeverPassesTheEndOfItsBuffer) {
     unsigned char buffer[EXPR_CODE_BYTES + 64];
-    for (unsigned char& b : buffer) b = 0xEE;
+    for (unsigned char& b : buffer)
+        b = 0xEE;
     std::string text = "a";
-    for (int i = 0; i < 200; ++i) text += "+a";
+    for (int i = 0; i < 200; ++i)
+        text += "+a";
     EXPECT_EQ(expr_compile(buffer, literals, nullptr, text.c_str(), TEST_MEMORY_NAMES), 9);
-    for (int i = EXPR_CODE_BYTES; i < EXPR_CODE_BYTES + 64; ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
+    for (int i = EXPR_CODE_BYTES; i < EXPR_CODE_BYTES + 64; ++i)
+        ASSERT_EQ(buffer[i], 0xEE) << i;
     // The longest code that fits: 254 tokens and the terminators.
     text = "a";
-    for (int i = 0; i < 126; ++i) text += "+a";
+    for (int i = 0; i < 126; ++i)
+        text += "+a";
     EXPECT_EQ(expr_compile(buffer, literals, nullptr, (text + "+a").c_str(), TEST_MEMORY_NAMES), 9);
     EXPECT_EQ(expr_compile(buffer, literals, nullptr, text.c_str(), TEST_MEMORY_NAMES), 0);
 }
 
-TEST_F(CompileTest, ArgumentNamesComeBeforeMemories)
-{
-    EXPECT_EQ(expr_compile(code, literals, "xyw", "x+y*w", TEST_MEMORY_NAMES), 8); // y, w, x are memories too
+TEST_F(CompileTest, ArgumentNamesComeBeforeMemories) {
+    EXPECT_EQ(expr_compile(code, literals, "xyw", "x+y*w", TEST_MEMORY_NAMES),
+              8); // y, w, x are memories too
     EXPECT_EQ(expr_compile(code, literals, "xy", "x+y", "Zab"), 0);
     EXPECT_EQ(postfix(), (Tokens{0x41, 0x42, 1}));
     EXPECT_EQ(expr_compile(code, literals, "q", "a*q+b", "Zab"), 0);
@@ -149,12 +152,15 @@ TEST_F(CompileTest, ArgumentNamesComeBeforeMemories)
     EXPECT_EQ(expr_compile(code, literals, nullptr, "1+2", nullptr), 0);
 }
 
-TEST_F(CompileTest, InvalidNameListsGiveEight)
-{
-    struct Case { const char* args; const char* memories; int status; };
+TEST_F(CompileTest, InvalidNameListsGiveEight) {
+    struct Case {
+        const char* args;
+        const char* memories;
+        int status;
+    };
     const Case cases[] = {
-        {"xx", "Zab", 8},      {"x y x", nullptr, 8}, {nullptr, "Zaba", 8}, {"a", "Zab", 8},
-        {"x, y", "Zab", 0},    {nullptr, TEST_MEMORY_NAMES, 0},
+        {"xx", "Zab", 8}, {"x y x", nullptr, 8}, {nullptr, "Zaba", 8},
+        {"a", "Zab", 8},  {"x, y", "Zab", 0},    {nullptr, TEST_MEMORY_NAMES, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(expr_compile(code, literals, c.args, "1", c.memories), c.status)

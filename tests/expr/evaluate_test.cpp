@@ -12,23 +12,23 @@ struct ValueCase {
     int exponent;                        // of the accumulator afterwards
 };
 
-static mpq_class q(const char* text) { return rational(text); }
+static mpq_class q(const char* text) {
+    return rational(text);
+}
 
 class EvaluateTest : public ExprTest {
-protected:
-    void check_value(const ValueCase& c)
-    {
+  protected:
+    void check_value(const ValueCase& c) {
         ASSERT_EQ(run(c.text), 0) << c.text;
         EXPECT_EQ(value_of(acc), c.expected()) << c.text;
         EXPECT_EQ(mp_exponent(acc), c.exponent) << c.text;
     }
 };
 
-TEST_F(EvaluateTest, ArithmeticAtTheWorkingExponent)
-{
+TEST_F(EvaluateTest, ArithmeticAtTheWorkingExponent) {
     const ValueCase cases[] = {
         {"1+2", []() -> mpq_class { return q("3"); }, -9},
-        {"7", []() -> mpq_class { return q("7"); }, -9},                    // a lone literal is extended
+        {"7", []() -> mpq_class { return q("7"); }, -9}, // a lone literal is extended
         {"-2.5", []() -> mpq_class { return q("-5/2"); }, -9},
         {"3 -2", []() -> mpq_class { return q("1"); }, -9},
         {"3*-2", []() -> mpq_class { return q("-6"); }, -9},
@@ -45,27 +45,30 @@ TEST_F(EvaluateTest, ArithmeticAtTheWorkingExponent)
         {"0.000000001*0.000000001", []() -> mpq_class { return q("1/1000000000000000000"); }, -9},
         {"10/4/5", []() -> mpq_class { return q("1/2"); }, -9},
         {"2^10", []() -> mpq_class { return q("1024"); }, -9},
-        {"2^3^2", []() -> mpq_class { return q("64"); }, -9},   // from the left: (2^3)^2
-        {"-2^2", []() -> mpq_class { return q("4"); }, -9},     // the sign belongs to the literal
+        {"2^3^2", []() -> mpq_class { return q("64"); }, -9}, // from the left: (2^3)^2
+        {"-2^2", []() -> mpq_class { return q("4"); }, -9},   // the sign belongs to the literal
         {"(-2)^3", []() -> mpq_class { return q("-8"); }, -9},
         {"2^-1", []() -> mpq_class { return q("1/2"); }, -9},
         {"3^-2", []() -> mpq_class { return cut(q("1/9")); }, -9},
         {"(1+2)*(3+4)", []() -> mpq_class { return q("21"); }, -9},
-        {"2*(3+4*(5-6/(7+8)))", []() -> mpq_class { return cut(2 * (3 + 4 * (5 - cut(q("6/15"))))); }, -9},
+        {"2*(3+4*(5-6/(7+8)))",
+         []() -> mpq_class { return cut(2 * (3 + 4 * (5 - cut(q("6/15"))))); }, -9},
         {"1-1", []() -> mpq_class { return q("0"); }, -9},
         {"0/5", []() -> mpq_class { return q("0"); }, -9},
         {"-0.123456789012345678901234567890123456789012345678901234567890123456789012345678",
          []() -> mpq_class {
-             return cut(-q("123456789012345678901234567890123456789012345678901234567890123456789012345678/"
-                           "1000000000000000000000000000000000000000000000000000000000000000000000000000000"));
+             return cut(-q(
+                 "123456789012345678901234567890123456789012345678901234567890123456789012345678/"
+                 "100000000000000000000000000000000000000000000000000000000000000000000000000000"
+                 "0"));
          },
          -9}, // a lone literal is cut
     };
-    for (const ValueCase& c : cases) check_value(c);
+    for (const ValueCase& c : cases)
+        check_value(c);
 }
 
-TEST_F(EvaluateTest, MemoriesAndPi)
-{
+TEST_F(EvaluateTest, MemoriesAndPi) {
     set_memory('a', "1.5");
     set_memory('b', "-4");
     set_memory('Y', "100");
@@ -77,16 +80,24 @@ TEST_F(EvaluateTest, MemoriesAndPi)
         {"Y/b+Z", []() -> mpq_class { return q("-99/4"); }, -9},
         {"a^2", []() -> mpq_class { return q("9/4"); }, -9},
     };
-    for (const ValueCase& c : cases) check_value(c);
+    for (const ValueCase& c : cases)
+        check_value(c);
     // pi is reached through its own reference.
     ASSERT_GT(mp_from_text(mp_areas.pai, LITERAL_CAPACITY, "3.14159265358979323846", 512), 2);
-    check_value({"pai", []() -> mpq_class { return q("314159265358979323846/100000000000000000000"); }, -9});
-    check_value({"2*pai", []() -> mpq_class { return 2 * q("314159265358979323846/100000000000000000000"); }, -9});
+    check_value({"pai",
+                 []() -> mpq_class { return q("314159265358979323846/100000000000000000000"); },
+                 -9});
+    check_value({"2*pai",
+                 []() -> mpq_class { return 2 * q("314159265358979323846/100000000000000000000"); },
+                 -9});
 }
 
-TEST_F(EvaluateTest, OtherWorkingExponents)
-{
-    struct Case { const char* text; int work_exp; mpq_class expected; };
+TEST_F(EvaluateTest, OtherWorkingExponents) {
+    struct Case {
+        const char* text;
+        int work_exp;
+        mpq_class expected;
+    };
     const Case cases[] = {
         {"1/3", -1, cut(q("1/3"), -1)},
         {"2/3", -1, cut(q("2/3"), -1)},
@@ -101,25 +112,25 @@ TEST_F(EvaluateTest, OtherWorkingExponents)
     }
 }
 
-TEST_F(EvaluateTest, FailuresGiveNine)
-{
+TEST_F(EvaluateTest, FailuresGiveNine) {
     set_memory('a', "2");
     const char* cases[] = {
         "b", "a+b", "b*a", "(a+1)*(b+1)", "1/0", "a/(a-a)", "1/(1-1)", "0^-1", "2^40000",
     };
-    for (const char* text : cases) EXPECT_EQ(run(text), 9) << text;
+    for (const char* text : cases)
+        EXPECT_EQ(run(text), 9) << text;
 }
 
-TEST_F(EvaluateTest, SumsKeepTheFinerExponentWithinTheLimit)
-{
+TEST_F(EvaluateTest, SumsKeepTheFinerExponentWithinTheLimit) {
     // 1 + 10^-80 at -9 is cut back to -9 afterwards: the extra fraction units are dropped.
-    ASSERT_EQ(run("1+0.00000000000000000000000000000000000000000000000000000000000000000000000000000001"), 0);
+    ASSERT_EQ(
+        run("1+0.00000000000000000000000000000000000000000000000000000000000000000000000000000001"),
+        0);
     EXPECT_EQ(value_of(acc), q("1"));
     EXPECT_EQ(mp_exponent(acc), -9);
 }
 
-TEST_F(EvaluateTest, IntermediatesThroughTheStackArea)
-{
+TEST_F(EvaluateTest, IntermediatesThroughTheStackArea) {
     set_memory('a', "1");
     set_memory('b', "2");
     set_memory('c', "3");
@@ -132,14 +143,15 @@ TEST_F(EvaluateTest, IntermediatesThroughTheStackArea)
     EXPECT_EQ(value_of(acc), cut(q("3/28")));
 }
 
-TEST_F(EvaluateTest, PendingOperandsUpTo127)
-{
+TEST_F(EvaluateTest, PendingOperandsUpTo127) {
     set_memory('a', "1");
     for (int pending : {127, 128}) {
         unsigned char bytes[EXPR_CODE_BYTES] = {};
         int i = 1;
-        for (int k = 0; k < pending; ++k) bytes[i++] = 0x82;
-        for (int k = 1; k < pending; ++k) bytes[i++] = 1;
+        for (int k = 0; k < pending; ++k)
+            bytes[i++] = 0x82;
+        for (int k = 1; k < pending; ++k)
+            bytes[i++] = 1;
         mp_from_text(acc, LITERAL_CAPACITY, "5", 1);
         const int status = expr_evaluate(acc, bytes, literals, names, nullptr, nullptr, nullptr,
                                          TEST_WORK_EXP, EXPR_WORD_LIMIT);
@@ -153,15 +165,15 @@ TEST_F(EvaluateTest, PendingOperandsUpTo127)
     }
 }
 
-TEST_F(EvaluateTest, StackAreaOverflowIsReported)
-{
+TEST_F(EvaluateTest, StackAreaOverflowIsReported) {
     // A value of 58 words at the working exponent: each pending product keeps one entry.
     mpz_class m;
     mpz_ui_pow_ui(m.get_mpz_t(), 10, 272);
     store_number(memory('a'), m + 1, TEST_WORK_EXP);
     const int length = mp_length(memory('a'));
     std::string text = "a*1";
-    for (int k = 0; k < 20; ++k) text = "a*1+(" + text + ")";
+    for (int k = 0; k < 20; ++k)
+        text = "a*1+(" + text + ")";
     ASSERT_LT(text.size(), 200u);
     testing::internal::CaptureStdout();
     const int status = run(text.c_str());
@@ -173,19 +185,23 @@ TEST_F(EvaluateTest, StackAreaOverflowIsReported)
     const std::string used = out.substr(prefix.size(), out.size() - prefix.size() - 1);
     // The first entry that does not fit with twice its copied operand.
     int k = 1;
-    while (2 + (k - 1) * length + 2 * length <= 800) ++k;
+    while (2 + (k - 1) * length + 2 * length <= 800)
+        ++k;
     EXPECT_EQ(used, std::to_string(2 + (k - 1) * length + 2 * length));
 }
 
-TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
-{
+TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent) {
     // 10^800 at exponent 100 would need far more than 100 words at -9: the operators and a
     // lone operand keep it at its own exponent, the functions refuse it.
     store_number(memory('a'), 1, 100);
     const mpq_class a = value_of(memory('a'));
-    struct Case { const char* text; int status; mpq_class value; };
+    struct Case {
+        const char* text;
+        int status;
+        mpq_class value;
+    };
     const Case cases[] = {
-        {"a", 0, a}, {"a+1", 0, a}, {"1*a", 0, a}, {"a*3", 0, 3 * a}, {"a-a", 0, 0},
+        {"a", 0, a},   {"a+1", 0, a}, {"1*a", 0, a},    {"a*3", 0, 3 * a}, {"a-a", 0, 0},
         {"a/a", 0, 1}, {"5/a", 0, 0}, {"sin(a)", 9, 0}, {"a/3", 9, 0},
     };
     for (const Case& c : cases) {
@@ -196,8 +212,7 @@ TEST_F(EvaluateTest, OperandTooLargeForTheWorkingExponent)
     }
 }
 
-TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea)
-{
+TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea) {
     // Twelve pending products of 58 words fill the area up to word 640; the innermost sum
     // then gets the last entry, and b, far longer than that sum, would be copied over it.
     mpz_class m;
@@ -207,7 +222,8 @@ TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea)
     store_number(memory('b'), m, TEST_WORK_EXP);
     const int a_length = mp_length(memory('a'));
     std::string text = "b-(1+1)";
-    for (int k = 0; k < 12; ++k) text = "a*1+(" + text + ")";
+    for (int k = 0; k < 12; ++k)
+        text = "a*1+(" + text + ")";
     const Word z_before = names[0][0];
     testing::internal::CaptureStdout();
     const int status = run(text.c_str());
@@ -219,8 +235,7 @@ TEST_F(EvaluateTest, ALongerLeftOperandIsNotCopiedPastTheArea)
                        std::to_string(entry + mp_length(memory('b'))) + ")");
 }
 
-TEST_F(EvaluateTest, TheAccumulatorIsNeverWrittenPastItsRoom)
-{
+TEST_F(EvaluateTest, TheAccumulatorIsNeverWrittenPastItsRoom) {
     mpz_class m;
     mpz_ui_pow_ui(m.get_mpz_t(), 2, 16 * 196 - 1);
     store_number(memory('a'), m, TEST_WORK_EXP); // 198 words with the long header
@@ -235,45 +250,51 @@ TEST_F(EvaluateTest, TheAccumulatorIsNeverWrittenPastItsRoom)
     EXPECT_EQ(names[0][0], z_before);
 }
 
-TEST_F(EvaluateTest, ArgumentVariables)
-{
+TEST_F(EvaluateTest, ArgumentVariables) {
     Word x[8] = {};
     Word y[8] = {};
     mp_from_text(x, 8, "2.5", 3);
     mp_from_text(y, 8, "4", 1);
     ASSERT_EQ(expr_compile(code, literals, "xyw", "x*y+w", "Zab"), 0);
-    EXPECT_EQ(expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP,
-                            EXPR_WORD_LIMIT), 9); // the third argument is missing
+    EXPECT_EQ(
+        expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP, EXPR_WORD_LIMIT),
+        9); // the third argument is missing
     ASSERT_EQ(expr_compile(code, literals, "xy", "x*y-1", "Zab"), 0);
-    ASSERT_EQ(expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP,
-                            EXPR_WORD_LIMIT), 0);
+    ASSERT_EQ(
+        expr_evaluate(acc, code, literals, names, x, y, nullptr, TEST_WORK_EXP, EXPR_WORD_LIMIT),
+        0);
     EXPECT_EQ(value_of(acc), rational("9"));
 }
 
-TEST_F(EvaluateTest, MalformedCodeIsRefused)
-{
+TEST_F(EvaluateTest, MalformedCodeIsRefused) {
     set_memory('a', "1");
-    struct Case { std::vector<unsigned char> tokens; int status; };
+    struct Case {
+        std::vector<unsigned char> tokens;
+        int status;
+    };
     const Case cases[] = {
-        {{}, 0},                   // nothing pushed: the accumulator is left as it is
-        {{1}, 9},                  // an operator without operands
-        {{0x82, 1}, 9},            // one operand short
-        {{0x82, 0x82, 0x16}, 9},   // no such operator
-        {{0x82, 0x82, 6}, 9},      // parentheses are not operations
-        {{0x82, 0x82}, 9},         // two values left
-        {{0x82, 0x84, 1}, 9},      // unset memory
-        {{0x80}, 9},               // no memory 0x80
-        {{0xB5}, 9},               // past the name table
-        {{0x44}, 9},               // no fourth argument
-        {{0xC9}, 9},               // no ninth literal
-        {{0xC0}, 0},               // the constant one
+        {{}, 0},                 // nothing pushed: the accumulator is left as it is
+        {{1}, 9},                // an operator without operands
+        {{0x82, 1}, 9},          // one operand short
+        {{0x82, 0x82, 0x16}, 9}, // no such operator
+        {{0x82, 0x82, 6}, 9},    // parentheses are not operations
+        {{0x82, 0x82}, 9},       // two values left
+        {{0x82, 0x84, 1}, 9},    // unset memory
+        {{0x80}, 9},             // no memory 0x80
+        {{0xB5}, 9},             // past the name table
+        {{0x44}, 9},             // no fourth argument
+        {{0xC9}, 9},             // no ninth literal
+        {{0xC0}, 0},             // the constant one
     };
     for (const Case& c : cases) {
         unsigned char bytes[EXPR_CODE_BYTES] = {};
-        for (size_t i = 0; i < c.tokens.size(); ++i) bytes[i + 1] = c.tokens[i];
-        for (Word& w : literals) w = 0;
+        for (size_t i = 0; i < c.tokens.size(); ++i)
+            bytes[i + 1] = c.tokens[i];
+        for (Word& w : literals)
+            w = 0;
         EXPECT_EQ(expr_evaluate(acc, bytes, literals, names, nullptr, nullptr, nullptr,
-                                TEST_WORK_EXP, EXPR_WORD_LIMIT), c.status)
+                                TEST_WORK_EXP, EXPR_WORD_LIMIT),
+                  c.status)
             << c.tokens.size() << " tokens, first " << (c.tokens.empty() ? 0 : int(c.tokens[0]));
     }
 }

@@ -15,8 +15,7 @@ constexpr int TEST_MEMORY_WORDS = 210;
 constexpr int TEST_WORK_EXP = -9; // precision 64 places and one guard group
 
 // The exact value of a stored number.
-inline mpq_class value_of(const MpNumber* x)
-{
+inline mpq_class value_of(const MpNumber* x) {
     const MpHeader h = mp_read_header(x);
     mpz_class m;
     mpz_import(m.get_mpz_t(), h.length, 1, sizeof(Word), 0, 0, mp_mantissa(x));
@@ -29,8 +28,7 @@ inline mpq_class value_of(const MpNumber* x)
 }
 
 // v cut towards zero to a multiple of 10^(8e), as the calculator's ROUND_DOWN cuts.
-inline mpq_class cut(const mpq_class& v, int e = TEST_WORK_EXP)
-{
+inline mpq_class cut(const mpq_class& v, int e = TEST_WORK_EXP) {
     mpz_class scale;
     mpz_ui_pow_ui(scale.get_mpz_t(), 10, 8 * static_cast<unsigned>(e < 0 ? -e : e));
     mpq_class units = e < 0 ? mpq_class(v * scale) : mpq_class(v / scale);
@@ -40,20 +38,19 @@ inline mpq_class cut(const mpq_class& v, int e = TEST_WORK_EXP)
     return mpq_class(whole * scale);
 }
 
-inline mpq_class rational(const char* text)
-{
+inline mpq_class rational(const char* text) {
     mpq_class v(text, 10);
     v.canonicalize();
     return v;
 }
 
 // A decimal numeral ("-12.5") as an exact rational.
-inline mpq_class decimal(const std::string& text)
-{
+inline mpq_class decimal(const std::string& text) {
     std::string digits;
     int fraction = -1;
     for (char c : text) {
-        if (c == '.') fraction = 0;
+        if (c == '.')
+            fraction = 0;
         else {
             digits += c;
             if (fraction >= 0 && c != '-' && c != '+') ++fraction;
@@ -67,8 +64,7 @@ inline mpq_class decimal(const std::string& text)
 }
 
 // Writes m * 10^(8e) into dst (short form when it fits); returns the words written.
-inline int store_number(MpNumber* dst, const mpz_class& m, int e)
-{
+inline int store_number(MpNumber* dst, const mpz_class& m, int e) {
     mpz_class magnitude = abs(m);
     size_t count = 0;
     Word words[400] = {};
@@ -76,12 +72,13 @@ inline int store_number(MpNumber* dst, const mpz_class& m, int e)
     if (count == 0) count = 1;
     const int hdr = mp_header_words_for(e, static_cast<int>(count));
     mp_write_header(dst, e, m < 0 ? 1 : 0, static_cast<int>(count));
-    for (size_t i = 0; i < count; ++i) dst[hdr + i] = words[i];
+    for (size_t i = 0; i < count; ++i)
+        dst[hdr + i] = words[i];
     return hdr + static_cast<int>(count);
 }
 
 class ExprTest : public ::testing::Test {
-protected:
+  protected:
     static inline Word block[32768];
     static inline unsigned char byte_stack[256];
     MpNumber* acc = nullptr;
@@ -89,8 +86,7 @@ protected:
     unsigned char code[EXPR_CODE_BYTES] = {};
     Word literals[EXPR_LITERAL_BYTES / 2] = {};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Word* p = mp_setup(block, 100);
         p = expr_setup(p, 100, 800, byte_stack, 128);
         mp_set_limit(200);
@@ -105,25 +101,21 @@ protected:
 
     MpNumber* memory(char letter) { return names[letter_ordinal(TEST_MEMORY_NAMES, letter) - 1]; }
 
-    void set_memory(char letter, const char* numeral)
-    {
+    void set_memory(char letter, const char* numeral) {
         ASSERT_GT(mp_from_text(memory(letter), LITERAL_CAPACITY, numeral, 512), 2) << numeral;
     }
 
-    int compile(const char* text)
-    {
+    int compile(const char* text) {
         return expr_compile(code, literals, nullptr, text, TEST_MEMORY_NAMES);
     }
 
-    int evaluate(int work_exp = TEST_WORK_EXP)
-    {
+    int evaluate(int work_exp = TEST_WORK_EXP) {
         return expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work_exp,
                              EXPR_WORD_LIMIT);
     }
 
     // Compiles and evaluates; a compile failure is returned as 100 + its status.
-    int run(const char* text, int work_exp = TEST_WORK_EXP)
-    {
+    int run(const char* text, int work_exp = TEST_WORK_EXP) {
         const int status = compile(text);
         return status != 0 ? 100 + status : evaluate(work_exp);
     }

@@ -6,7 +6,7 @@
 namespace {
 
 class AtanTest : public FuncsTest {
-protected:
+  protected:
     void SetUp() override { use_precision(P); }
     static constexpr int P = 8;
     static int p() { return work_exponent(P); }
@@ -17,11 +17,10 @@ struct Refused {
     const char* x;
 };
 
-TEST_F(AtanTest, ArgumentsPastOneAreRefused)
-{
-    const Refused cases[] = {{arc_sine, "1.5"},      {arc_sine, "-1.00000001"},
-                             {arc_cosine, "-2"},     {arc_cosine, "1.00000001"},
-                             {arc_sine, "-3"},       {arc_cosine, "100000000000"}};
+TEST_F(AtanTest, ArgumentsPastOneAreRefused) {
+    const Refused cases[] = {{arc_sine, "1.5"},  {arc_sine, "-1.00000001"},
+                             {arc_cosine, "-2"}, {arc_cosine, "1.00000001"},
+                             {arc_sine, "-3"},   {arc_cosine, "100000000000"}};
     for (const Refused& c : cases) {
         mp_copy(result(), number_y("5"));
         EXPECT_EQ(c.f(result(), number_x(c.x), p()), 9) << c.x;
@@ -29,8 +28,7 @@ TEST_F(AtanTest, ArgumentsPastOneAreRefused)
     }
 }
 
-TEST_F(AtanTest, EndsUseTheStoredPi)
-{
+TEST_F(AtanTest, EndsUseTheStoredPi) {
     Word half_pi[NUMBER_ROOM];
     mp_copy(half_pi, mp_areas.pai);
     mp_div_small(half_pi, 2, EXP_GIVEN, ROUND_DOWN, p());
@@ -43,8 +41,7 @@ TEST_F(AtanTest, EndsUseTheStoredPi)
     EXPECT_EQ(mp_exponent(result()), p());
 }
 
-TEST_F(AtanTest, AtanOfOneIsAQuarterOfTheStoredPi)
-{
+TEST_F(AtanTest, AtanOfOneIsAQuarterOfTheStoredPi) {
     Word quarter[NUMBER_ROOM];
     mp_copy(quarter, mp_areas.pai);
     mp_div_small(quarter, 4, EXP_GIVEN, ROUND_DOWN, p());
@@ -56,8 +53,7 @@ TEST_F(AtanTest, AtanOfOneIsAQuarterOfTheStoredPi)
     EXPECT_EQ(full_text(result()), minus);
 }
 
-TEST_F(AtanTest, HugeArgumentsApproachHalfPi)
-{
+TEST_F(AtanTest, HugeArgumentsApproachHalfPi) {
     const std::string x = "1" + std::string(100, '0');
     ASSERT_EQ(arc_tangent(result(), number_x(x.c_str()), p()), 0);
     EXPECT_EQ(cut_text(result(), 1), "+1.57079632");

@@ -11,11 +11,10 @@
 namespace {
 
 class ConstantsTest : public FuncsTest {
-protected:
+  protected:
     // A temporary file of records (key, number words), little-endian.
     static std::string write_records(const std::vector<std::pair<int, std::vector<Word>>>& records,
-                                     const char* dir = nullptr)
-    {
+                                     const char* dir = nullptr) {
         std::string path = dir ? std::string(dir) + "/" + CONSTANTS_FILE_NAME
                                : std::string("/tmp/tavix-records-") + std::to_string(getpid());
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -31,15 +30,13 @@ protected:
         std::fclose(f);
         return path;
     }
-    static std::vector<Word> words_of(const char* text)
-    {
+    static std::vector<Word> words_of(const char* text) {
         const MpNumber* x = number_y(text);
         return std::vector<Word>(x, x + mp_length(x));
     }
 };
 
-TEST_F(ConstantsTest, TheFileHoldsSixtyCorrectGroupsInKeyOrder)
-{
+TEST_F(ConstantsTest, TheFileHoldsSixtyCorrectGroupsInKeyOrder) {
     char path[4096];
     ASSERT_TRUE(locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path));
     std::FILE* f = std::fopen(path, "rb");
@@ -59,11 +56,12 @@ TEST_F(ConstantsTest, TheFileHoldsSixtyCorrectGroupsInKeyOrder)
     std::fclose(f);
 }
 
-TEST_F(ConstantsTest, ReadKeyedNumberSkipsOtherKeysAndStopsAtTheEnd)
-{
-    const std::string path =
-        write_records({{7, words_of("12.5")}, {101, {0x0001, 0x0009}}, {101, words_of("3.25")},
-                       {102, words_of("0.5")}, {101, {0x0005, 0x0001}}}); // last one cut short
+TEST_F(ConstantsTest, ReadKeyedNumberSkipsOtherKeysAndStopsAtTheEnd) {
+    const std::string path = write_records({{7, words_of("12.5")},
+                                            {101, {0x0001, 0x0009}},
+                                            {101, words_of("3.25")},
+                                            {102, words_of("0.5")},
+                                            {101, {0x0005, 0x0001}}}); // last one cut short
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     Word number[NUMBER_ROOM];
@@ -77,8 +75,7 @@ TEST_F(ConstantsTest, ReadKeyedNumberSkipsOtherKeysAndStopsAtTheEnd)
     std::remove(path.c_str());
 }
 
-TEST_F(ConstantsTest, AnOverlongRecordIsPassedOver)
-{
+TEST_F(ConstantsTest, AnOverlongRecordIsPassedOver) {
     std::vector<Word> overlong = {0x8000 | 0x7FC4, 5000}; // long form, 5000 words
     overlong.resize(5002, 0x1111);
     const std::string path = write_records({{101, overlong}, {101, words_of("2.5")}});
@@ -90,8 +87,7 @@ TEST_F(ConstantsTest, AnOverlongRecordIsPassedOver)
     std::remove(path.c_str());
 }
 
-TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange)
-{
+TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange) {
     EXPECT_EQ(load_constants(0), 9);
     EXPECT_EQ(load_constants(-1001), 9);
     EXPECT_EQ(load_constants(-61), 8); // the records carry 60 groups
@@ -104,9 +100,8 @@ TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange)
 
 // Runs load_constants in a directory holding the given file as the constants file.
 class LoadFromDirectory : public ConstantsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         home = here;
@@ -115,8 +110,7 @@ protected:
         ASSERT_TRUE(mkdir_ok);
         ASSERT_EQ(chdir(dir.c_str()), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::remove((dir + "/" + CONSTANTS_FILE_NAME).c_str());
         rmdir(dir.c_str());
         EXPECT_EQ(chdir(home.c_str()), 0);
@@ -126,13 +120,14 @@ protected:
     bool mkdir_ok = false;
 };
 
-TEST_F(LoadFromDirectory, TakesTheFirstRecordFineEnough)
-{
-    const std::string coarse = "3." + std::string(320, '1');  // 40 groups
-    const std::string fine = "3." + std::string(480, '2');    // 60 groups
+TEST_F(LoadFromDirectory, TakesTheFirstRecordFineEnough) {
+    const std::string coarse = "3." + std::string(320, '1'); // 40 groups
+    const std::string fine = "3." + std::string(480, '2');   // 60 groups
     const std::string half = "0.5" + std::string(479, '0');
-    write_records({{101, words_of(coarse.c_str())}, {101, words_of(fine.c_str())},
-                   {102, words_of(half.c_str())}, {103, words_of(half.c_str())},
+    write_records({{101, words_of(coarse.c_str())},
+                   {101, words_of(fine.c_str())},
+                   {102, words_of(half.c_str())},
+                   {103, words_of(half.c_str())},
                    {104, words_of(half.c_str())}},
                   dir.c_str());
     ASSERT_EQ(load_constants(-9), 0);
@@ -142,9 +137,10 @@ TEST_F(LoadFromDirectory, TakesTheFirstRecordFineEnough)
     EXPECT_EQ(cut_text(mp_areas.pai, 1), "+3.22222222");
 }
 
-TEST_F(LoadFromDirectory, KeysMustComeInOrder)
-{
-    write_records({{102, words_of("0.5")}, {101, words_of("3.14")}, {103, words_of("0.25")},
+TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
+    write_records({{102, words_of("0.5")},
+                   {101, words_of("3.14")},
+                   {103, words_of("0.25")},
                    {104, words_of("0.125")}},
                   dir.c_str());
     EXPECT_EQ(load_constants(-1), 8);
@@ -157,17 +153,20 @@ struct NeedsConstant {
     MpNumber** constant;
 };
 
-int exp_applier(MpNumber* d, const MpNumber* x, int p) { return exponential(d, x, p, 100); }
-int log_applier(MpNumber* d, const MpNumber* x, int p) { return natural_log(d, x, p); }
+int exp_applier(MpNumber* d, const MpNumber* x, int p) {
+    return exponential(d, x, p, 100);
+}
+int log_applier(MpNumber* d, const MpNumber* x, int p) {
+    return natural_log(d, x, p);
+}
 
-TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant)
-{
+TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant) {
     use_precision(8);
     const NeedsConstant cases[] = {
-        {"sin", sine, &mp_areas.pai},          {"cos", cosine, &mp_areas.pai},
-        {"tan", tangent, &mp_areas.pai},       {"atan", arc_tangent, &mp_areas.sqrt21},
+        {"sin", sine, &mp_areas.pai},           {"cos", cosine, &mp_areas.pai},
+        {"tan", tangent, &mp_areas.pai},        {"atan", arc_tangent, &mp_areas.sqrt21},
         {"atan", arc_tangent, &mp_areas.tan16}, {"asin", arc_sine, &mp_areas.pai},
-        {"acos", arc_cosine, &mp_areas.pai},   {"exp", exp_applier, &mp_areas.log2},
+        {"acos", arc_cosine, &mp_areas.pai},    {"exp", exp_applier, &mp_areas.log2},
         {"log", log_applier, &mp_areas.log2},
     };
     for (const NeedsConstant& c : cases) {

@@ -9,17 +9,15 @@
 namespace {
 
 class FactorialTest : public FuncsTest {
-protected:
+  protected:
     // The value of an integer result (exponent >= 0) as a GMP integer.
-    static void to_integer(mpz_t out, const MpNumber* x)
-    {
+    static void to_integer(mpz_t out, const MpNumber* x) {
         const std::string text = full_text(x);
         ASSERT_EQ(mpz_set_str(out, text.c_str() + 1, 10), 0) << text;
     }
 };
 
-TEST_F(FactorialTest, ExactWhileTheProductFitsTheWordLimit)
-{
+TEST_F(FactorialTest, ExactWhileTheProductFitsTheWordLimit) {
     const int ns[] = {0, 1, 2, 5, 20, 37, 38, 40, 100, 200};
     mpz_t ours, exact;
     mpz_inits(ours, exact, nullptr);
@@ -33,8 +31,7 @@ TEST_F(FactorialTest, ExactWhileTheProductFitsTheWordLimit)
     mpz_clears(ours, exact, nullptr);
 }
 
-TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay)
-{
+TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay) {
     // Each cut drops the lowest group only, so the result lies just below n! with a relative
     // error far below 10^-400.
     const int ns[] = {300, 1000, 3000, 20000};
@@ -56,8 +53,7 @@ TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay)
 
 // n! past the word limit is the exact value cut towards zero at the result's last group,
 // within one unit of that group (GMP), so that all the digits a display of 464 shows are right.
-TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup)
-{
+TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup) {
     const int ns[] = {200, 999, 5000, 10000, 32000};
     mpz_t ours, exact, unit;
     mpz_inits(ours, exact, unit, nullptr);
@@ -79,18 +75,16 @@ struct FactStatus {
     int status;
 };
 
-TEST_F(FactorialTest, OperatorRefusesAllButExactSmallIntegers)
-{
-    const FactStatus cases[] = {{"-1", 9}, {"2.5", 9}, {"3.0", 9},   {"40000", 9},
-                                {"32768", 9}, {"5", 0}, {"0", 0}, {"-0", 0}};
+TEST_F(FactorialTest, OperatorRefusesAllButExactSmallIntegers) {
+    const FactStatus cases[] = {{"-1", 9},    {"2.5", 9}, {"3.0", 9}, {"40000", 9},
+                                {"32768", 9}, {"5", 0},   {"0", 0},   {"-0", 0}};
     for (const FactStatus& c : cases)
         EXPECT_EQ(factorial_operator(result(), number_x(c.y), EXPR_WORD_LIMIT), c.status) << c.y;
     ASSERT_EQ(factorial_operator(result(), number_x("5"), EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(full_text(result()), "+120");
 }
 
-TEST_F(FactorialTest, RangeErrors)
-{
+TEST_F(FactorialTest, RangeErrors) {
     EXPECT_EQ(factorial(result(), 32767, EXPR_WORD_LIMIT), 9); // past 10^(8 * 16383)
     EXPECT_EQ(factorial(result(), 5, 9), 9);
     EXPECT_EQ(factorial(result(), -1, EXPR_WORD_LIMIT), 9);
@@ -103,12 +97,17 @@ struct Rounded {
     const char* expected;
 };
 
-TEST_F(FactorialTest, IntegerPartsRoundTheMagnitude)
-{
+TEST_F(FactorialTest, IntegerPartsRoundTheMagnitude) {
     const Rounded cases[] = {
-        {"2.5", ROUND_HALF_UP, "+3"}, {"-2.5", ROUND_HALF_UP, "-3"}, {"2.49999999", ROUND_HALF_UP, "+2"},
-        {"2.1", ROUND_UP, "+3"},      {"-2.1", ROUND_UP, "-3"},      {"2", ROUND_UP, "+2"},
-        {"2.9", ROUND_DOWN, "+2"},    {"-2.9", ROUND_DOWN, "-2"},    {"7", ROUND_HALF_UP, "+7"},
+        {"2.5", ROUND_HALF_UP, "+3"},
+        {"-2.5", ROUND_HALF_UP, "-3"},
+        {"2.49999999", ROUND_HALF_UP, "+2"},
+        {"2.1", ROUND_UP, "+3"},
+        {"-2.1", ROUND_UP, "-3"},
+        {"2", ROUND_UP, "+2"},
+        {"2.9", ROUND_DOWN, "+2"},
+        {"-2.9", ROUND_DOWN, "-2"},
+        {"7", ROUND_HALF_UP, "+7"},
         {"0.00000001", ROUND_UP, "+1"},
     };
     for (const Rounded& c : cases) {
@@ -118,8 +117,7 @@ TEST_F(FactorialTest, IntegerPartsRoundTheMagnitude)
     }
 }
 
-TEST_F(FactorialTest, IntegerPartOfAFractionBeyondThePowerTable)
-{
+TEST_F(FactorialTest, IntegerPartOfAFractionBeyondThePowerTable) {
     const std::string tiny = "0." + std::string(500, '0') + "7"; // 64 fraction groups
     integer_part(result(), number_x(tiny.c_str()), ROUND_UP);
     EXPECT_EQ(full_text(result()), "+1");
@@ -127,8 +125,7 @@ TEST_F(FactorialTest, IntegerPartOfAFractionBeyondThePowerTable)
     EXPECT_EQ(full_text(result()), "+0");
 }
 
-TEST_F(FactorialTest, AbsoluteValueKeepsTheExponent)
-{
+TEST_F(FactorialTest, AbsoluteValueKeepsTheExponent) {
     absolute_value(result(), number_x("-3.25"));
     EXPECT_EQ(full_text(result()), "+3.25000000");
     absolute_value(result(), number_x("4"));

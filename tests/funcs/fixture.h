@@ -12,7 +12,7 @@
 constexpr int NUMBER_ROOM = 260;
 
 class FuncsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     // Loads the constants at the working exponent of precision P (groups of eight places).
     static void use_precision(int P);

@@ -38,24 +38,24 @@ const GuardCase HELD_AT_P[] = {
 };
 
 class GuardGroupsTest : public FuncsTest {
-protected:
-    static int run(const GuardCase& c)
-    {
+  protected:
+    static int run(const GuardCase& c) {
         use_precision(c.P);
         const int p = work_exponent(c.P);
         switch (c.kind) {
-        case EXP: return exponential(result(), number_x(c.x), p, EXPR_WORD_LIMIT);
+        case EXP:
+            return exponential(result(), number_x(c.x), p, EXPR_WORD_LIMIT);
         case POW:
             mp_copy(result(), number_x(c.x));
             return power_operator(result(), number_y(c.y), p, EXPR_WORD_LIMIT);
-        case SQRT: return square_root(result(), number_x(c.x), p);
+        case SQRT:
+            return square_root(result(), number_x(c.x), p);
         }
         return 9;
     }
 };
 
-TEST_F(GuardGroupsTest, WithinOneUnitOfTheLastPlace)
-{
+TEST_F(GuardGroupsTest, WithinOneUnitOfTheLastPlace) {
     std::vector<std::string> ours, lines;
     for (const GuardCase& c : HELD_AT_P) {
         ASSERT_EQ(run(c), 0) << c.bc;

@@ -18,8 +18,7 @@ struct Recorded {
 };
 
 // The recorded cases of one precision, in file order.
-std::vector<Recorded> recorded_at(int precision)
-{
+std::vector<Recorded> recorded_at(int precision) {
     std::vector<Recorded> cases;
     std::ifstream in(TAVIX_MODERATE_RESULTS);
     for (std::string line; std::getline(in, line);) {
@@ -34,14 +33,13 @@ std::vector<Recorded> recorded_at(int precision)
 }
 
 // The console output of tavix on the typed input, cut at its prompts.
-std::vector<std::string> prompt_segments(const std::string& input)
-{
+std::vector<std::string> prompt_segments(const std::string& input) {
     std::string pattern = ::testing::TempDir() + "tavix_moderate_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return {};
     const std::string dir = pattern + "/";
     std::ofstream(dir + "typed.in", std::ios::binary) << input;
-    const std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH
-                                "' < typed.in > console.out 2>&1";
+    const std::string command =
+        "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH "' < typed.in > console.out 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     std::ifstream out(dir + "console.out", std::ios::binary);
     std::stringstream whole;
@@ -60,13 +58,13 @@ std::vector<std::string> prompt_segments(const std::string& input)
 
 class ModerateResults : public ::testing::TestWithParam<int> {};
 
-TEST_P(ModerateResults, ShowTheRecordedDigits)
-{
+TEST_P(ModerateResults, ShowTheRecordedDigits) {
     const int precision = GetParam();
     const std::vector<Recorded> cases = recorded_at(precision);
     ASSERT_FALSE(cases.empty()) << "no recorded cases at precision " << precision;
     std::string input = "scale\n" + std::to_string(precision) + "\ndispsize\n464\n";
-    for (const Recorded& c : cases) input += c.expression + "\n";
+    for (const Recorded& c : cases)
+        input += c.expression + "\n";
     const std::vector<std::string> segments = prompt_segments(input);
     // Before the first prompt the banner, then the two dialogues, then one per expression.
     constexpr std::size_t FIRST = 3;

@@ -37,34 +37,48 @@ struct Range {
 };
 
 const Range RANGES[] = {
-    {"exp", EXP, -3, 1, 0, 0, false},       {"exp", EXP, 1, 2, 0, 0, false},
-    {"exp", EXP, 2, 3, 0, 0, false},        {"exp", EXP, 3, 3, 0, 0, false},
-    {"log", LOG, -30, 2, 0, 0, false},      {"log", LOG, 2, 60, 0, 0, false},
-    {"pow", POW, -1, 2, -2, 1, false},      {"pow", POW, -1, 1, 1, 2, false},
+    {"exp", EXP, -3, 1, 0, 0, false},
+    {"exp", EXP, 1, 2, 0, 0, false},
+    {"exp", EXP, 2, 3, 0, 0, false},
+    {"exp", EXP, 3, 3, 0, 0, false},
+    {"log", LOG, -30, 2, 0, 0, false},
+    {"log", LOG, 2, 60, 0, 0, false},
+    {"pow", POW, -1, 2, -2, 1, false},
+    {"pow", POW, -1, 1, 1, 2, false},
     {"pow", POW, 3, 30, 0, 1, false},
     // a long y times ln x held finely: the pair is too long for one product
-    {"pow", POW, 0, 0, 2, 2, false, 0, 460},       {"ipow", POW, -1, 2, 2, 100, true},
-    {"ipow", POW, 0, 1, 100, 3000, true},   {"ipow", POW, -1, 1, -2000, -2, true},
-    {"sqrt", SQRT, -40, 2, 0, 0, false},    {"sqrt", SQRT, 2, 40, 0, 0, false},
-    {"sqrt", SQRT, 40, 100, 0, 0, false},   {"log", LOG, 60, 100, 0, 0, false},
+    {"pow", POW, 0, 0, 2, 2, false, 0, 460},
+    {"ipow", POW, -1, 2, 2, 100, true},
+    {"ipow", POW, 0, 1, 100, 3000, true},
+    {"ipow", POW, -1, 1, -2000, -2, true},
+    {"sqrt", SQRT, -40, 2, 0, 0, false},
+    {"sqrt", SQRT, 2, 40, 0, 0, false},
+    {"sqrt", SQRT, 40, 100, 0, 0, false},
+    {"log", LOG, 60, 100, 0, 0, false},
     // typed arguments too long for the working exponent, reduced at their own
-    {"sqrt", SQRT, 100, 400, 0, 0, false},  {"log", LOG, 100, 400, 0, 0, false},
-    {"log", LOG, -400, -60, 0, 0, false},   {"atan", ATAN, 30, 400, 0, 0, false},
+    {"sqrt", SQRT, 100, 400, 0, 0, false},
+    {"log", LOG, 100, 400, 0, 0, false},
+    {"log", LOG, -400, -60, 0, 0, false},
+    {"atan", ATAN, 30, 400, 0, 0, false},
     // 1 - x^2 exact far below the working exponent (x*x too long there keeps its own)
     {"sqrt", ROOT_OF_REST, -1, -1, 0, 0, false, 420},
-    {"fact", FACT, 0, 500, 0, 0, false},    {"fact", FACT, 500, 5000, 0, 0, false},
-    {"arith", ADD, -30, 30, -30, 30, false}, {"arith", SUB, -30, 30, -30, 30, false},
-    {"arith", MUL, -30, 30, -30, 30, false}, {"arith", DIV, -30, 30, -30, 30, false},
+    {"fact", FACT, 0, 500, 0, 0, false},
+    {"fact", FACT, 500, 5000, 0, 0, false},
+    {"arith", ADD, -30, 30, -30, 30, false},
+    {"arith", SUB, -30, 30, -30, 30, false},
+    {"arith", MUL, -30, 30, -30, 30, false},
+    {"arith", DIV, -30, 30, -30, 30, false},
 };
 
 // A numeral of 8 to 20 significant digits (or `length`) with |value| about 10^u, u uniform
 // in lo..hi.
-std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative, int length = 0)
-{
+std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negative,
+                           int length = 0) {
     const int u = lo + int(rng() % unsigned(hi - lo + 1));
     std::string digits(1, char('1' + rng() % 9));
     const int significant = length > 0 ? length : 8 + int(rng() % 13);
-    while (int(digits.size()) < significant) digits += char('0' + rng() % 10);
+    while (int(digits.size()) < significant)
+        digits += char('0' + rng() % 10);
     std::string out = may_be_negative && rng() % 2 ? "-" : "";
     const int point = u + 1;
     if (point <= 0) return out + "0." + std::string(-point, '0') + digits;
@@ -72,55 +86,85 @@ std::string magnitude_text(std::mt19937& rng, int lo, int hi, bool may_be_negati
     return out + digits.substr(0, point) + "." + digits.substr(point);
 }
 
-std::string paren(const std::string& t) { return t[0] == '-' ? "(" + t + ")" : t; }
+std::string paren(const std::string& t) {
+    return t[0] == '-' ? "(" + t + ")" : t;
+}
 
-std::string expression(Op op, const std::string& x, const std::string& y)
-{
+std::string expression(Op op, const std::string& x, const std::string& y) {
     switch (op) {
-    case EXP: return "exp(" + x + ")";
-    case LOG: return "log(" + x + ")";
-    case POW: return paren(x) + "^" + paren(y);
-    case SQRT: return "sqrt(" + x + ")";
-    case ROOT_OF_REST: return "sqrt(1-" + x + "*" + x + ")";
-    case ATAN: return "atan(" + x + ")";
-    case FACT: return "fact " + x;
-    case ADD: return paren(x) + "+" + paren(y);
-    case SUB: return paren(x) + "-" + paren(y);
-    case MUL: return paren(x) + "*" + paren(y);
-    case DIV: return paren(x) + "/" + paren(y);
+    case EXP:
+        return "exp(" + x + ")";
+    case LOG:
+        return "log(" + x + ")";
+    case POW:
+        return paren(x) + "^" + paren(y);
+    case SQRT:
+        return "sqrt(" + x + ")";
+    case ROOT_OF_REST:
+        return "sqrt(1-" + x + "*" + x + ")";
+    case ATAN:
+        return "atan(" + x + ")";
+    case FACT:
+        return "fact " + x;
+    case ADD:
+        return paren(x) + "+" + paren(y);
+    case SUB:
+        return paren(x) + "-" + paren(y);
+    case MUL:
+        return paren(x) + "*" + paren(y);
+    case DIV:
+        return paren(x) + "/" + paren(y);
     }
     return "";
 }
 
-void reference(Op op, const std::string& x, const std::string& y, mpfr_t r)
-{
+void reference(Op op, const std::string& x, const std::string& y, mpfr_t r) {
     mpfr_t a, b;
     mpfr_inits2(mpfr_get_prec(r), a, b, nullptr);
     mpfr_set_str(a, x.c_str(), 10, MPFR_RNDN);
     mpfr_set_str(b, y.empty() ? "0" : y.c_str(), 10, MPFR_RNDN);
     switch (op) {
-    case EXP: mpfr_exp(r, a, MPFR_RNDN); break;
-    case LOG: mpfr_log(r, a, MPFR_RNDN); break;
-    case POW: mpfr_pow(r, a, b, MPFR_RNDN); break;
-    case SQRT: mpfr_sqrt(r, a, MPFR_RNDN); break;
+    case EXP:
+        mpfr_exp(r, a, MPFR_RNDN);
+        break;
+    case LOG:
+        mpfr_log(r, a, MPFR_RNDN);
+        break;
+    case POW:
+        mpfr_pow(r, a, b, MPFR_RNDN);
+        break;
+    case SQRT:
+        mpfr_sqrt(r, a, MPFR_RNDN);
+        break;
     case ROOT_OF_REST:
         mpfr_sqr(a, a, MPFR_RNDN);
         mpfr_ui_sub(a, 1, a, MPFR_RNDN);
         mpfr_sqrt(r, a, MPFR_RNDN);
         break;
-    case ATAN: mpfr_atan(r, a, MPFR_RNDN); break;
-    case FACT: mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN); break;
-    case ADD: mpfr_add(r, a, b, MPFR_RNDN); break;
-    case SUB: mpfr_sub(r, a, b, MPFR_RNDN); break;
-    case MUL: mpfr_mul(r, a, b, MPFR_RNDN); break;
-    case DIV: mpfr_div(r, a, b, MPFR_RNDN); break;
+    case ATAN:
+        mpfr_atan(r, a, MPFR_RNDN);
+        break;
+    case FACT:
+        mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
+        break;
+    case ADD:
+        mpfr_add(r, a, b, MPFR_RNDN);
+        break;
+    case SUB:
+        mpfr_sub(r, a, b, MPFR_RNDN);
+        break;
+    case MUL:
+        mpfr_mul(r, a, b, MPFR_RNDN);
+        break;
+    case DIV:
+        mpfr_div(r, a, b, MPFR_RNDN);
+        break;
     }
     mpfr_clears(a, b, nullptr);
 }
 
 // The display's text of acc with the given digits: fixed when it fits, else exponential.
-std::string shown_text(int digits)
-{
+std::string shown_text(int digits) {
     const int e = mp_exponent(acc);
     const int g = mp_int_units(acc);
     const int estimate = e >= 0 ? 8 * (g + e) : 8 * (-e > g ? -e : g);
@@ -138,14 +182,14 @@ std::string shown_text(int digits)
 
 // |shown - true value cut towards zero at the last shown digit| in units of that digit,
 // saturated at 10^9.
-long shown_error(const std::string& shown, Op op, const std::string& x, const std::string& y)
-{
+long shown_error(const std::string& shown, Op op, const std::string& x, const std::string& y) {
     std::string digits;
     long fraction = 0, exp10 = 0;
     bool in_fraction = false;
     for (std::size_t i = shown[0] == '+' || shown[0] == '-'; i < shown.size(); ++i) {
         const char c = shown[i];
-        if (c == '.') in_fraction = true;
+        if (c == '.')
+            in_fraction = true;
         else if (c == 'e') {
             exp10 = std::stol(shown.substr(i + 1));
             break;
@@ -176,17 +220,15 @@ long shown_error(const std::string& shown, Op op, const std::string& x, const st
 }
 
 class MpfrAccuracyTest : public ::testing::TestWithParam<std::tuple<int, const char*>> {
-protected:
-    static void SetUpTestSuite()
-    {
+  protected:
+    static void SetUpTestSuite() {
         Word* p = mp_setup(block, 100);
         acc = expr_setup(p, 100, 800, byte_stack, 128);
         mp_set_limit(200);
     }
 };
 
-TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
-{
+TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit) {
     const int P = std::get<0>(GetParam());
     const std::string function = std::get<1>(GetParam());
     ASSERT_EQ(load_constants(-P - 1), 0);
@@ -215,8 +257,8 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
                 << e;
             int status = -1;
             try {
-                status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, -P - 1,
-                                       EXPR_WORD_LIMIT);
+                status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr,
+                                       -P - 1, EXPR_WORD_LIMIT);
             } catch (const MpLengthGuard& guard) {
                 ADD_FAILURE() << e << ": length guard " << guard.length;
             }
@@ -232,8 +274,7 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit)
     }
 }
 
-std::string case_name(const ::testing::TestParamInfo<std::tuple<int, const char*>>& info)
-{
+std::string case_name(const ::testing::TestParamInfo<std::tuple<int, const char*>>& info) {
     return std::string(std::get<1>(info.param)) + "_" + std::to_string(std::get<0>(info.param));
 }
 

@@ -11,12 +11,11 @@
 namespace {
 
 class PowerTest : public FuncsTest {
-protected:
+  protected:
     void SetUp() override { use_precision(P); }
     static constexpr int P = 8;
     static int p() { return work_exponent(P); }
-    static int power(const char* x, const char* y)
-    {
+    static int power(const char* x, const char* y) {
         mp_copy(result(), number_x(x));
         return power_operator(result(), number_y(y), p(), EXPR_WORD_LIMIT);
     }
@@ -28,23 +27,20 @@ struct PowerStatus {
     int status;
 };
 
-TEST_F(PowerTest, StatusesOfThePowerOperator)
-{
+TEST_F(PowerTest, StatusesOfThePowerOperator) {
     const PowerStatus cases[] = {
-        {"-2", "0.5", 9},  // the logarithm of a negative base
-        {"0", "0.5", 9},   // and of zero
-        {"2", "40000", 9}, // integer exponent above 32767
-        {"2", "-40000", 9},
-        {"10", "10000.5", 9}, // |y ln x| / ln 2 above 32767
-        {"0", "-1", 1},      // the reciprocal of zero
-        {"-2", "3", 0},
-        {"2", "32767", 0},
+        {"-2", "0.5", 9},                         // the logarithm of a negative base
+        {"0", "0.5", 9},                          // and of zero
+        {"2", "40000", 9},                        // integer exponent above 32767
+        {"2", "-40000", 9}, {"10", "10000.5", 9}, // |y ln x| / ln 2 above 32767
+        {"0", "-1", 1},                           // the reciprocal of zero
+        {"-2", "3", 0},     {"2", "32767", 0},
     };
-    for (const PowerStatus& c : cases) EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
+    for (const PowerStatus& c : cases)
+        EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
 }
 
-TEST_F(PowerTest, IntegerPowersAreExact)
-{
+TEST_F(PowerTest, IntegerPowersAreExact) {
     ASSERT_EQ(power("2", "10"), 0);
     EXPECT_EQ(cut_text(result(), P), "+1024." + std::string(64, '0'));
     ASSERT_EQ(power("-2", "3"), 0);
@@ -53,28 +49,24 @@ TEST_F(PowerTest, IntegerPowersAreExact)
     EXPECT_EQ(cut_text(result(), P), "+0.5" + std::string(63, '0'));
 }
 
-TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne)
-{
+TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne) {
     ASSERT_EQ(power("2", "0"), 0);
     EXPECT_EQ(full_text(result()), "+1.00000000");
 }
 
-TEST_F(PowerTest, LogarithmStatuses)
-{
+TEST_F(PowerTest, LogarithmStatuses) {
     EXPECT_EQ(natural_log(result(), number_x("0"), p()), FUNC_OUT_OF_DOMAIN);
     EXPECT_EQ(natural_log(result(), number_x("-1"), p()), FUNC_OUT_OF_DOMAIN);
     ASSERT_EQ(natural_log(result(), number_x("1"), p()), 0);
     EXPECT_EQ(mp_sign(result()), 0);
 }
 
-TEST_F(PowerTest, ExpOfZeroIsOne)
-{
+TEST_F(PowerTest, ExpOfZeroIsOne) {
     ASSERT_EQ(exponential(result(), number_x("0"), p(), EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
 }
 
-TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision)
-{
+TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision) {
     ASSERT_EQ(exponential(result(), number_x("0.7"), p(), EXPR_WORD_LIMIT), 0);
     const std::string first = full_text(result());
     use_precision(1);
@@ -85,16 +77,14 @@ TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision)
     EXPECT_EQ(full_text(result()), first);
 }
 
-TEST_F(PowerTest, ExpSeriesOfOneIsE)
-{
+TEST_F(PowerTest, ExpSeriesOfOneIsE) {
     exp_series(result(), number_x("1"), p());
     const std::vector<std::string> ref = bc_evaluate({"e(1)"}, 120);
     ASSERT_EQ(ref.size(), 1u);
     EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1);
 }
 
-TEST_F(PowerTest, LogarithmOfHugeAndTinyArguments)
-{
+TEST_F(PowerTest, LogarithmOfHugeAndTinyArguments) {
     const std::string huge = "7" + std::string(450, '3');
     const std::string tiny = "0." + std::string(480, '0') + "37";
     const std::vector<std::string> ref =
@@ -112,10 +102,9 @@ struct FixedPower {
     const char* bc;
 };
 
-TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP)
-{
-    const FixedPower cases[] = {{"1.5", 7, "1.5^7"},   {"3", 1, "3"},       {"2.5", 0, "1"},
-                                {"3", -3, "1/27"},     {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
+TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP) {
+    const FixedPower cases[] = {{"1.5", 7, "1.5^7"}, {"3", 1, "3"},         {"2.5", 0, "1"},
+                                {"3", -3, "1/27"},   {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
     std::vector<std::string> lines, ours;
     for (const FixedPower& c : cases) {
         power_integer_fixed(result(), number_x(c.base), c.n, -P);
@@ -130,9 +119,11 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP)
 
 // Integer powers past the word limit: the exact value cut towards zero at the result's last
 // group, within one unit of that group (GMP).
-TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup)
-{
-    struct Case { unsigned base; int n; };
+TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup) {
+    struct Case {
+        unsigned base;
+        int n;
+    };
     const Case cases[] = {{2, 32767}, {3, 20000}, {7, 1000}, {57891, 1500}, {99, 2000}};
     mpz_t ours, exact, unit;
     mpz_inits(ours, exact, unit, nullptr);
@@ -146,21 +137,23 @@ TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup)
         mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
         mpz_sub(exact, exact, ours);
         EXPECT_GE(mpz_sgn(exact), 0) << c.base << "^" << c.n;
-        EXPECT_LE(mpz_cmp(exact, unit), 0) << c.base << "^" << c.n << " is off by more than one unit " << mp_length(result()) << " " << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
+        EXPECT_LE(mpz_cmp(exact, unit), 0)
+            << c.base << "^" << c.n << " is off by more than one unit " << mp_length(result())
+            << " " << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
     }
     mpz_clears(ours, exact, unit, nullptr);
 }
 
 // A power whose exponent would pass the header's range stops with 9 (it looped before).
-TEST_F(PowerTest, IntegerPowersBeyondTheExponentRangeStop)
-{
-    const PowerStatus cases[] = {{"57891", "32767", 9}, {"10000000000000000000000000000000000000", "3852", 9},
+TEST_F(PowerTest, IntegerPowersBeyondTheExponentRangeStop) {
+    const PowerStatus cases[] = {{"57891", "32767", 9},
+                                 {"10000000000000000000000000000000000000", "3852", 9},
                                  {"0.0000000001", "32767", 9}};
-    for (const PowerStatus& c : cases) EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
+    for (const PowerStatus& c : cases)
+        EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
 }
 
-TEST_F(PowerTest, IntegerPowerRefusesExponentsOutOfRange)
-{
+TEST_F(PowerTest, IntegerPowerRefusesExponentsOutOfRange) {
     mp_copy(result(), number_x("3"));
     EXPECT_EQ(power_integer(result(), -1, p(), EXPR_WORD_LIMIT), 9);
     EXPECT_EQ(power_integer(result(), 32768, p(), EXPR_WORD_LIMIT), 9);

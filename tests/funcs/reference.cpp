@@ -13,8 +13,7 @@ const char* const BC_EXTRA_FUNCTIONS =
     "define t(x) { return s(x)/c(x); }\n"
     "define f(n) { auto i, r; r = 1; for (i = 2; i <= n; i++) r *= i; return r; }\n";
 
-std::vector<std::string> bc_evaluate(const std::vector<std::string>& lines, int scale)
-{
+std::vector<std::string> bc_evaluate(const std::vector<std::string>& lines, int scale) {
     char script[] = "/tmp/tavix-bc-XXXXXX";
     const int fd = mkstemp(script);
     std::vector<std::string> out;
@@ -22,7 +21,8 @@ std::vector<std::string> bc_evaluate(const std::vector<std::string>& lines, int 
     std::FILE* f = fdopen(fd, "w");
     std::fprintf(f, "%s", BC_EXTRA_FUNCTIONS);
     std::fprintf(f, "scale=%d\n", scale);
-    for (const std::string& line : lines) std::fprintf(f, "%s\n", line.c_str());
+    for (const std::string& line : lines)
+        std::fprintf(f, "%s\n", line.c_str());
     std::fprintf(f, "quit\n");
     std::fclose(f);
     const std::string command = std::string("BC_LINE_LENGTH=0 bc -l ") + script;
@@ -44,8 +44,7 @@ std::vector<std::string> bc_evaluate(const std::vector<std::string>& lines, int 
 }
 
 // x = text * 10^places, truncated towards zero.
-static bool scaled_integer(mpz_t x, const std::string& text, int places)
-{
+static bool scaled_integer(mpz_t x, const std::string& text, int places) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -77,8 +76,7 @@ static bool scaled_integer(mpz_t x, const std::string& text, int places)
     return true;
 }
 
-long units_apart(const std::string& a, const std::string& b, int places)
-{
+long units_apart(const std::string& a, const std::string& b, int places) {
     constexpr long SATURATED = 1000000000L;
     mpz_t x, y;
     mpz_inits(x, y, nullptr);

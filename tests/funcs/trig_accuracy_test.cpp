@@ -23,12 +23,24 @@ struct Function {
     MpfrFunction reference;
 };
 
-int mpfr_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_sin(r, x, m); }
-int mpfr_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_cos(r, x, m); }
-int mpfr_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_tan(r, x, m); }
-int mpfr_arc_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_atan(r, x, m); }
-int mpfr_arc_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_asin(r, x, m); }
-int mpfr_arc_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) { return mpfr_acos(r, x, m); }
+int mpfr_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_sin(r, x, m);
+}
+int mpfr_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_cos(r, x, m);
+}
+int mpfr_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_tan(r, x, m);
+}
+int mpfr_arc_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_atan(r, x, m);
+}
+int mpfr_arc_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_asin(r, x, m);
+}
+int mpfr_arc_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
+    return mpfr_acos(r, x, m);
+}
 
 const Function SIN = {"sin", sine, mpfr_sine};
 const Function COS = {"cos", cosine, mpfr_cosine};
@@ -43,18 +55,17 @@ constexpr int DISPLAY_DIGITS[] = {72, 464};
 // evaluator refuses longer ones before a function sees them.
 constexpr int ACCEPTED_DIGITS = 470;
 
-std::string random_digits(std::mt19937& gen, int n, bool nonzero_first)
-{
+std::string random_digits(std::mt19937& gen, int n, bool nonzero_first) {
     std::uniform_int_distribution<int> digit(0, 9), first(1, 9);
     std::string s;
-    for (int i = 0; i < n; ++i) s += char('0' + (i == 0 && nonzero_first ? first(gen) : digit(gen)));
+    for (int i = 0; i < n; ++i)
+        s += char('0' + (i == 0 && nonzero_first ? first(gen) : digit(gen)));
     return s;
 }
 
 // |x| in [10^(E-1), 10^E) with up to `fraction` places, either sign, at most ACCEPTED_DIGITS
 // digits in all.
-std::string random_argument(std::mt19937& gen, int E, int fraction)
-{
+std::string random_argument(std::mt19937& gen, int E, int fraction) {
     const int room = ACCEPTED_DIGITS - (E > 0 ? E : -E);
     std::uniform_int_distribution<int> places(0, fraction < room ? fraction : room), coin(0, 1);
     std::string s = coin(gen) ? "-" : "";
@@ -70,12 +81,11 @@ std::string random_argument(std::mt19937& gen, int E, int fraction)
 }
 
 class TrigAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     void SetUp() override { use_precision(GetParam()); }
 
     // Checks f(x) and returns false when it gave a data error.
-    static bool check(const Function& f, const std::string& x)
-    {
+    static bool check(const Function& f, const std::string& x) {
         const int P = GetParam();
         int status = -1;
         const MpNumber* argument = number_x(x.c_str());
@@ -99,8 +109,8 @@ protected:
         const int held = e < 0 ? -8 * e : 0;
         for (int digits : DISPLAY_DIGITS) {
             const int places = shown_places(ours, held, digits, full_length);
-            const std::string truth =
-                mpfr_reference(f.reference, held_x, int(ours.size()) + 8 * P + 40, places > 0 ? places : 0);
+            const std::string truth = mpfr_reference(
+                f.reference, held_x, int(ours.size()) + 8 * P + 40, places > 0 ? places : 0);
             EXPECT_LE(units_apart_at(ours, truth, places), 1)
                 << f.name << "(" << x << ") at precision " << P << ", " << digits
                 << " digits shown\n ours  " << ours << "\n mpfr  " << truth;
@@ -111,8 +121,7 @@ protected:
     // Random arguments of each decimal magnitude from low to high in steps; a data error is
     // allowed from `refusals_from` digits of integer part on.
     static void check_magnitudes(const Function& f, const std::vector<int>& magnitudes,
-                                 int refusals_from, unsigned seed)
-    {
+                                 int refusals_from, unsigned seed) {
         const int P = GetParam();
         std::mt19937 gen(seed + unsigned(P));
         const int fraction = 8 * (P + 1);
@@ -131,39 +140,34 @@ protected:
 
 // Integer digits of the largest arguments whose reduction fits the length guard, at
 // precisions 0 to 4; from precision 5 up every argument the evaluator accepts is reduced.
-int reducible_digits(int P)
-{
+int reducible_digits(int P) {
     constexpr int DIGITS[] = {448, 443, 440, 438, 432};
     return P < 5 ? DIGITS[P] : 1000;
 }
 
-const std::vector<int> TRIG_MAGNITUDES = {-40, -9, 0, 1, 2, 3, 5, 10, 20, 30, 60, 120, 250, 400, 432, 440, 448, 449, 462};
+const std::vector<int> TRIG_MAGNITUDES = {-40, -9,  0,   1,   2,   3,   5,   10,  20, 30,
+                                          60,  120, 250, 400, 432, 440, 448, 449, 462};
 
-TEST_P(TrigAccuracyTest, SineOverGrowingArguments)
-{
+TEST_P(TrigAccuracyTest, SineOverGrowingArguments) {
     check_magnitudes(SIN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 11);
 }
 
-TEST_P(TrigAccuracyTest, CosineOverGrowingArguments)
-{
+TEST_P(TrigAccuracyTest, CosineOverGrowingArguments) {
     check_magnitudes(COS, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 12);
 }
 
-TEST_P(TrigAccuracyTest, TangentOverGrowingArguments)
-{
+TEST_P(TrigAccuracyTest, TangentOverGrowingArguments) {
     check_magnitudes(TAN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 13);
 }
 
-TEST_P(TrigAccuracyTest, ArcTangentFromTinyToHuge)
-{
+TEST_P(TrigAccuracyTest, ArcTangentFromTinyToHuge) {
     check_magnitudes(ATAN, {-400, -200, -100, -30, -8, -1, 0, 1, 2, 8, 30, 100, 200, 400}, 1000,
                      14);
 }
 
 // (2m+1) pi/2 + d for a random m of m_digits digits and |d| in [10^-k, 10^-k+1), cut to
 // `places` decimals: the text of a typed argument near a pole of the tangent.
-std::string near_pole(std::mt19937& gen, int m_digits, int k, int places)
-{
+std::string near_pole(std::mt19937& gen, int m_digits, int k, int places) {
     const mpfr_prec_t bits = mpfr_prec_t((m_digits + places + k + 60) * 3.33);
     mpfr_t x, d;
     mpfr_inits2(bits, x, d, nullptr);
@@ -182,7 +186,8 @@ std::string near_pole(std::mt19937& gen, int m_digits, int k, int places)
         mpfr_add(x, x, d, MPFR_RNDN);
     }
     mpfr_exp_t e = 0;
-    char* digits = mpfr_get_str(nullptr, &e, 10, size_t(int(e) + m_digits + places + 8), x, MPFR_RNDZ);
+    char* digits =
+        mpfr_get_str(nullptr, &e, 10, size_t(int(e) + m_digits + places + 8), x, MPFR_RNDZ);
     std::string text = digits;
     mpfr_free_str(digits);
     mpfr_clears(x, d, nullptr);
@@ -190,24 +195,24 @@ std::string near_pole(std::mt19937& gen, int m_digits, int k, int places)
     return text.substr(0, size_t(e)) + "." + text.substr(size_t(e), size_t(places));
 }
 
-TEST_P(TrigAccuracyTest, TangentNearPoles)
-{
+TEST_P(TrigAccuracyTest, TangentNearPoles) {
     const int P = GetParam();
     std::mt19937 gen(15 + unsigned(P));
     const int places = 8 * (P + 1);
     for (int m_digits : {1, 3, 10, 30})
         for (int k = 1; k <= places + 8; k += 1 + places / 24)
-            if (m_digits + places < ACCEPTED_DIGITS) check(TAN, near_pole(gen, m_digits, k, places));
+            if (m_digits + places < ACCEPTED_DIGITS)
+                check(TAN, near_pole(gen, m_digits, k, places));
 }
 
-TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds)
-{
+TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds) {
     const int P = GetParam();
     std::mt19937 gen(16 + unsigned(P));
     const int places = 8 * (P + 1);
     std::uniform_int_distribution<int> coin(0, 1);
     // up to twice the places and beyond: there the root of 1 - x^2 is below a unit of p
-    const int last_k = 2 * places + 24 < ACCEPTED_DIGITS - 2 ? 2 * places + 24 : ACCEPTED_DIGITS - 2;
+    const int last_k =
+        2 * places + 24 < ACCEPTED_DIGITS - 2 ? 2 * places + 24 : ACCEPTED_DIGITS - 2;
     for (int k = 0; k <= last_k; k += 1 + places / 40) {
         for (int i = 0; i < 2; ++i) {
             // k nines, then random digits: |x| within 10^-k of 1

@@ -6,29 +6,26 @@
 namespace {
 
 class TrigTest : public FuncsTest {
-protected:
+  protected:
     void SetUp() override { use_precision(P); }
     static constexpr int P = 8;
     static int p() { return work_exponent(P); }
 };
 
-TEST_F(TrigTest, ReductionGivesTheOctant)
-{
+TEST_F(TrigTest, ReductionGivesTheOctant) {
     // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
     const char* args[] = {"0.1", "0.9", "1.7", "2.5", "3.3", "4.0", "4.8", "5.6", "6.4"};
     for (int k = 0; k < 9; ++k)
         EXPECT_EQ(reduce_quarter_pi(result(), number_x(args[k]), p()), k % 8) << args[k];
 }
 
-TEST_F(TrigTest, OddOctantsMirrorTheRemainder)
-{
+TEST_F(TrigTest, OddOctantsMirrorTheRemainder) {
     // 0.9 = pi/4 + 0.1146...: r = pi/4 - 0.1146... = 0.6707...
     ASSERT_EQ(reduce_quarter_pi(result(), number_x("0.9"), p()), 1);
     EXPECT_EQ(cut_text(result(), 1), "+0.67079632");
 }
 
-TEST_F(TrigTest, ZeroArguments)
-{
+TEST_F(TrigTest, ZeroArguments) {
     ASSERT_EQ(sine(result(), number_x("0"), p()), 0);
     EXPECT_EQ(mp_sign(result()), 0);
     ASSERT_EQ(tangent(result(), number_x("0"), p()), 0);
@@ -42,8 +39,7 @@ struct Symmetry {
     const char* minus_x;
 };
 
-TEST_F(TrigTest, SineAndTangentAreOddCosineEven)
-{
+TEST_F(TrigTest, SineAndTangentAreOddCosineEven) {
     const Symmetry cases[] = {{"0.3", "-0.3"}, {"2.2", "-2.2"}, {"5", "-5"}, {"40.5", "-40.5"}};
     using F = int (*)(MpNumber*, const MpNumber*, int);
     const F odd[] = {sine, tangent};
@@ -64,8 +60,7 @@ TEST_F(TrigTest, SineAndTangentAreOddCosineEven)
     }
 }
 
-TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive)
-{
+TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive) {
     // Twice the stored pi/4 lies below pi/2: tan is positive and about 1/(pi/2 - x).
     Word x[NUMBER_ROOM];
     mp_copy(x, mp_areas.pai);
@@ -82,8 +77,7 @@ TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive)
     EXPECT_LE(mp_sign(result()), 0);
 }
 
-TEST_F(TrigTest, HugeArgumentsStillReduce)
-{
+TEST_F(TrigTest, HugeArgumentsStillReduce) {
     const std::string x = "1" + std::string(30, '0');
     EXPECT_EQ(sine(result(), number_x(x.c_str()), p()), 0);
     EXPECT_EQ(tangent(result(), number_x(x.c_str()), p()), 0);

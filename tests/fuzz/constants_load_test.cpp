@@ -18,8 +18,7 @@
 static Word block[32768];
 static unsigned char byte_stack[256];
 
-static std::string built_constants()
-{
+static std::string built_constants() {
     std::ifstream in(TAVIX_CONSTANTS, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -27,34 +26,27 @@ static std::string built_constants()
 }
 
 class ConstantsLoad : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch{"tavix_constants"};
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(mp_setup(block, 100), nullptr);
         ASSERT_NE(expr_setup(mp_areas.cwrk6 + 200, 100, 800, byte_stack, 128), nullptr);
         mp_set_limit(200);
         ASSERT_TRUE(scratch.enter());
         terminal_init();
     }
-    void TearDown() override
-    {
-        interrupt_clear();
-    }
-    void write_constants(const std::string& bytes)
-    {
+    void TearDown() override { interrupt_clear(); }
+    void write_constants(const std::string& bytes) {
         std::ofstream(CONSTANTS_FILE_NAME, std::ios::binary) << bytes;
     }
 };
 
-static bool all_set()
-{
-    return mp_areas.pai[0] != 0 && mp_areas.log2[0] != 0 && mp_areas.sqrt21[0] != 0
-           && mp_areas.tan16[0] != 0;
+static bool all_set() {
+    return mp_areas.pai[0] != 0 && mp_areas.log2[0] != 0 && mp_areas.sqrt21[0] != 0 &&
+           mp_areas.tan16[0] != 0;
 }
 
-TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision)
-{
+TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision) {
     write_constants(built_constants());
     for (int a = -1; a >= -51; a--) {
         EXPECT_EQ(load_usable_constants(a), 0) << a;
@@ -63,8 +55,7 @@ TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision)
     }
 }
 
-TEST_F(ConstantsLoad, ACtrlCDuringTheLoadIsLetGoAndLeavesNothingUnchecked)
-{
+TEST_F(ConstantsLoad, ACtrlCDuringTheLoadIsLetGoAndLeavesNothingUnchecked) {
     write_constants(built_constants());
     raise(SIGINT); // pending: the first product of the load gives up
     ASSERT_TRUE(interrupt_pending());
@@ -74,25 +65,25 @@ TEST_F(ConstantsLoad, ACtrlCDuringTheLoadIsLetGoAndLeavesNothingUnchecked)
     EXPECT_TRUE(all_set());
 }
 
-TEST_F(ConstantsLoad, ConstantsLeftCoarserThanTheNewPrecisionAreDropped)
-{
+TEST_F(ConstantsLoad, ConstantsLeftCoarserThanTheNewPrecisionAreDropped) {
     write_constants(built_constants());
     ASSERT_EQ(load_usable_constants(-9), 0);
     write_constants(built_constants().substr(0, 204)); // pi alone now
     EXPECT_EQ(load_usable_constants(-51), 8);
     // pi cannot be checked without tan(pi/16), the others are held at -9 only
-    EXPECT_FALSE(mp_areas.pai[0] != 0 || mp_areas.log2[0] != 0 || mp_areas.sqrt21[0] != 0
-                 || mp_areas.tan16[0] != 0);
+    EXPECT_FALSE(mp_areas.pai[0] != 0 || mp_areas.log2[0] != 0 || mp_areas.sqrt21[0] != 0 ||
+                 mp_areas.tan16[0] != 0);
 }
 
-TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad)
-{
+TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad) {
     // key 101, a long-form number of 197 mantissa words at exponent -120: cutting it to the
     // working exponent makes a product the length guard stops
     std::string record = {101, 0};
     const Word header[2] = {static_cast<Word>(0x8000 | (-120 & 0x7FFF)), 197};
-    for (Word w : header) record += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
-    for (int i = 0; i < 197; i++) record += {'\x55', '\x55'};
+    for (Word w : header)
+        record += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+    for (int i = 0; i < 197; i++)
+        record += {'\x55', '\x55'};
     write_constants(record + built_constants());
     EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), 8));
     EXPECT_EQ(mp_areas.pai[0], 0);
@@ -100,10 +91,10 @@ TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad)
 
 // The four constants from bc -l, 55 groups after the point: right, but not the built file's
 // records.
-static std::string constants_from_bc()
-{
+static std::string constants_from_bc() {
     std::FILE* p = popen("echo 'scale=460; 4*a(1); l(2); sqrt(2)-1; sqrt(4+2*sqrt(2))-sqrt(2)-1'"
-                         " | BC_LINE_LENGTH=0 bc -l", "r");
+                         " | BC_LINE_LENGTH=0 bc -l",
+                         "r");
     std::string file;
     char line[1024];
     for (int key = 101; p != nullptr && std::fgets(line, sizeof line, p) != nullptr; key++) {
@@ -112,7 +103,8 @@ static std::string constants_from_bc()
         Word number[120];
         const int words = mp_from_text(number, 108, text.c_str(), int(text.size()));
         if (words < 3) break;
-        for (Word w : {Word(key)}) file += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
+        for (Word w : {Word(key)})
+            file += {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
         for (int i = 0; i < words; i++)
             file += {static_cast<char>(number[i] & 0xFF), static_cast<char>(number[i] >> 8)};
     }
@@ -120,8 +112,7 @@ static std::string constants_from_bc()
     return file;
 }
 
-TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept)
-{
+TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept) {
     write_constants(constants_from_bc());
     for (int a : {-1, -9, -51}) {
         EXPECT_EQ(load_usable_constants(a), 0) << a;
@@ -131,8 +122,7 @@ TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept)
 
 // A value cut from a record of the built file is spared the checks of pi and ln 2 only while
 // it is the value that was cut: changed in place, it is checked in full.
-TEST_F(ConstantsLoad, AValueChangedSinceTheLoadIsCheckedInFull)
-{
+TEST_F(ConstantsLoad, AValueChangedSinceTheLoadIsCheckedInFull) {
     write_constants(built_constants());
     for (MpNumber** place : {&mp_areas.pai, &mp_areas.log2}) {
         ASSERT_EQ(load_usable_constants(-51), 0);

@@ -2,8 +2,8 @@
 // a full disk, files removed while open, SIGTERM and SIGHUP, input that ends in the middle of
 // a dialogue, a key wait or an ins block, and a definition file with overlong lines and bytes
 // that are not text. None may crash it, hang it, lose what was written or give a wrong value.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,22 +23,21 @@ static const char VALUE_LABEL[] = "数 値 ＝ ";
 static const char DATA_ERROR[] = "**** data error *****";
 static const char WRITE_FAILED[] = "ｅｒｒｏｒ　ファイルに書き込めません";
 
-static int count_of(const std::string& text, const std::string& what)
-{
+static int count_of(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
     return n;
 }
 
 class Faults : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch{"tavix_faults"};
     const std::string dir = scratch.path();
     // Runs tavix on the input with a time limit; the exit status (124 for a hang), the
     // console output in *output.
     int run(const std::string& input, const std::string& args, std::string* output,
-            const std::string& before = "")
-    {
+            const std::string& before = "") {
         int status = run_tavix(TAVIX_PATH, dir, input, {args, before, "timeout 20", "errors.out"});
         *output = scratch.read("console.out");
         return status;
@@ -49,10 +48,10 @@ protected:
 // --- the constants file ----------------------------------------------------------------------
 
 // Significant digits of bc -l for each expression.
-static std::vector<std::string> bc_digits(const std::vector<std::string>& expressions)
-{
+static std::vector<std::string> bc_digits(const std::vector<std::string>& expressions) {
     std::string program = "scale=120\n";
-    for (const std::string& e : expressions) program += e + "\n";
+    for (const std::string& e : expressions)
+        program += e + "\n";
     // one file per process: ctest runs the cases of this file side by side
     std::string path = ::testing::TempDir() + "tavix_faults_bc_" + std::to_string(getpid()) + ".in";
     write_whole(path, program);
@@ -71,8 +70,7 @@ static std::vector<std::string> bc_digits(const std::vector<std::string>& expres
 }
 
 // The significant digits of a displayed value, fixed or exponential.
-static std::string shown_digits(const std::string& value)
-{
+static std::string shown_digits(const std::string& value) {
     std::string digits;
     for (char c : value) {
         if (c == 'e') break;
@@ -86,12 +84,11 @@ static const std::string CONSTANTS_INPUT =
     "pai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\n"
     "scale\n50\npai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\n"
     "scale\n20\npai\nlog(3)\natan(1.5)\nsin(1)\nexp(1.7)\nend\n";
-static const std::vector<std::string> CONSTANTS_EXPRESSIONS = {"4*a(1)", "l(3)", "a(1.5)",
-                                                               "s(1)", "e(1.7)"};
+static const std::vector<std::string> CONSTANTS_EXPRESSIONS = {"4*a(1)", "l(3)", "a(1.5)", "s(1)",
+                                                               "e(1.7)"};
 
 // Every value shown is either a data error or right to its 60th significant digit.
-static void expect_no_wrong_value(const std::string& output, const std::string& what)
-{
+static void expect_no_wrong_value(const std::string& output, const std::string& what) {
     static const std::vector<std::string> truth = bc_digits(CONSTANTS_EXPRESSIONS);
     ASSERT_EQ(truth.size(), CONSTANTS_EXPRESSIONS.size());
     size_t at = 0;
@@ -114,13 +111,11 @@ static void expect_no_wrong_value(const std::string& output, const std::string& 
     EXPECT_EQ(k, 15) << what;
 }
 
-static std::string built_constants()
-{
+static std::string built_constants() {
     return read_whole(TAVIX_CONSTANTS);
 }
 
-TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice)
-{
+TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice) {
     write_whole(dir + "renopnum.cn2", built_constants());
     std::string output;
     ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
@@ -129,8 +124,7 @@ TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice)
     expect_no_wrong_value(output, "intact");
 }
 
-TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue)
-{
+TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue) {
     const std::string whole = built_constants();
     for (size_t length : {size_t(0), size_t(1), size_t(5), size_t(204), size_t(300), size_t(611),
                           whole.size() - 1}) {
@@ -143,8 +137,7 @@ TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue)
     }
 }
 
-TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue)
-{
+TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue) {
     const std::string whole = built_constants();
     for (size_t byte = 0; byte < whole.size(); byte += 11) {
         std::string changed = whole;
@@ -156,10 +149,10 @@ TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue)
     }
 }
 
-TEST_F(Faults, ARecordOfGarbageIsNoticed)
-{
+TEST_F(Faults, ARecordOfGarbageIsNoticed) {
     std::string garbage = built_constants();
-    for (size_t i = 4; i < 100; i++) garbage[i] = static_cast<char>(i * 37);
+    for (size_t i = 4; i < 100; i++)
+        garbage[i] = static_cast<char>(i * 37);
     write_whole(dir + "renopnum.cn2", garbage);
     std::string output;
     ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
@@ -171,12 +164,10 @@ TEST_F(Faults, ARecordOfGarbageIsNoticed)
 
 // A full disk, met as a log file already past the size limit the shell sets (ulimit -f
 // counts blocks of 512 or 1024 bytes, below the 2 MB of the file either way).
-TEST_F(Faults, ALogFileOnAFullDiskIsReportedOnceAndTheSessionGoesOn)
-{
+TEST_F(Faults, ALogFileOnAFullDiskIsReportedOnceAndTheSessionGoesOn) {
     write_whole(dir + "full.log", std::string(2 << 20, 'x'));
     std::string output;
-    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt full.log", &output, "ulimit -f 1024 && "),
-              0);
+    ASSERT_EQ(run("1+1\n2+2\n3+3\nend\n", "result.txt full.log", &output, "ulimit -f 1024 && "), 0);
     EXPECT_EQ(count_of(output, WRITE_FAILED), 1);
     EXPECT_NE(output.find("+6.0000"), std::string::npos);
 }
@@ -191,8 +182,7 @@ struct Child {
     int output = -1;
 };
 
-static Child start_child(const std::string& dir, const std::vector<std::string>& args)
-{
+static Child start_child(const std::string& dir, const std::vector<std::string>& args) {
     int in[2], out[2];
     Child c;
     if (pipe(in) != 0 || pipe(out) != 0) return c;
@@ -204,7 +194,8 @@ static Child start_child(const std::string& dir, const std::vector<std::string>&
         close(out[0]);
         if (chdir(dir.c_str()) != 0) _exit(126);
         std::vector<char*> argv = {const_cast<char*>(TAVIX_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TAVIX_PATH, argv.data());
         _exit(127);
@@ -216,8 +207,7 @@ static Child start_child(const std::string& dir, const std::vector<std::string>&
     return c;
 }
 
-static bool wait_for_output(const Child& c, const std::string& until, std::string* seen)
-{
+static bool wait_for_output(const Child& c, const std::string& until, std::string* seen) {
     char buf[4096];
     for (int i = 0; i < 200 && seen->find(until) == std::string::npos; i++) {
         struct pollfd p = {c.output, POLLIN, 0};
@@ -235,14 +225,13 @@ struct SignalCase {
     const char* waiting; // what the console shows when the signal is sent
 };
 
-TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles)
-{
+TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles) {
     const SignalCase cases[] = {
-        {SIGTERM, "", "[コマンド]"},                  // at the prompt
+        {SIGTERM, "", "[コマンド]"}, // at the prompt
         {SIGHUP, "", "[コマンド]"},
         {SIGTERM, "def 2*3 | put b\nexe 1:1000 | 0\nc\n", "続けます"}, // during a replay
         {SIGHUP, "def 2*3 | put b\nexe 1:1000 | 0\nc\n", "続けます"},
-        {SIGTERM, "scale\n", "指定してください"},   // in a dialogue
+        {SIGTERM, "scale\n", "指定してください"}, // in a dialogue
     };
     int k = 0;
     for (const SignalCase& c : cases) {
@@ -269,8 +258,7 @@ TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles)
     }
 }
 
-TEST_F(Faults, AFileRemovedWhileOpenIsReportedAndTheSessionGoesOn)
-{
+TEST_F(Faults, AFileRemovedWhileOpenIsReportedAndTheSessionGoesOn) {
     Child child = start_child(dir, {"result.txt", "log.txt"});
     ASSERT_GT(child.pid, 0);
     std::string seen;
@@ -298,11 +286,12 @@ struct EndCase {
     const char* input;
 };
 
-TEST_F(Faults, InputEndingAnywhereEndsTheRunAsEndDoes)
-{
+TEST_F(Faults, InputEndingAnywhereEndsTheRunAsEndDoes) {
     std::string forty_five_lines, thirty_functions;
-    for (int i = 1; i <= 45; i++) forty_five_lines += std::to_string(i) + "+1\n";
-    for (int i = 1; i <= 30; i++) thirty_functions += "def " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 45; i++)
+        forty_five_lines += std::to_string(i) + "+1\n";
+    for (int i = 1; i <= 30; i++)
+        thirty_functions += "def " + std::to_string(i) + "\n";
     write_whole(dir + "functions.txt", forty_five_lines);
     const std::string paging = thirty_functions + "dispc\n";
     const EndCase cases[] = {
@@ -327,9 +316,8 @@ TEST_F(Faults, InputEndingAnywhereEndsTheRunAsEndDoes)
     };
     for (const EndCase& c : cases) {
         std::string output;
-        EXPECT_EQ(run(std::string("\"first\n") + c.input, "result.txt log.txt functions.txt",
-                      &output),
-                  0)
+        EXPECT_EQ(
+            run(std::string("\"first\n") + c.input, "result.txt log.txt functions.txt", &output), 0)
             << c.what;
         EXPECT_NE(file("log.txt").find("\"first"), std::string::npos) << c.what;
         EXPECT_NE(file("result.txt").find("first"), std::string::npos) << c.what;
@@ -345,14 +333,13 @@ struct UnsetCase {
     const char* message; // what the command says, or "" for nothing
 };
 
-TEST_F(Faults, AnAccumulatorLeftUnsetByAFailedExpressionIsNoOperand)
-{
+TEST_F(Faults, AnAccumulatorLeftUnsetByAFailedExpressionIsNoOperand) {
     const UnsetCase cases[] = {
-        {"add 2", "演算エラー ﾒﾓﾘ(2)"},      {"sub 2", "演算エラー ﾒﾓﾘ(2)"},
-        {"mul 2", "演算エラー ﾒﾓﾘ(2)"},      {"div 2", "演算エラー ﾒﾓﾘ(2)"},
-        {"power 2", "演算エラー ﾒﾓﾘ(2)"},    {"addacm 2", "演算エラー ﾒﾓﾘ(2)"},
-        {"subacm 2", "演算エラー ﾒﾓﾘ(2)"},   {"mulacm 2", "演算エラー ﾒﾓﾘ(2)"},
-        {"divacm 2", "演算エラー ﾒﾓﾘ(2)"},   {"poweracm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"add 2", "演算エラー ﾒﾓﾘ(2)"},       {"sub 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"mul 2", "演算エラー ﾒﾓﾘ(2)"},       {"div 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"power 2", "演算エラー ﾒﾓﾘ(2)"},     {"addacm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"subacm 2", "演算エラー ﾒﾓﾘ(2)"},    {"mulacm 2", "演算エラー ﾒﾓﾘ(2)"},
+        {"divacm 2", "演算エラー ﾒﾓﾘ(2)"},    {"poweracm 2", "演算エラー ﾒﾓﾘ(2)"},
         {"round 2", "値が設定されてない"},    {"rndup 1", "値が設定されてない"},
         {"rdw", "値が設定されてない"},        {"dispn", ""},
         {"openr r.txt | dispn | closer", ""},
@@ -372,15 +359,16 @@ TEST_F(Faults, AnAccumulatorLeftUnsetByAFailedExpressionIsNoOperand)
 
 // --- the function-definition file ---------------------------------------------------------------
 
-TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely)
-{
-    std::string bytes = std::string(3000, '7') + "\n";      // longer than every buffer
+TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely) {
+    std::string bytes = std::string(3000, '7') + "\n"; // longer than every buffer
     bytes += std::string(511, '1') + "\n" + std::string(512, '2') + "\n";
     bytes += std::string(124, '3') + "\n" + std::string(125, '4') + "\n";
-    bytes += std::string("1+\0" "2\n", 5);                   // a NUL inside
-    bytes += "\xff\xfe\x80\x81\x9f\xe0\n";                   // neither UTF-8 nor Shift-JIS
-    bytes += "\r\r\n\x1b[2J\x07\n";                          // control bytes
-    bytes += "5*5";                                          // no break at the end
+    bytes += std::string("1+\0"
+                         "2\n",
+                         5);               // a NUL inside
+    bytes += "\xff\xfe\x80\x81\x9f\xe0\n"; // neither UTF-8 nor Shift-JIS
+    bytes += "\r\r\n\x1b[2J\x07\n";        // control bytes
+    bytes += "5*5";                        // no break at the end
     write_whole(dir + "functions.txt", bytes);
     // A line the store refuses (too long, a NUL byte, or the store's own mark bytes 0xFE,
     // 0xFF) ends a load; the lines after it are loaded by naming them.
@@ -390,7 +378,6 @@ TEST_F(Faults, ADefinitionFileWithLongLinesAndBytesThatAreNotTextIsReadSafely)
         std::string output;
         ASSERT_EQ(run(input, args, &output), 0) << args;
         EXPECT_NE(output.find("+25.0000"), std::string::npos) << args; // the last line ran
-        EXPECT_EQ(file("copy.txt"), std::string(124, '3') + "\n\r\n\x1b[2J\x07\n5*5\n")
-            << args;
+        EXPECT_EQ(file("copy.txt"), std::string(124, '3') + "\n\r\n\x1b[2J\x07\n5*5\n") << args;
     }
 }

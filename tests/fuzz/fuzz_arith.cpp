@@ -37,23 +37,25 @@ struct Operand {
     int negative;
 };
 
-static Operand read_operand(Bytes* in)
-{
+static Operand read_operand(Bytes* in) {
     Operand o;
     int length = 1 + in->below(MAX_WORDS);
     int kind = in->below(4); // 0: words as given, 1: small words, 2: zero, 3: all ones
     for (int i = 0; i < length; i++)
-        o.mantissa.push_back(kind == 0 ? in->word() : kind == 1 ? Word(in->below(3))
-                             : kind == 2 ? Word(0) : Word(0xFFFF));
+        o.mantissa.push_back(kind == 0   ? in->word()
+                             : kind == 1 ? Word(in->below(3))
+                             : kind == 2 ? Word(0)
+                                         : Word(0xFFFF));
     o.exp = in->range(-MAX_EXP, MAX_EXP);
     o.negative = in->below(2);
     return o;
 }
 
-static int power_words(int units) { return units > 0 ? mp_words_for_units(units) : 0; }
+static int power_words(int units) {
+    return units > 0 ? mp_words_for_units(units) : 0;
+}
 
-static void fail(const char* what, int step)
-{
+static void fail(const char* what, int step) {
     std::fprintf(stderr, "renop disagrees with GMP: %s at step %d\n", what, step);
     std::abort();
 }
@@ -65,38 +67,33 @@ struct Placed {
     int room;
 };
 
-static void place(Placed* p, const Operand& o, int room)
-{
+static void place(Placed* p, const Operand& o, int room) {
     p->buf.assign(static_cast<std::size_t>(1 + room + GUARDS), GUARD);
     p->x = p->buf.data() + 1;
     p->room = room;
     store_words(p->x, o.mantissa, o.exp, o.negative);
 }
 
-static bool guards_intact(const Placed& p)
-{
+static bool guards_intact(const Placed& p) {
     if (p.buf[0] != GUARD) return false;
     for (int i = 0; i < GUARDS; i++)
         if (p.buf[static_cast<std::size_t>(1 + p.room + i)] != GUARD) return false;
     return true;
 }
 
-static bool has_value(const MpNumber* x, const Z& mantissa, int exp, int negative)
-{
+static bool has_value(const MpNumber* x, const Z& mantissa, int exp, int negative) {
     Value v = value_of(x);
     return mpz_cmp(v.mantissa.v, mantissa.v) == 0 && v.exp == exp && v.negative == negative;
 }
 
-static Operand operand_of(const MpNumber* x)
-{
+static Operand operand_of(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     const Word* m = mp_mantissa(x);
     return Operand{W(m, m + h.length), h.exp, h.negative};
 }
 
 // x + y or x - y; the result at y's exponent.
-static void check_add_sub(Operand* a, const Operand& b, int mode, int subtract, int step)
-{
+static void check_add_sub(Operand* a, const Operand& b, int mode, int subtract, int step) {
     int la = static_cast<int>(a->mantissa.size()), lb = static_cast<int>(b.mantissa.size());
     int up = a->exp > b.exp ? power_words(a->exp - b.exp) : 0;
     Placed p;
@@ -124,13 +121,14 @@ static void check_add_sub(Operand* a, const Operand& b, int mode, int subtract, 
 }
 
 static void check_mul_div(Operand* a, const Operand& b, int emode, int rmode, int offset,
-                          int divide, int step)
-{
+                          int divide, int step) {
     int la = static_cast<int>(a->mantissa.size()), lb = static_cast<int>(b.mantissa.size());
     int natural = divide ? a->exp - b.exp : a->exp + b.exp;
     int given = natural + offset;
-    int er = emode == EXP_GIVEN ? given : emode == EXP_FIRST ? a->exp
-             : emode == EXP_SECOND ? b.exp : natural;
+    int er = emode == EXP_GIVEN    ? given
+             : emode == EXP_FIRST  ? a->exp
+             : emode == EXP_SECOND ? b.exp
+                                   : natural;
     int shift = natural - er;
     Z ma, mb;
     words_to_z(ma, a->mantissa.data(), la);
@@ -163,15 +161,13 @@ static void check_mul_div(Operand* a, const Operand& b, int emode, int rmode, in
     *a = operand_of(p.x);
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mp_init();
     mp_set_limit(0);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in{data, size};
     Operand x = read_operand(&in);
     for (int step = 0; in.left > 0; step++) {

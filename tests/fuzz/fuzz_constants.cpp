@@ -15,8 +15,7 @@ static constexpr int LIBRARY_WORDS = 100; // each constant's place
 static constexpr int ROOM = 220;
 static Word truth[4][ROOM]; // the true constants, 60 groups, from the built file
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_enter_scratch();
     fuzz_start_session(8);
     std::FILE* f = std::fopen(CONSTANTS_FILE_NAME, "rb");
@@ -27,8 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 }
 
 // |x - truth| <= 20 units at x's exponent.
-static bool near_truth(const MpNumber* x, const MpNumber* truth_value)
-{
+static bool near_truth(const MpNumber* x, const MpNumber* truth_value) {
     static Word diff[ROOM + 200];
     mp_copy(diff, x);
     mp_sub(diff, truth_value, ROUND_DOWN); // at the truth's finer exponent
@@ -41,13 +39,13 @@ static bool near_truth(const MpNumber* x, const MpNumber* truth_value)
     return m[h.length - 1] <= 20;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     int a = -(data[0] % 51) - 1;
     fuzz_write_file(CONSTANTS_FILE_NAME, data + 1, size - 1);
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
-    for (MpNumber* place : places) place[0] = 0;
+    for (MpNumber* place : places)
+        place[0] = 0;
     int status = load_constants(a);
     drop_unusable_constants(a);
     for (int i = 0; i < 4; i++) {

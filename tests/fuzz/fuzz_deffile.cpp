@@ -13,15 +13,13 @@
 static constexpr std::size_t ARG_BYTES = 32;
 static const char FILE_NAME[] = "functions.txt";
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_enter_scratch();
     fuzz_start_session(8);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     char arg[ARG_BYTES] = {};
     std::size_t n = 0;
     while (n < size && n < ARG_BYTES - 1 && data[n] != '\n') {

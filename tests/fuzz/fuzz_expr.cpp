@@ -10,22 +10,19 @@
 
 static constexpr int TEXT_BYTES = 256;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_enter_scratch();
     fuzz_start_session(8);
     return 0;
 }
 
 // Memory a gets a value (the name table points into the memory region).
-static void set_memory(int slot, const char* text)
-{
+static void set_memory(int slot, const char* text) {
     MpNumber* m = memory_slot(slot);
     mp_from_text(m, LITERAL_CAPACITY, text, static_cast<int>(std::strlen(text)));
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     int precision = data[0] % 51;
     if (precision != session.precision) fuzz_start_session(precision);

@@ -14,18 +14,17 @@
 static constexpr int MAX_CAPACITY = 108;
 static constexpr Word GUARD = 0xA5A5;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mp_init();
     return 0;
 }
 
 // The digits and the place of the point of "[blanks][+-]digits[.digits][blanks]", or false.
 static bool plain_numeral(const char* text, int n, std::string* digits, int* fraction_digits,
-                          bool* negative)
-{
+                          bool* negative) {
     int i = 0;
-    while (i < n && text[i] == ' ') i++;
+    while (i < n && text[i] == ' ')
+        i++;
     *negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) *negative = text[i++] == '-';
     digits->clear();
@@ -41,14 +40,14 @@ static bool plain_numeral(const char* text, int n, std::string* digits, int* fra
             return false;
         }
     }
-    while (i < n && text[i] == ' ') i++;
+    while (i < n && text[i] == ' ')
+        i++;
     if (i < n && text[i] != '\0') return false;
     return !digits->empty();
 }
 
 // |M| * 10^(8e) equals digits / 10^fraction_digits exactly.
-static bool same_value(const MpNumber* x, const std::string& digits, int fraction_digits)
-{
+static bool same_value(const MpNumber* x, const std::string& digits, int fraction_digits) {
     Value v = value_of(x);
     Z expected, power;
     mpz_set_str(expected.v, digits.c_str(), 10);
@@ -64,14 +63,14 @@ static bool same_value(const MpNumber* x, const std::string& digits, int fractio
     return mpz_cmp(actual.v, expected.v) == 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     int capacity = data[0] % (MAX_CAPACITY + 3); // the refused capacities too
     const char* text = reinterpret_cast<const char*>(data + 1);
     int length = static_cast<int>(size - 1);
     Word x[MAX_CAPACITY + 8];
-    for (Word& w : x) w = GUARD;
+    for (Word& w : x)
+        w = GUARD;
     int written = mp_from_text(x, capacity, text, length);
     int kept = written > 0 ? written : 0;
     if (written > capacity) std::abort();

@@ -14,13 +14,14 @@
 // long, a replay is stopped with Ctrl-C before its next command, as a user would stop it.
 static constexpr long long REPLAY_LIMIT_MS = 50;
 
-static bool replay_under_way() { return queue_replaying(&session.queue); }
+static bool replay_under_way() {
+    return queue_replaying(&session.queue);
+}
 
 // The main loop's calls of the dispatcher come here (the link wraps them): each command is
 // timed on its own. _Z8dispatchPKc is dispatch(const char*).
 extern "C" void __real__Z8dispatchPKc(const char* text);
-extern "C" void __wrap__Z8dispatchPKc(const char* text)
-{
+extern "C" void __wrap__Z8dispatchPKc(const char* text) {
     fuzz_watch_command();
     if (replay_under_way() && fuzz_input_ms() > REPLAY_LIMIT_MS) raise(SIGINT);
     __real__Z8dispatchPKc(text);
@@ -28,15 +29,13 @@ extern "C" void __wrap__Z8dispatchPKc(const char* text)
 
 static const char* const START_FILES[] = {"result.txt", "log.txt", "functions.txt"};
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_enter_scratch();
     fuzz_terminal_init();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     int choice = size > 0 ? data[0] : 0;
     if (size > 0) {
         data++;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ctime>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,20 +30,18 @@
 // in it is refused, and the constants file may only be read. libFuzzer itself, which writes
 // its corpus and findings with mode "wb" (a mode the calculator never uses), goes through.
 extern "C" std::FILE* __real_fopen(const char* name, const char* mode);
-extern "C" std::FILE* __wrap_fopen(const char* name, const char* mode)
-{
+extern "C" std::FILE* __wrap_fopen(const char* name, const char* mode) {
     if (std::strcmp(mode, "wb") == 0) return __real_fopen(name, mode);
     bool reading = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-    if (std::strchr(name, '/') != nullptr
-        || (!reading && std::strcmp(name, CONSTANTS_FILE_NAME) == 0)) {
+    if (std::strchr(name, '/') != nullptr ||
+        (!reading && std::strcmp(name, CONSTANTS_FILE_NAME) == 0)) {
         errno = EACCES;
         return nullptr;
     }
     return __real_fopen(name, mode);
 }
 
-static void copy_file(const char* from, const char* to)
-{
+static void copy_file(const char* from, const char* to) {
     std::FILE* in = __real_fopen(from, "rb");
     std::FILE* out = __real_fopen(to, "wb");
     if (in == nullptr || out == nullptr) {
@@ -52,13 +50,13 @@ static void copy_file(const char* from, const char* to)
     }
     char bytes[4096];
     std::size_t n;
-    while ((n = std::fread(bytes, 1, sizeof bytes, in)) > 0) std::fwrite(bytes, 1, n, out);
+    while ((n = std::fread(bytes, 1, sizeof bytes, in)) > 0)
+        std::fwrite(bytes, 1, n, out);
     std::fclose(in);
     std::fclose(out);
 }
 
-void fuzz_enter_scratch()
-{
+void fuzz_enter_scratch() {
     char dir[] = "/tmp/tavix-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
     copy_file(TAVIX_FUZZ_CONSTANTS, CONSTANTS_FILE_NAME);
@@ -67,22 +65,20 @@ void fuzz_enter_scratch()
     close(null);
 }
 
-void fuzz_clear_scratch()
-{
+void fuzz_clear_scratch() {
     DIR* dir = opendir(".");
     if (dir == nullptr) return;
     while (struct dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0
-            || std::strcmp(name, CONSTANTS_FILE_NAME) == 0)
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+            std::strcmp(name, CONSTANTS_FILE_NAME) == 0)
             continue;
         unlink(name);
     }
     closedir(dir);
 }
 
-void fuzz_set_stdin(const std::uint8_t* data, std::size_t size)
-{
+void fuzz_set_stdin(const std::uint8_t* data, std::size_t size) {
     std::FILE* f = tmpfile();
     if (f == nullptr) std::abort();
     if (size > 0) std::fwrite(data, 1, size, f);
@@ -93,8 +89,7 @@ void fuzz_set_stdin(const std::uint8_t* data, std::size_t size)
     input_reset();
 }
 
-static long long now_ms()
-{
+static long long now_ms() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
@@ -104,8 +99,7 @@ static std::atomic<long long> input_began{0};
 static std::atomic<long long> command_began{0}; // 0: no input under way
 
 // A thread of its own: a hang may be a loop that never looks at a flag or a signal.
-static void watch_commands()
-{
+static void watch_commands() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         long long began = command_began.load();
@@ -120,34 +114,34 @@ static void watch_commands()
     }
 }
 
-void fuzz_watch_begin()
-{
+void fuzz_watch_begin() {
     static std::once_flag started;
     std::call_once(started, [] { std::thread(watch_commands).detach(); });
     input_began = now_ms();
     command_began = input_began.load();
 }
 
-void fuzz_watch_command() { command_began = now_ms(); }
+void fuzz_watch_command() {
+    command_began = now_ms();
+}
 
-void fuzz_watch_end()
-{
+void fuzz_watch_end() {
     command_began = 0;
     interrupt_clear();
 }
 
-long long fuzz_input_ms() { return now_ms() - input_began; }
+long long fuzz_input_ms() {
+    return now_ms() - input_began;
+}
 
-void fuzz_terminal_init()
-{
+void fuzz_terminal_init() {
     struct sigaction alarm;
     sigaction(SIGALRM, nullptr, &alarm);
     terminal_init();
     sigaction(SIGALRM, &alarm, nullptr);
 }
 
-void fuzz_start_session(int precision)
-{
+void fuzz_start_session(int precision) {
     console_set_encoding(TextEncoding::Utf8);
     fuzz_terminal_init();
     start_session(0, nullptr);
@@ -155,8 +149,7 @@ void fuzz_start_session(int precision)
     load_constants(work_exponent());
 }
 
-void fuzz_write_file(const char* name, const std::uint8_t* data, std::size_t size)
-{
+void fuzz_write_file(const char* name, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = __real_fopen(name, "wb");
     if (f == nullptr) std::abort();
     if (size > 0) std::fwrite(data, 1, size, f);

@@ -15,20 +15,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 // Not with fopen: the targets keep fopen to names in their scratch directory.
-static bool read_file(const std::string& path, std::vector<std::uint8_t>* bytes)
-{
+static bool read_file(const std::string& path, std::vector<std::uint8_t>* bytes) {
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
     bytes->clear();
     std::uint8_t chunk[4096];
     ssize_t n;
-    while ((n = read(fd, chunk, sizeof chunk)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    while ((n = read(fd, chunk, sizeof chunk)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + n);
     close(fd);
     return n == 0;
 }
 
-static void list_inputs(const std::string& path, std::vector<std::string>* files)
-{
+static void list_inputs(const std::string& path, std::vector<std::string>* files) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return;
     if (!S_ISDIR(info.st_mode)) {
@@ -42,10 +41,10 @@ static void list_inputs(const std::string& path, std::vector<std::string>* files
     closedir(dir);
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::vector<std::string> files; // listed before the target moves into its scratch directory
-    for (int i = 1; i < argc; i++) list_inputs(argv[i], &files);
+    for (int i = 1; i < argc; i++)
+        list_inputs(argv[i], &files);
     std::vector<std::vector<std::uint8_t>> inputs(files.size());
     for (size_t i = 0; i < files.size(); i++)
         if (!read_file(files[i], &inputs[i])) {

@@ -44,16 +44,16 @@ struct Example {
 };
 
 // gtest names a failing example by its page.
-void PrintTo(const Example& example, std::ostream* os) { *os << example.page; }
+void PrintTo(const Example& example, std::ostream* os) {
+    *os << example.page;
+}
 
-static bool starts_with(const std::string& s, const std::string& prefix)
-{
+static bool starts_with(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
 // "c'h" is control-H, "改行" Enter, "空白" the space bar; anything else types its characters.
-static std::string key_bytes(const std::string& names)
-{
+static std::string key_bytes(const std::string& names) {
     std::string bytes;
     std::istringstream words(names);
     for (std::string word; words >> word;) {
@@ -71,8 +71,7 @@ static std::string key_bytes(const std::string& names)
 
 // A dialogue question ends with "－＞", then " -" for scale and a blank for dispsize; the
 // answer follows it.
-static Step question_step(const std::string& line, std::size_t mark_at)
-{
+static Step question_step(const std::string& line, std::size_t mark_at) {
     std::size_t at = mark_at + answer_mark.size();
     if (line.compare(at, 2, " -") == 0)
         at += 2;
@@ -82,10 +81,10 @@ static Step question_step(const std::string& line, std::size_t mark_at)
     return {QUESTION, line, line.substr(at), line.substr(begin, at - begin)};
 }
 
-static void add_line(Example* example, const std::string& text)
-{
+static void add_line(Example* example, const std::string& text) {
     // A line without the indent is kept whole and so matches no screen line.
-    std::string line = starts_with(text, example_indent) ? text.substr(example_indent.size()) : text;
+    std::string line =
+        starts_with(text, example_indent) ? text.substr(example_indent.size()) : text;
     Step step{SHOWN_TEXT, line, "", ""};
     if (starts_with(line, typed_mark)) {
         step = {TYPED_LINE, line, line.substr(typed_mark.size()), ""};
@@ -102,8 +101,7 @@ static void add_line(Example* example, const std::string& text)
     example->steps.push_back(step);
 }
 
-static std::vector<Example> all_examples()
-{
+static std::vector<Example> all_examples() {
     std::vector<Example> examples;
     std::string title;
     bool in_example = false;
@@ -129,16 +127,14 @@ static std::vector<Example> all_examples()
 }
 
 // Runs tavix in a scratch directory of its own with input on standard input.
-static std::string run_example(const std::string& input)
-{
+static std::string run_example(const std::string& input) {
     ScratchDirectory scratch("tavix_help_example");
     int status = run_tavix(TAVIX_EXE, scratch.path(), input, {"", "", "timeout 20", ""});
     std::string output = scratch.read("console.out");
     return status == 0 ? output : "tavix failed: " + output;
 }
 
-static int count_of(const std::string& text, const std::string& part)
-{
+static int count_of(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
@@ -147,8 +143,7 @@ static int count_of(const std::string& text, const std::string& part)
 
 // The piped output with each typed line echoed where it was read: after the next prompt, after
 // its dialogue question, or (a line typed without a prompt) right after the line before.
-static std::string echoed(const Example& example, const std::string& output)
-{
+static std::string echoed(const Example& example, const std::string& output) {
     std::string screen = output;
     std::size_t at = 0;
     for (const Step& step : example.steps) {
@@ -169,8 +164,7 @@ static std::string echoed(const Example& example, const std::string& output)
 
 // One line as the terminal leaves it: a backspace steps back one character, what follows
 // is written over it. The lines of the examples are UTF-8.
-static std::string drawn(const std::string& raw)
-{
+static std::string drawn(const std::string& raw) {
     std::vector<std::string> cells;
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < raw.size();) {
@@ -180,68 +174,70 @@ static std::string drawn(const std::string& raw)
             continue;
         }
         std::size_t n = 1;
-        while (i + n < raw.size() && (static_cast<unsigned char>(raw[i + n]) & 0xC0) == 0x80) ++n;
-        if (cursor == cells.size()) cells.push_back(raw.substr(i, n));
-        else cells[cursor] = raw.substr(i, n);
+        while (i + n < raw.size() && (static_cast<unsigned char>(raw[i + n]) & 0xC0) == 0x80)
+            ++n;
+        if (cursor == cells.size())
+            cells.push_back(raw.substr(i, n));
+        else
+            cells[cursor] = raw.substr(i, n);
         ++cursor;
         i += n;
     }
     std::string line;
-    for (const std::string& cell : cells) line += cell;
+    for (const std::string& cell : cells)
+        line += cell;
     return line;
 }
 
-static std::vector<std::string> screen_lines(const std::string& screen)
-{
+static std::vector<std::string> screen_lines(const std::string& screen) {
     std::vector<std::string> lines;
     std::istringstream in(screen);
-    for (std::string raw; std::getline(in, raw);) lines.push_back(drawn(raw));
+    for (std::string raw; std::getline(in, raw);)
+        lines.push_back(drawn(raw));
     return lines;
 }
 
 // Every line of the example stands whole on the screen, in the order of the page.
-static void check_output(const Example& example, const std::string& output)
-{
+static void check_output(const Example& example, const std::string& output) {
     std::vector<std::string> lines = screen_lines(echoed(example, output));
     std::size_t next = 0;
     for (const Step& step : example.steps) {
         if (step.kind == KEYS) continue;
         std::size_t found = next;
-        while (found < lines.size() && lines[found] != step.line) ++found;
-        ASSERT_LT(found, lines.size()) << "no screen line \"" << step.line << "\" after line "
-                                       << next << " of the screen:\n" << echoed(example, output);
+        while (found < lines.size() && lines[found] != step.line)
+            ++found;
+        ASSERT_LT(found, lines.size())
+            << "no screen line \"" << step.line << "\" after line " << next << " of the screen:\n"
+            << echoed(example, output);
         next = found + 1;
     }
 }
 
 // An error printed where the page shows none means the example does not work as written.
-static void check_no_other_errors(const Example& example, const std::string& output)
-{
+static void check_no_other_errors(const Example& example, const std::string& output) {
     for (const char* error : {"ｅｒｒｏｒ", "****", "演算エラー"}) {
         int shown = 0;
-        for (const Step& step : example.steps) shown += count_of(step.line, error);
+        for (const Step& step : example.steps)
+            shown += count_of(step.line, error);
         EXPECT_EQ(count_of(output, error), shown) << "errors \"" << error << "\" in: " << output;
     }
 }
 
 // rtv and edc need the line editor; a build without it takes them as expressions.
-static bool line_editor_present()
-{
+static bool line_editor_present() {
     static const bool present =
         run_example("def 1\nrtv 1\n\r").find("**** command error") == std::string::npos;
     return present;
 }
 
-static bool uses_line_editor(const Example& example)
-{
+static bool uses_line_editor(const Example& example) {
     return example.input.find("rtv ") != std::string::npos ||
            example.input.find("edc ") != std::string::npos;
 }
 
 class HelpExample : public testing::TestWithParam<Example> {};
 
-TEST_P(HelpExample, WorksAsThePageSays)
-{
+TEST_P(HelpExample, WorksAsThePageSays) {
     const Example& example = GetParam();
     if (uses_line_editor(example) && !line_editor_present())
         GTEST_SKIP() << "this build has no line editor for rtv and edc";
@@ -251,8 +247,7 @@ TEST_P(HelpExample, WorksAsThePageSays)
     check_no_other_errors(example, output);
 }
 
-static std::string example_name(const testing::TestParamInfo<Example>& info)
-{
+static std::string example_name(const testing::TestParamInfo<Example>& info) {
     std::string name;
     for (char c : info.param.page)
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) name += c;

@@ -9,7 +9,8 @@
 #include "run_help.h"
 #include "shell/command_table.h"
 
-static const std::string frame = "\n+---------------------------------------------------------------+";
+static const std::string frame =
+    "\n+---------------------------------------------------------------+";
 static const std::string wait_line = "\n・・・・・何かキ－を押してください";
 
 static const std::string index_text =
@@ -78,7 +79,7 @@ static const std::string index_text =
     "\n scale    演算の計算精度を変更する"
     "\n sub      メモリからアキュームレータの内容を引く"
     "\n subacm   アキュームレータからメモリの内容を引く"
-    "\n subm     メモリからメモリ番号を引く"    ;
+    "\n subm     メモリからメモリ番号を引く";
 
 static const char* const math_rows[] = {
     "\n式で使用できる演算子",
@@ -105,8 +106,7 @@ static const char* const math_rows[] = {
 };
 
 // The operators page with the n-th "%c" (counted from 0 over the whole page) set to ">".
-static std::string math_page(int marked)
-{
+static std::string math_page(int marked) {
     std::string page;
     int mark = 0;
     for (const char* row : math_rows) {
@@ -122,8 +122,7 @@ static std::string math_page(int marked)
     return page;
 }
 
-static int count_of(const std::string& text, const std::string& part)
-{
+static int count_of(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
@@ -131,8 +130,7 @@ static int count_of(const std::string& text, const std::string& part)
 }
 
 // The three screens of the index, with two key waits between them.
-TEST(HelpIndex, PrintedForNoWordAnUnknownWordAndCom)
-{
+TEST(HelpIndex, PrintedForNoWordAnUnknownWordAndCom) {
     for (const char* argument : {"", "   ", "xyz", "com", "COM", "mathx"}) {
         HelpRun run = run_help(argument, "ab");
         EXPECT_EQ(run.output, index_text) << "help " << argument;
@@ -140,8 +138,7 @@ TEST(HelpIndex, PrintedForNoWordAnUnknownWordAndCom)
     }
 }
 
-TEST(HelpIndex, EndOfInputDoesNotHoldTheWaits)
-{
+TEST(HelpIndex, EndOfInputDoesNotHoldTheWaits) {
     HelpRun run = run_help("", "");
     EXPECT_EQ(run.output, index_text);
 }
@@ -152,15 +149,14 @@ struct MathCase {
 };
 
 static const MathCase math_cases[] = {
-    {"math", -1}, {"^", 0},     {"*", 1},     {"/", 2},    {"+", 3},    {"-", 4},
-    {"(", 5},     {")", 6},     {"abs", 7},   {"acos", 8}, {"asin", 9}, {"atan", 10},
-    {"cos", 11},  {"exp", 12},  {"fact", 13}, {"idw", 14}, {"int", 15}, {"iup", 16},
-    {"log", 17},  {"pai", 18},  {"sin", 19},  {"sqrt", 20}, {"tan", 21}, {"sin(x)", 19},
-    {"  tan | disp", 21},
+    {"math", -1}, {"^", 0},     {"*", 1},    {"/", 2},       {"+", 3},
+    {"-", 4},     {"(", 5},     {")", 6},    {"abs", 7},     {"acos", 8},
+    {"asin", 9},  {"atan", 10}, {"cos", 11}, {"exp", 12},    {"fact", 13},
+    {"idw", 14},  {"int", 15},  {"iup", 16}, {"log", 17},    {"pai", 18},
+    {"sin", 19},  {"sqrt", 20}, {"tan", 21}, {"sin(x)", 19}, {"  tan | disp", 21},
 };
 
-TEST(HelpMath, MarksTheSelectedRow)
-{
+TEST(HelpMath, MarksTheSelectedRow) {
     for (const MathCase& c : math_cases) {
         HelpRun run = run_help(c.argument, "");
         EXPECT_EQ(run.output, math_page(c.marked)) << "help " << c.argument;
@@ -168,15 +164,13 @@ TEST(HelpMath, MarksTheSelectedRow)
     }
 }
 
-TEST(HelpMath, SinMarksTheSinRow)
-{
+TEST(HelpMath, SinMarksTheSinRow) {
     HelpRun run = run_help("sin", "");
     EXPECT_NE(run.output.find("\n >  sin      三角関数"), std::string::npos);
     EXPECT_NE(run.output.find("\n    sqrt     平方根"), std::string::npos);
 }
 
-TEST(HelpMath, NamesAreMatchedLikeCommandNames)
-{
+TEST(HelpMath, NamesAreMatchedLikeCommandNames) {
     // upper case and a longer word are no function names
     for (const char* argument : {"SIN", "sine", "Math"}) {
         HelpRun run = run_help(argument, "ab");
@@ -185,8 +179,7 @@ TEST(HelpMath, NamesAreMatchedLikeCommandNames)
 }
 
 // The head of a page: frame, title, frame, function and format lines, closing line.
-static std::string head(const std::vector<std::string>& lines, const std::string& closing)
-{
+static std::string head(const std::vector<std::string>& lines, const std::string& closing) {
     std::string text = frame;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i];
@@ -201,68 +194,94 @@ struct HeadCase {
 };
 
 static const HeadCase head_cases[] = {
-    {"dispc", {"\n|コマンド名：dispc", "\n|メモリ上に登録されている関数を表示する", "\n|書式-1 dispc",
-               "\n|書式-2 dispc + 番号", "\n|書式-3 dispc - 番号", "\n|書式-4 dispc o 個数",
-               "\n|書式-5 dispc n 個数"}},
-    {"disp", {"\n|コマンド名：disp", "\n|機能 アキュムレータまたはメモリの内容を表示する", "\n|書式-1 disp",
-              "\n|書式-2 disp [番号] ", "\n|書式-3 disp [番号-1]  [番号-2]"}},
-    {"disp 1 3", {"\n|コマンド名：disp", "\n|機能 アキュムレータまたはメモリの内容を表示する",
-                  "\n|書式-1 disp", "\n|書式-2 disp [番号] ", "\n|書式-3 disp [番号-1]  [番号-2]"}},
-    {"rem", {"\n|コマンド名：com", "\n|機能 コメントとして扱う", "\n|書式-1 :コメント",
-             "\n|書式-2 com コメント"}},
-    {":", {"\n|コマンド名：com", "\n|機能 コメントとして扱う", "\n|書式-1 :コメント",
-           "\n|書式-2 com コメント"}},
-    {"rnd", {"\n|コマンド名：rnd", "\n|機能 アキュームレータの内容を指定の桁で四捨五入する",
-             "\n|書式-1 rnd [桁数]", "\n|書式-2 round [桁数]"}},
-    {"round", {"\n|コマンド名：round", "\n|機能 アキュームレータの内容を指定の桁で四捨五入する",
-               "\n|書式-1 rnd [桁数]", "\n|書式-2 round [桁数]"}},
-    {"rndup", {"\n|コマンド名：rndup", "\n|機能 アキュームレータの内容を指定の桁で切上げる",
-               "\n|書式-1 rup [桁数]", "\n|書式-2 rndup [桁数]"}},
-    {"rdw", {"\n|コマンド名：rdw", "\n|機能 アキュームレータの内容を指定の桁で切捨てる",
-             "\n|書式-1 rdw [桁数]", "\n|書式-2 rnddw [桁数]"}},
-    {"gtz", {"\n|コマンド名：gtz", "\n|機能 指定のメモリ変数が正のとき関数処理を続ける",
-             "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
-             "\n|書式-1 gtz [番号]"}},
-    {"nqz a", {"\n|コマンド名：nqz", "\n|機能 指定のメモリ変数がゼロ以外のとき関数処理を続ける",
-               "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
-               "\n|書式-1 nqz [番号]"}},
-    {"lez", {"\n|コマンド名：lez", "\n|機能 指定のメモリ変数が負またはゼロのとき関数処理を続ける",
-             "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
-             "\n|書式-1 lez [番号]"}},
-    {"\"", {"\n|コマンド名：\"(コメント)\"", "\n|機能 (\")で囲まれた文字を表示する",
-            "\n|書式-1 \"コメント\""}},
-    {"'", {"\n|コマンド名：'(コメント)'", "\n|機能 (')で囲まれた文字を表示する", "\n|書式-1 'コメント'"}},
-    {"|", {"\n|コマンド名：|", "\n|機能 コマンドを続けて行う",
-           "\n|書式-1 コマンド | コマンド | コマンド | ････"}},
-    {"=", {"\n|コマンド名：= ", "\n|機能 = の右辺を計算し = の左に示されているメモリ変数に書き込む",
-           "\n|書式-1 メモリ変数 = 式", "\n|書式-2 メモリ変数 equal 式"}},
-    {"equal", {"\n|コマンド名：= ", "\n|機能 = の右辺を計算し = の左に示されているメモリ変数に書き込む",
-               "\n|書式-1 メモリ変数 = 式", "\n|書式-2 メモリ変数 equal 式"}},
-    {"closel", {"\n|コマンド名：closel", "\n|機能 結果ファイルをクローズする", "\n|書式-1 closer",
-                "\n|機能 ログファイルをクローズする", "\n|書式-1 closel",
-                "\n|機能 関数定義ファイルをクローズする", "\n|書式-1 closex"}},
+    {"dispc",
+     {"\n|コマンド名：dispc", "\n|メモリ上に登録されている関数を表示する", "\n|書式-1 dispc",
+      "\n|書式-2 dispc + 番号", "\n|書式-3 dispc - 番号", "\n|書式-4 dispc o 個数",
+      "\n|書式-5 dispc n 個数"}},
+    {"disp",
+     {"\n|コマンド名：disp", "\n|機能 アキュムレータまたはメモリの内容を表示する", "\n|書式-1 disp",
+      "\n|書式-2 disp [番号] ", "\n|書式-3 disp [番号-1]  [番号-2]"}},
+    {"disp 1 3",
+     {"\n|コマンド名：disp", "\n|機能 アキュムレータまたはメモリの内容を表示する", "\n|書式-1 disp",
+      "\n|書式-2 disp [番号] ", "\n|書式-3 disp [番号-1]  [番号-2]"}},
+    {"rem",
+     {"\n|コマンド名：com", "\n|機能 コメントとして扱う", "\n|書式-1 :コメント",
+      "\n|書式-2 com コメント"}},
+    {":",
+     {"\n|コマンド名：com", "\n|機能 コメントとして扱う", "\n|書式-1 :コメント",
+      "\n|書式-2 com コメント"}},
+    {"rnd",
+     {"\n|コマンド名：rnd", "\n|機能 アキュームレータの内容を指定の桁で四捨五入する",
+      "\n|書式-1 rnd [桁数]", "\n|書式-2 round [桁数]"}},
+    {"round",
+     {"\n|コマンド名：round", "\n|機能 アキュームレータの内容を指定の桁で四捨五入する",
+      "\n|書式-1 rnd [桁数]", "\n|書式-2 round [桁数]"}},
+    {"rndup",
+     {"\n|コマンド名：rndup", "\n|機能 アキュームレータの内容を指定の桁で切上げる",
+      "\n|書式-1 rup [桁数]", "\n|書式-2 rndup [桁数]"}},
+    {"rdw",
+     {"\n|コマンド名：rdw", "\n|機能 アキュームレータの内容を指定の桁で切捨てる",
+      "\n|書式-1 rdw [桁数]", "\n|書式-2 rnddw [桁数]"}},
+    {"gtz",
+     {"\n|コマンド名：gtz", "\n|機能 指定のメモリ変数が正のとき関数処理を続ける",
+      "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
+      "\n|書式-1 gtz [番号]"}},
+    {"nqz a",
+     {"\n|コマンド名：nqz", "\n|機能 指定のメモリ変数がゼロ以外のとき関数処理を続ける",
+      "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
+      "\n|書式-1 nqz [番号]"}},
+    {"lez",
+     {"\n|コマンド名：lez", "\n|機能 指定のメモリ変数が負またはゼロのとき関数処理を続ける",
+      "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
+      "\n|書式-1 lez [番号]"}},
+    {"\"",
+     {"\n|コマンド名：\"(コメント)\"", "\n|機能 (\")で囲まれた文字を表示する",
+      "\n|書式-1 \"コメント\""}},
+    {"'",
+     {"\n|コマンド名：'(コメント)'", "\n|機能 (')で囲まれた文字を表示する",
+      "\n|書式-1 'コメント'"}},
+    {"|",
+     {"\n|コマンド名：|", "\n|機能 コマンドを続けて行う",
+      "\n|書式-1 コマンド | コマンド | コマンド | ････"}},
+    {"=",
+     {"\n|コマンド名：= ", "\n|機能 = の右辺を計算し = の左に示されているメモリ変数に書き込む",
+      "\n|書式-1 メモリ変数 = 式", "\n|書式-2 メモリ変数 equal 式"}},
+    {"equal",
+     {"\n|コマンド名：= ", "\n|機能 = の右辺を計算し = の左に示されているメモリ変数に書き込む",
+      "\n|書式-1 メモリ変数 = 式", "\n|書式-2 メモリ変数 equal 式"}},
+    {"closel",
+     {"\n|コマンド名：closel", "\n|機能 結果ファイルをクローズする", "\n|書式-1 closer",
+      "\n|機能 ログファイルをクローズする", "\n|書式-1 closel",
+      "\n|機能 関数定義ファイルをクローズする", "\n|書式-1 closex"}},
     {"edc", {"\n|コマンド名：edc", "\n|機能 登録した関数を修正する", "\n|書式-1 edc 関数番号"}},
-    {"rtv", {"\n|コマンド名：rtv", "\n|機能 登録した関数をコマンドラインに読み込み実行する",
-             "\n|書式-1 rtv 関数番号"}},
-    {"pause", {"\n|コマンド名：pause", "\n|機能 一時停止し処理を続けるかの判断をする",
-               "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
-               "\n|書式-1 pause"}},
-    {"poweracm", {"\n|コマンド名：poweracm", "\n|機能 アキュームレータをメモリの内容で累乗する",
-                  "\n|書式-1 poweracm  [番号] ", "\n|書式-2 poweracm  [番号-1]  [番号-2]"}},
-    {"powerm", {"\n|コマンド名：powerm", "\n|機能 メモリをメモリ番号で累乗する",
-                "\n|書式-1 powerm  [番号] ", "\n|書式-2 powerm  [番号-1]  [番号-2]"}},
-    {"sub", {"\n|コマンド名：sub", "\n|機能 メモリからアキュームレータの内容を引く",
-             "\n|書式-1 sub  [番号] ", "\n|書式-2 sub  [番号-1]  [番号-2]"}},
+    {"rtv",
+     {"\n|コマンド名：rtv", "\n|機能 登録した関数をコマンドラインに読み込み実行する",
+      "\n|書式-1 rtv 関数番号"}},
+    {"pause",
+     {"\n|コマンド名：pause", "\n|機能 一時停止し処理を続けるかの判断をする",
+      "\n    exeコマンドで関数を実行したとき繰返しを続けるかどうかの判断につかう",
+      "\n|書式-1 pause"}},
+    {"poweracm",
+     {"\n|コマンド名：poweracm", "\n|機能 アキュームレータをメモリの内容で累乗する",
+      "\n|書式-1 poweracm  [番号] ", "\n|書式-2 poweracm  [番号-1]  [番号-2]"}},
+    {"powerm",
+     {"\n|コマンド名：powerm", "\n|機能 メモリをメモリ番号で累乗する", "\n|書式-1 powerm  [番号] ",
+      "\n|書式-2 powerm  [番号-1]  [番号-2]"}},
+    {"sub",
+     {"\n|コマンド名：sub", "\n|機能 メモリからアキュームレータの内容を引く",
+      "\n|書式-1 sub  [番号] ", "\n|書式-2 sub  [番号-1]  [番号-2]"}},
     {"cr", {"\n|コマンド名：cr(改行)", "\n|機能 改行文字を表示する", "\n|書式-1 cr"}},
-    {"help", {"\n|コマンド名：help", "\n|機能 コマンドの説明を行う", "\n|書式-1 help",
-              "\n|書式-2 help [コマンド]"}},
-    {"scale", {"\n|コマンド名：scale", "\n|機能 演算の計算精度を変更する",
-               "\n|書式-1 scale        (0～50の数値)"}},
+    {"help",
+     {"\n|コマンド名：help", "\n|機能 コマンドの説明を行う", "\n|書式-1 help",
+      "\n|書式-2 help [コマンド]"}},
+    {"scale",
+     {"\n|コマンド名：scale", "\n|機能 演算の計算精度を変更する",
+      "\n|書式-1 scale        (0～50の数値)"}},
 };
 
-TEST(HelpPage, HeadsAreExact)
-{
-    static const std::string rule = "\n-----------------------------------------------------------------";
+TEST(HelpPage, HeadsAreExact) {
+    static const std::string rule =
+        "\n-----------------------------------------------------------------";
     for (const HeadCase& c : head_cases) {
         HelpRun run = run_help(c.argument, "");
         std::string expected_frame = head(c.lines, frame), expected_rule = head(c.lines, rule);
@@ -273,8 +292,7 @@ TEST(HelpPage, HeadsAreExact)
     }
 }
 
-TEST(HelpPage, SharedPagesDifferOnlyInTheirTitles)
-{
+TEST(HelpPage, SharedPagesDifferOnlyInTheirTitles) {
     HelpRun rnd = run_help("rnd", ""), round = run_help("round", "");
     std::string renamed = rnd.output;
     renamed.replace(renamed.find("：rnd"), std::string("：rnd").size(), "：round");
@@ -309,16 +327,14 @@ static const RuleCase rule_cases[] = {
     {"pause", "\n       のメッセージを表示し次の処理(中断または続行)をする"},
 };
 
-TEST(HelpPage, BodiesStateTheRules)
-{
+TEST(HelpPage, BodiesStateTheRules) {
     for (const RuleCase& c : rule_cases) {
         HelpRun run = run_help(c.argument, "");
         EXPECT_NE(run.output.find(c.line), std::string::npos) << "help " << c.argument;
     }
 }
 
-TEST(HelpPage, EveryCommandHasAPageWithAnExample)
-{
+TEST(HelpPage, EveryCommandHasAPageWithAnExample) {
     std::vector<const char*> names = {"|"};
     for (int i = 0; i < command_table.count; ++i)
         if (command_table.rows[i].code != CMD_MEMORYADDRESS)
@@ -334,8 +350,7 @@ TEST(HelpPage, EveryCommandHasAPageWithAnExample)
     }
 }
 
-TEST(HelpPage, CodesWithoutAPagePrintNothing)
-{
+TEST(HelpPage, CodesWithoutAPagePrintNothing) {
     for (const char* argument : {"memoryaddress", "memoryaddress 5"}) {
         HelpRun run = run_help(argument, "");
         EXPECT_EQ(run.output, "") << "help " << argument;
@@ -347,15 +362,57 @@ TEST(HelpPage, CodesWithoutAPagePrintNothing)
 
 // The titles of help all, in order.
 static const char* const all_titles[] = {
-    "|", "\"(コメント)\"", "'(コメント)'", "add", "addacm", "addm", "clear", "closel", "closer",
-    "closex", "cr(改行)", "def", "delc", "disp", "dispc", "dispn", "dispsize", "dispx", "div",
-    "divacm", "divm", "end", "exe", "get", "help", "inf", "memsize", "mul", "mulacm", "mulm",
-    "openl", "openr", "openx", "pause", "power", "poweracm", "powerm", "put", "rdw", "rnd", "rtv",
-    "rup", "savex", "scale", "loadx", "sub", "subacm", "subm",
+    "|",
+    "\"(コメント)\"",
+    "'(コメント)'",
+    "add",
+    "addacm",
+    "addm",
+    "clear",
+    "closel",
+    "closer",
+    "closex",
+    "cr(改行)",
+    "def",
+    "delc",
+    "disp",
+    "dispc",
+    "dispn",
+    "dispsize",
+    "dispx",
+    "div",
+    "divacm",
+    "divm",
+    "end",
+    "exe",
+    "get",
+    "help",
+    "inf",
+    "memsize",
+    "mul",
+    "mulacm",
+    "mulm",
+    "openl",
+    "openr",
+    "openx",
+    "pause",
+    "power",
+    "poweracm",
+    "powerm",
+    "put",
+    "rdw",
+    "rnd",
+    "rtv",
+    "rup",
+    "savex",
+    "scale",
+    "loadx",
+    "sub",
+    "subacm",
+    "subm",
 };
 
-TEST(HelpAll, FortyEightPagesInOrderEachWithAKeyWait)
-{
+TEST(HelpAll, FortyEightPagesInOrderEachWithAKeyWait) {
     HelpRun run = run_help("all", std::string(48, 'k'));
     EXPECT_EQ(run.rest, "REST") << "48 keys are read";
     EXPECT_EQ(count_of(run.output, wait_line), 48);
@@ -371,11 +428,11 @@ TEST(HelpAll, FortyEightPagesInOrderEachWithAKeyWait)
         }
         at = found + page_start.size();
     }
-    EXPECT_EQ(run.output.compare(run.output.size() - wait_line.size(), wait_line.size(), wait_line), 0);
+    EXPECT_EQ(run.output.compare(run.output.size() - wait_line.size(), wait_line.size(), wait_line),
+              0);
 }
 
-TEST(HelpAll, EachPageIsFollowedByItsWaitLine)
-{
+TEST(HelpAll, EachPageIsFollowedByItsWaitLine) {
     HelpRun all = run_help("all", std::string(48, 'k'));
     HelpRun first = run_help("|", ""), second = run_help("\"", "");
     EXPECT_EQ(all.output.compare(0, first.output.size() + wait_line.size() + second.output.size(),
@@ -383,8 +440,7 @@ TEST(HelpAll, EachPageIsFollowedByItsWaitLine)
               0);
 }
 
-TEST(HelpAll, AllNeedsANonLetterAfterIt)
-{
+TEST(HelpAll, AllNeedsANonLetterAfterIt) {
     EXPECT_EQ(run_help("  all  ", std::string(48, 'k')).rest, "REST");
     EXPECT_EQ(run_help("all|disp", std::string(48, 'k')).rest, "REST");
     HelpRun allx = run_help("allx", "ab");

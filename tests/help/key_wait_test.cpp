@@ -14,9 +14,8 @@ static const std::string index_wait = "何かキ－を押してください-";
 static const std::string page_wait = "・・・・・何かキ－を押してください";
 
 class Terminal {
-public:
-    bool start()
-    {
+  public:
+    bool start() {
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
             setenv("LC_ALL", "C.UTF-8", 1);
@@ -27,8 +26,7 @@ public:
         return child_ > 0;
     }
 
-    ~Terminal()
-    {
+    ~Terminal() {
         if (child_ > 0) {
             kill(child_, SIGKILL);
             waitpid(child_, nullptr, 0);
@@ -36,11 +34,12 @@ public:
         if (master_ >= 0) close(master_);
     }
 
-    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     // Reads until the output from here on holds text; false after 10 seconds without it.
-    bool read_until(const std::string& text)
-    {
+    bool read_until(const std::string& text) {
         for (int waited = 0; waited < 10000; waited += 50) {
             std::size_t found = output_.find(text, seen_);
             if (found != std::string::npos) {
@@ -53,17 +52,17 @@ public:
     }
 
     // Whatever arrives within ms milliseconds, after what was already seen.
-    std::string arriving_within(int ms)
-    {
+    std::string arriving_within(int ms) {
         read_for(ms);
         return output_.substr(seen_);
     }
 
-    std::string tail() const { return output_.substr(output_.size() > 400 ? output_.size() - 400 : 0); }
+    std::string tail() const {
+        return output_.substr(output_.size() > 400 ? output_.size() - 400 : 0);
+    }
 
     // The exit status of tavix, or -1 when it has not ended within 10 seconds.
-    int wait_exit()
-    {
+    int wait_exit() {
         int status = 0;
         for (int waited = 0; waited < 10000; waited += 20) {
             read_for(0);
@@ -76,9 +75,8 @@ public:
         return -1;
     }
 
-private:
-    void read_for(int ms)
-    {
+  private:
+    void read_for(int ms) {
         pollfd p{master_, POLLIN, 0};
         while (poll(&p, 1, ms) > 0) {
             char buf[4096];
@@ -95,8 +93,7 @@ private:
     std::size_t seen_ = 0;
 };
 
-TEST(HelpKeyWaits, TheIndexWaitsAfterEachOfItsFirstTwoScreens)
-{
+TEST(HelpKeyWaits, TheIndexWaitsAfterEachOfItsFirstTwoScreens) {
     Terminal t;
     ASSERT_TRUE(t.start());
     ASSERT_TRUE(t.read_until("[コマンド]"));
@@ -117,23 +114,25 @@ TEST(HelpKeyWaits, TheIndexWaitsAfterEachOfItsFirstTwoScreens)
     EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST(HelpKeyWaits, HelpAllWaitsAfterEveryPage)
-{
+TEST(HelpKeyWaits, HelpAllWaitsAfterEveryPage) {
     Terminal t;
     ASSERT_TRUE(t.start());
     ASSERT_TRUE(t.read_until("[コマンド]"));
     t.type("help all\n");
     ASSERT_TRUE(t.read_until("|コマンド名：|"));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos) << "no wait after page 1";
+    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos)
+        << "no wait after page 1";
     t.type("k");
     ASSERT_TRUE(t.read_until("|コマンド名：\"(コメント)\""));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos) << "no wait after page 2";
+    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos)
+        << "no wait after page 2";
     t.type(std::string(46, 'k'));
     ASSERT_TRUE(t.read_until("|コマンド名：subm"));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("[コマンド]"), std::string::npos) << "no wait after the last page";
+    EXPECT_EQ(t.arriving_within(300).find("[コマンド]"), std::string::npos)
+        << "no wait after the last page";
     t.type("k");
     ASSERT_TRUE(t.read_until("[コマンド]"));
     t.type("end\n");

@@ -12,16 +12,14 @@
 #include "shell/command_table.h"
 #include "support/test_support.h"
 
-static std::string temp_path(const char* what)
-{
+static std::string temp_path(const char* what) {
     return std::string("/tmp/tavix_help_") + what + "_" + std::to_string(getpid());
 }
 
 static const char rest_mark[] = "\x01REST=";
 
 [[noreturn]] static void run_child(const char* argument, const std::string& in_path,
-                                   const std::string& out_path)
-{
+                                   const std::string& out_path) {
     std::FILE* in = std::freopen(in_path.c_str(), "rb", stdin);
     std::FILE* out = std::freopen(out_path.c_str(), "wb", stdout);
     if (!in || !out) _exit(2);
@@ -35,8 +33,7 @@ static const char rest_mark[] = "\x01REST=";
     _exit(0);
 }
 
-HelpRun run_help(const char* argument, const std::string& keys)
-{
+HelpRun run_help(const char* argument, const std::string& keys) {
     std::string in_path = temp_path("in"), out_path = temp_path("out");
     write_whole(in_path, keys + "REST\n");
     std::fflush(stdout);

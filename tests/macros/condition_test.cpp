@@ -4,9 +4,9 @@
 
 #include "arith/renop.h"
 #include "macros/macros.h"
-#include "session/messages.h"
 #include "macros_test_support.h"
 #include "session/commands.h"
+#include "session/messages.h"
 #include "session/session.h"
 
 static Word acc_area[ACCUMULATOR_WORDS];

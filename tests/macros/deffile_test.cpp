@@ -245,8 +245,11 @@ TEST_F(DefinitionFile, LinesLongerThanTheBufferAreCutNotSpilled) {
 // A NUL byte would cut a function short and the marks 0xFE, 0xFF would break the store:
 // loadx stops at such a line and says which it was; the lines before it stay loaded.
 TEST_F(DefinitionFile, LoadxRefusesALineWithAByteNoFunctionMayHold) {
-    const std::string bad_lines[] = {std::string("1+\0" "2", 4), std::string(1, '\0'), "q\xFEr",
-                                     "\xFF", std::string("\xFE\0", 2)};
+    const std::string bad_lines[] = {std::string("1+\0"
+                                                 "2",
+                                                 4),
+                                     std::string(1, '\0'), "q\xFEr", "\xFF",
+                                     std::string("\xFE\0", 2)};
     const std::string refused = "\nｅｒｒｏｒ　2行目に関数に使えないバイトがあります";
     for (const std::string& bad_line : bad_lines) {
         write_whole("bad.txt", "p\n" + bad_line + "\ns\n");
@@ -263,10 +266,12 @@ TEST_F(DefinitionFile, LoadxRefusesALineWithAByteNoFunctionMayHold) {
 }
 
 TEST_F(DefinitionFile, DispxShowsANulByte) {
-    write_whole("nul.txt", std::string("1+\0" "2\n\0\nx\0\0y", 11));
+    write_whole("nul.txt", std::string("1+\0"
+                                       "2\n\0\nx\0\0y",
+                                       11));
     run(openx_command, "nul.txt");
-    EXPECT_EQ(run(dispx_with_arg, ""),
-              listed("nul.txt", 1, "1+^@2") + listed("nul.txt", 2, "^@") + listed("nul.txt", 3, "x^@^@y"));
+    EXPECT_EQ(run(dispx_with_arg, ""), listed("nul.txt", 1, "1+^@2") + listed("nul.txt", 2, "^@") +
+                                           listed("nul.txt", 3, "x^@^@y"));
 }
 
 TEST_F(DefinitionFile, LoadxChoices) {

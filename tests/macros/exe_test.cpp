@@ -5,8 +5,8 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
-#include "session/messages.h"
 #include "macros_test_support.h"
+#include "session/messages.h"
 #include "session/session.h"
 
 using Pairs = std::vector<std::pair<int, int>>;
@@ -88,12 +88,19 @@ TEST(Exe, RefusesWhatItCannotExpandOrFind) {
         Status result;
     };
     const Case cases[] = {
-        {"3-1", ST_CANNOT_EXPAND},     {"0", ST_CANNOT_EXPAND},       {"1:0", ST_CANNOT_EXPAND},       {"1,2", ST_CANNOT_EXPAND},    {"", ST_CANNOT_EXPAND},
-        {"   ", ST_CANNOT_EXPAND},     {"| 2", ST_CANNOT_EXPAND},     {"1-", ST_CANNOT_EXPAND},        {"1:", ST_CANNOT_EXPAND},     {":2", ST_CANNOT_EXPAND},
-        {"1-2-3", ST_CANNOT_EXPAND},   {"1:2:3", ST_CANNOT_EXPAND},   {"a", ST_CANNOT_EXPAND},         {"1a", ST_CANNOT_EXPAND},     {"12345", ST_CANNOT_EXPAND},
-        {"1:12345", ST_CANNOT_EXPAND}, {"1-12345", ST_CANNOT_EXPAND}, {"1 | 12345", ST_CANNOT_EXPAND}, {"1:9999", ST_CANNOT_EXPAND}, {"1-9999", ST_CANNOT_EXPAND},
-        {"5", ST_NO_SUCH_FUNCTION},       {"1 5", ST_NO_SUCH_FUNCTION},     {"1-5", ST_NO_SUCH_FUNCTION},       {"1 | x", ST_NO_SUCH_FUNCTION},  {"1 |", ST_NO_SUCH_FUNCTION},
-        {"1000", ST_NO_SUCH_FUNCTION},
+        {"3-1", ST_CANNOT_EXPAND},     {"0", ST_CANNOT_EXPAND},
+        {"1:0", ST_CANNOT_EXPAND},     {"1,2", ST_CANNOT_EXPAND},
+        {"", ST_CANNOT_EXPAND},        {"   ", ST_CANNOT_EXPAND},
+        {"| 2", ST_CANNOT_EXPAND},     {"1-", ST_CANNOT_EXPAND},
+        {"1:", ST_CANNOT_EXPAND},      {":2", ST_CANNOT_EXPAND},
+        {"1-2-3", ST_CANNOT_EXPAND},   {"1:2:3", ST_CANNOT_EXPAND},
+        {"a", ST_CANNOT_EXPAND},       {"1a", ST_CANNOT_EXPAND},
+        {"12345", ST_CANNOT_EXPAND},   {"1:12345", ST_CANNOT_EXPAND},
+        {"1-12345", ST_CANNOT_EXPAND}, {"1 | 12345", ST_CANNOT_EXPAND},
+        {"1:9999", ST_CANNOT_EXPAND},  {"1-9999", ST_CANNOT_EXPAND},
+        {"5", ST_NO_SUCH_FUNCTION},    {"1 5", ST_NO_SUCH_FUNCTION},
+        {"1-5", ST_NO_SUCH_FUNCTION},  {"1 | x", ST_NO_SUCH_FUNCTION},
+        {"1 |", ST_NO_SUCH_FUNCTION},  {"1000", ST_NO_SUCH_FUNCTION},
     };
     for (const Case& c : cases) {
         store_functions(4);
@@ -202,10 +209,10 @@ TEST(Exe, ExpansionKeepsToTheWorkBuffer) {
     const Case cases[] = {
         {repeated_items(83, ""), ST_OK},
         {repeated_items(84, ""), ST_CANNOT_EXPAND},
-        {repeated_items(83, "|" + std::string(10, ' ') + "2"), ST_OK}, // 498 + 12 bytes
+        {repeated_items(83, "|" + std::string(10, ' ') + "2"), ST_OK},            // 498 + 12 bytes
         {repeated_items(83, "|" + std::string(11, ' ') + "2"), ST_CANNOT_EXPAND}, // 498 + 13 bytes
-        {"1-9:26", ST_CANNOT_EXPAND},    // expands to 234 pairs, more than the queue holds
-        {"1-9:30", ST_CANNOT_EXPAND},    // 30 passes of 18 bytes do not fit
+        {"1-9:26", ST_CANNOT_EXPAND},       // expands to 234 pairs, more than the queue holds
+        {"1-9:30", ST_CANNOT_EXPAND},       // 30 passes of 18 bytes do not fit
         {"1000-1098", ST_NO_SUCH_FUNCTION}, // 99 numbers of 4 digits fit the buffer
     };
     for (const Case& c : cases) {

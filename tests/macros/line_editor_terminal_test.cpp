@@ -216,7 +216,8 @@ TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
 // A byte that begins no UTF-8 character (here 0xC3 before "y") is one column, shown as "?",
 // so that the cursor on the screen and the place in the text stay in step.
 TEST_F(EditorTerminal, AnInvalidUtf8ByteIsOneColumn) {
-    std::ofstream(std::string(dir_) + "/bad.txt", std::ios::binary) << "def x\xC3yz\nx\x80\xE3\x81\n";
+    std::ofstream(std::string(dir_) + "/bad.txt", std::ios::binary)
+        << "def x\xC3yz\nx\x80\xE3\x81\n";
     ASSERT_TRUE(t().command("openx bad.txt"));
     ASSERT_TRUE(t().command("loadx"));
     t().line("edc 1");

@@ -213,7 +213,14 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
         {{"def 5"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "def 5", {"def 5"}, "def 5\n"},
         {{"ins 2"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "ins 2", {"ins 2"}, "ins 2\n"},
         {{"edc 1"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "edc 1", {"edc 1"}, "edc 1\n"},
-        {{"put a | 1"}, "rtv", CMD_RTV, ENTER, EDIT_RUN_EDITED, "put a | 1", {"put a | 1"}, "put a | 1\n"},
+        {{"put a | 1"},
+         "rtv",
+         CMD_RTV,
+         ENTER,
+         EDIT_RUN_EDITED,
+         "put a | 1",
+         {"put a | 1"},
+         "put a | 1\n"},
         {{"1+\x1b[2J\t2"},
          "rtv",
          CMD_RTV,
@@ -267,7 +274,8 @@ TEST(RtvEdc, LongFunctionsAreCutToSeventyNineBytes) {
     // in UTF-8 a character is not cut in two: 26 characters of three bytes fit, not 27
     const std::string wide = repeated("日", 30);
     const std::string wide_cut = repeated("日", 26);
-    check_stored({{{wide}, "edc 1", CMD_EDC, ENTER, EDIT_PROMPT_AGAIN, wide_cut, {wide_cut}, wide_cut}});
+    check_stored(
+        {{{wide}, "edc 1", CMD_EDC, ENTER, EDIT_PROMPT_AGAIN, wide_cut, {wide_cut}, wide_cut}});
 }
 
 // 21 texts of 124 bytes and one of 88: with their NULs the 2714 bytes of the store.
@@ -295,5 +303,6 @@ TEST(Edc, FunctionsPastTheSelectorsReachAreReplacedInPlace) {
     // so far from both ends that no selector names it: refused, nothing changed
     Texts crowd(2100, "");
     crowd[1049] = "f";
-    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "fx", crowd, "fx" + REFUSED}});
+    check_stored({{crowd, "edc 1050", CMD_EDC, "x" + ENTER, EDIT_PROMPT_AGAIN, "fx", crowd,
+                   "fx" + REFUSED}});
 }

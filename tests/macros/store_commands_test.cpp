@@ -5,8 +5,8 @@
 
 #include "macros/macros.h"
 #include "macros/store.h"
-#include "session/messages.h"
 #include "macros_test_support.h"
+#include "session/messages.h"
 
 using Texts = std::vector<std::string>;
 
@@ -174,7 +174,9 @@ TEST(Def, ATextWithAMarkByteIsRefusedAndDeletesNothing) {
 }
 
 TEST(Ins, ALineWithAMarkByteIsRefusedAndDeletesNothing) {
-    for (const char* text : {"d\xFE" "e", "  \xFF"}) {
+    for (const char* text : {"d\xFE"
+                             "e",
+                             "  \xFF"}) {
         fill_store({"a", "b"});
         int position = 2;
         EXPECT_EQ(insert_function_line("c", &position), 0);

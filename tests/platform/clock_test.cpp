@@ -7,8 +7,7 @@
 #include "platform/clock.h"
 
 // Each character of a stamp against its place in "Www Mmm dd hh:mm:ss yyyy".
-static bool has_ctime_shape(const std::string& stamp)
-{
+static bool has_ctime_shape(const std::string& stamp) {
     static const std::string days = "Sun Mon Tue Wed Thu Fri Sat";
     static const std::string months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec";
     static const std::string shape = "www mmm dd dd:dd:dd dddd";
@@ -20,17 +19,21 @@ static bool has_ctime_shape(const std::string& stamp)
     for (std::size_t i = 0; i < shape.size(); i++) {
         bool digit = stamp[i] >= '0' && stamp[i] <= '9';
         switch (shape[i]) {
-        case 'd': if (!digit) return false; break;
+        case 'd':
+            if (!digit) return false;
+            break;
         case ' ':
-        case ':': if (stamp[i] != shape[i]) return false; break;
-        default: break;
+        case ':':
+            if (stamp[i] != shape[i]) return false;
+            break;
+        default:
+            break;
         }
     }
     return true;
 }
 
-TEST(ClockStamp, HasTheShapeOfCtime)
-{
+TEST(ClockStamp, HasTheShapeOfCtime) {
     char out[CLOCK_STAMP_BYTES];
     std::memset(out, 'X', sizeof out);
     clock_stamp(out);
@@ -47,15 +50,12 @@ struct StampCase {
 };
 
 static const StampCase stamp_cases[] = {
-    {0, "Thu Jan 01 00:00:00 1970"},
-    {951782400, "Tue Feb 29 00:00:00 2000"},
-    {1767571200, "Mon Jan 05 00:00:00 2026"},
-    {1000000000, "Sun Sep 09 01:46:40 2001"},
+    {0, "Thu Jan 01 00:00:00 1970"},          {951782400, "Tue Feb 29 00:00:00 2000"},
+    {1767571200, "Mon Jan 05 00:00:00 2026"}, {1000000000, "Sun Sep 09 01:46:40 2001"},
     {1798761599, "Thu Dec 31 23:59:59 2026"},
 };
 
-TEST(ClockStamp, GivesCtimeOfTheLocalTime)
-{
+TEST(ClockStamp, GivesCtimeOfTheLocalTime) {
     setenv("TZ", "UTC", 1);
     tzset();
     for (const StampCase& c : stamp_cases) {
@@ -65,8 +65,7 @@ TEST(ClockStamp, GivesCtimeOfTheLocalTime)
     }
 }
 
-TEST(ClockStamp, YearBeyondFourDigitsKeepsTheShape)
-{
+TEST(ClockStamp, YearBeyondFourDigitsKeepsTheShape) {
     setenv("TZ", "UTC", 1);
     tzset();
     char out[CLOCK_STAMP_BYTES];

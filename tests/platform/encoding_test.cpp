@@ -27,12 +27,11 @@ static const ShiftJisCase shift_jis_cases[] = {
 };
 
 class EncodingTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { console_set_encoding(TextEncoding::Utf8); }
 };
 
-TEST_F(EncodingTest, ConvertsProgramTextsToShiftJis)
-{
+TEST_F(EncodingTest, ConvertsProgramTextsToShiftJis) {
     console_set_encoding(TextEncoding::ShiftJis);
     for (const ShiftJisCase& c : shift_jis_cases) {
         char out[128];
@@ -42,8 +41,7 @@ TEST_F(EncodingTest, ConvertsProgramTextsToShiftJis)
     }
 }
 
-TEST_F(EncodingTest, Utf8KeepsTheText)
-{
+TEST_F(EncodingTest, Utf8KeepsTheText) {
     char out[64];
     int n = encode_program_text("ｅｒｒｏｒ　数値", out, sizeof out);
     EXPECT_STREQ(out, "ｅｒｒｏｒ　数値");
@@ -70,8 +68,7 @@ static const CutCase cut_cases[] = {
     {TextEncoding::ShiftJis, "aﾒb", 3, "a\xd2"},
 };
 
-TEST_F(EncodingTest, CutsAtACharacterBoundary)
-{
+TEST_F(EncodingTest, CutsAtACharacterBoundary) {
     for (const CutCase& c : cut_cases) {
         console_set_encoding(c.encoding);
         char out[16];
@@ -85,8 +82,7 @@ TEST_F(EncodingTest, CutsAtACharacterBoundary)
     }
 }
 
-TEST_F(EncodingTest, NoRoomWritesNothing)
-{
+TEST_F(EncodingTest, NoRoomWritesNothing) {
     char out = 'X';
     EXPECT_EQ(encode_program_text("abc", &out, 0), 0);
     EXPECT_EQ(out, 'X');
@@ -102,32 +98,34 @@ struct CharCase {
 
 static const CharCase char_cases[] = {
     {TextEncoding::Utf8, "a", 1, 1, 1},
-    {TextEncoding::Utf8, "\xc3\xa9", 2, 2, 1},      // é
+    {TextEncoding::Utf8, "\xc3\xa9", 2, 2, 1}, // é
     {TextEncoding::Utf8, "数", 3, 3, 2},
-    {TextEncoding::Utf8, "ｅ", 3, 3, 2},            // full-width letter
-    {TextEncoding::Utf8, "ﾒ", 3, 3, 1},             // half-width katakana
-    {TextEncoding::Utf8, "　", 3, 3, 2},            // ideographic space
+    {TextEncoding::Utf8, "ｅ", 3, 3, 2}, // full-width letter
+    {TextEncoding::Utf8, "ﾒ", 3, 3, 1},  // half-width katakana
+    {TextEncoding::Utf8, "　", 3, 3, 2}, // ideographic space
     {TextEncoding::Utf8, "한", 3, 3, 2},
     {TextEncoding::Utf8, "😀", 4, 4, 2},
-    {TextEncoding::Utf8, "\xcc\x81", 2, 2, 0},      // combining acute accent
+    {TextEncoding::Utf8, "\xcc\x81", 2, 2, 0},     // combining acute accent
     {TextEncoding::Utf8, "\xe3\x82\x99", 3, 3, 0}, // combining voiced sound mark
     {TextEncoding::Utf8, "\xe3\x82\x9b", 3, 3, 2}, // the spacing voiced sound mark
-    {TextEncoding::Utf8, "数", 2, 1, 1},            // cut: one byte at a time
-    {TextEncoding::Utf8, "\xe6\x95" "a", 3, 1, 1},  // broken sequence
-    {TextEncoding::Utf8, "\x80", 1, 1, 1},          // stray continuation byte
-    {TextEncoding::Utf8, "\xc0\x80", 2, 1, 1},      // overlong form
+    {TextEncoding::Utf8, "数", 2, 1, 1},           // cut: one byte at a time
+    {TextEncoding::Utf8,
+     "\xe6\x95"
+     "a",
+     3, 1, 1},                                 // broken sequence
+    {TextEncoding::Utf8, "\x80", 1, 1, 1},     // stray continuation byte
+    {TextEncoding::Utf8, "\xc0\x80", 2, 1, 1}, // overlong form
     {TextEncoding::Utf8, "a", 0, 0, 1},
     {TextEncoding::ShiftJis, "\x82\x85", 2, 2, 2},
     {TextEncoding::ShiftJis, "\xe0\x40", 2, 2, 2},
     {TextEncoding::ShiftJis, "\xfc\x40", 2, 2, 2},
-    {TextEncoding::ShiftJis, "\xd2", 1, 1, 1},      // half-width katakana
+    {TextEncoding::ShiftJis, "\xd2", 1, 1, 1}, // half-width katakana
     {TextEncoding::ShiftJis, "\xa1", 1, 1, 1},
-    {TextEncoding::ShiftJis, "\x81", 1, 1, 1},      // lead byte at the end
+    {TextEncoding::ShiftJis, "\x81", 1, 1, 1}, // lead byte at the end
     {TextEncoding::ShiftJis, "a", 1, 1, 1},
 };
 
-TEST_F(EncodingTest, MeasuresCharacters)
-{
+TEST_F(EncodingTest, MeasuresCharacters) {
     for (const CharCase& c : char_cases) {
         console_set_encoding(c.encoding);
         EXPECT_EQ(char_byte_length(c.text.data(), c.avail), c.length) << c.text;
@@ -151,14 +149,19 @@ static const BeforeCase before_cases[] = {
     {TextEncoding::Utf8, "a数b", 5, 4},
     {TextEncoding::Utf8, "😀", 4, 0},
     {TextEncoding::Utf8, "\x80\x80", 2, 1},
-    {TextEncoding::ShiftJis, "a\x82\x85" "b", 3, 1},
-    {TextEncoding::ShiftJis, "a\x82\x85" "b", 4, 3},
+    {TextEncoding::ShiftJis,
+     "a\x82\x85"
+     "b",
+     3, 1},
+    {TextEncoding::ShiftJis,
+     "a\x82\x85"
+     "b",
+     4, 3},
     {TextEncoding::ShiftJis, "\x82\x5c\x82", 3, 2}, // a trail byte that looks like "\"
     {TextEncoding::ShiftJis, "\xd2\xd3", 2, 1},
 };
 
-TEST_F(EncodingTest, FindsTheCharacterBefore)
-{
+TEST_F(EncodingTest, FindsTheCharacterBefore) {
     for (const BeforeCase& c : before_cases) {
         console_set_encoding(c.encoding);
         EXPECT_EQ(char_start_before(c.text.data(), c.pos), c.start) << c.text << " @" << c.pos;
@@ -173,24 +176,26 @@ struct BoundaryCase {
 };
 
 static const BoundaryCase boundary_cases[] = {
-    {TextEncoding::Utf8, "abc", 5, 3},          // short enough: whole
+    {TextEncoding::Utf8, "abc", 5, 3}, // short enough: whole
     {TextEncoding::Utf8, "abc", 2, 2},
-    {TextEncoding::Utf8, "aあい", 4, 4},        // ends after あ
-    {TextEncoding::Utf8, "aあい", 6, 4},        // い would be split
+    {TextEncoding::Utf8, "aあい", 4, 4}, // ends after あ
+    {TextEncoding::Utf8, "aあい", 6, 4}, // い would be split
     {TextEncoding::Utf8, "aあい", 3, 1},
     {TextEncoding::Utf8, "😀x", 3, 0},
-    {TextEncoding::Utf8, "a\xe3\x81" "b", 2, 2}, // a broken sequence is bytes of its own
+    {TextEncoding::Utf8,
+     "a\xe3\x81"
+     "b",
+     2, 2}, // a broken sequence is bytes of its own
     {TextEncoding::Utf8, "\xc3y", 1, 1},
     {TextEncoding::Utf8, "abc", 0, 0},
     {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 4, 3},
     {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 5, 5},
     {TextEncoding::ShiftJis, "a\x82\xa0\x82\xa2", 2, 1},
-    {TextEncoding::ShiftJis, "\xd2\xd3\xd8", 2, 2},    // half-width katakana: one byte each
+    {TextEncoding::ShiftJis, "\xd2\xd3\xd8", 2, 2},     // half-width katakana: one byte each
     {TextEncoding::ShiftJis, "\x82\x5c\x82\x5c", 3, 2}, // a trail byte that looks like "\"
 };
 
-TEST_F(EncodingTest, CutsTextsBetweenCharacters)
-{
+TEST_F(EncodingTest, CutsTextsBetweenCharacters) {
     for (const BoundaryCase& c : boundary_cases) {
         console_set_encoding(c.encoding);
         int length = static_cast<int>(c.text.size());
@@ -199,8 +204,7 @@ TEST_F(EncodingTest, CutsTextsBetweenCharacters)
     }
 }
 
-TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone)
-{
+TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone) {
     setenv("LC_ALL", "C.UTF-8", 1);
     std::string before = std::setlocale(LC_CTYPE, nullptr);
     EXPECT_EQ(encoding_from_locale(), TextEncoding::Utf8);
@@ -211,8 +215,7 @@ TEST_F(EncodingTest, LocaleQueryLeavesTheLocaleAlone)
 }
 
 // A Shift-JIS locale built for the test with localedef, in a directory of its own.
-TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis)
-{
+TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis) {
     char dir[] = "/tmp/tavix-locale-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string build = std::string("localedef --no-warnings=ascii -i C -f SHIFT_JIS '") + dir +
@@ -233,8 +236,7 @@ TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(EncodingTest, KeepsTheChosenEncoding)
-{
+TEST_F(EncodingTest, KeepsTheChosenEncoding) {
     console_set_encoding(TextEncoding::ShiftJis);
     EXPECT_EQ(console_encoding(), TextEncoding::ShiftJis);
     console_set_encoding(TextEncoding::Utf8);

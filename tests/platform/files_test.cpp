@@ -10,8 +10,7 @@
 #include "platform/files.h"
 #include "support/test_support.h"
 
-static void write_file(const std::string& path)
-{
+static void write_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr) << path;
     std::fputs("x", f);
@@ -20,9 +19,8 @@ static void write_file(const std::string& path)
 
 // A fresh directory with a and b below it, removed afterwards.
 class LocateTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         a_ = root_ + "/a";
         b_ = root_ + "/b";
         mkdir(a_.c_str(), 0700);
@@ -33,8 +31,7 @@ protected:
     std::string a_, b_;
 };
 
-TEST_F(LocateTest, TakesTheFirstDirectoryThatHoldsIt)
-{
+TEST_F(LocateTest, TakesTheFirstDirectoryThatHoldsIt) {
     write_file(b_ + "/data.bin");
     const char* dirs[] = {a_.c_str(), b_.c_str()};
     char path[256];
@@ -45,8 +42,7 @@ TEST_F(LocateTest, TakesTheFirstDirectoryThatHoldsIt)
     EXPECT_EQ(std::string(path), a_ + "/data.bin");
 }
 
-TEST_F(LocateTest, MissingFileOrDirectoryIsNotFound)
-{
+TEST_F(LocateTest, MissingFileOrDirectoryIsNotFound) {
     mkdir((a_ + "/data.bin").c_str(), 0700); // a directory of that name does not count
     const char* dirs[] = {a_.c_str(), b_.c_str()};
     char path[256] = "junk";
@@ -54,8 +50,7 @@ TEST_F(LocateTest, MissingFileOrDirectoryIsNotFound)
     EXPECT_STREQ(path, "");
 }
 
-TEST_F(LocateTest, APathThatDoesNotFitIsPassedOver)
-{
+TEST_F(LocateTest, APathThatDoesNotFitIsPassedOver) {
     write_file(a_ + "/data.bin");
     write_file(root_ + "/data.bin");
     const char* dirs[] = {a_.c_str(), root_.c_str()};
@@ -66,8 +61,7 @@ TEST_F(LocateTest, APathThatDoesNotFitIsPassedOver)
     EXPECT_FALSE(locate_data_file_in("data.bin", dirs, 1, path, fits_root_only));
 }
 
-TEST_F(LocateTest, LooksInTheCurrentDirectoryFirst)
-{
+TEST_F(LocateTest, LooksInTheCurrentDirectoryFirst) {
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(a_.c_str()), 0);
@@ -79,8 +73,7 @@ TEST_F(LocateTest, LooksInTheCurrentDirectoryFirst)
     EXPECT_STREQ(path, "tavix-test-data.bin");
 }
 
-TEST_F(LocateTest, LooksBesideTheExecutable)
-{
+TEST_F(LocateTest, LooksBesideTheExecutable) {
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
@@ -99,8 +92,7 @@ TEST_F(LocateTest, LooksBesideTheExecutable)
     EXPECT_EQ(std::string(path), dir + "/" + name);
 }
 
-TEST(Locate, NothingFoundAnywhere)
-{
+TEST(Locate, NothingFoundAnywhere) {
     char path[PATH_MAX];
     EXPECT_FALSE(locate_data_file("tavix-no-such-file.bin", path, sizeof path));
     EXPECT_STREQ(path, "");

@@ -26,7 +26,9 @@ static const std::string a128(128, 'a');
 
 static const LineCase line_cases[] = {
     {"127 bytes fit", a127 + "\n", 128, {{LINE_OK, a127}, {LINE_EOF, ""}}},
-    {"128 bytes do not", a128 + "\nnext\n", 128,
+    {"128 bytes do not",
+     a128 + "\nnext\n",
+     128,
      {{LINE_TOO_LONG, ""}, {LINE_OK, "next"}, {LINE_EOF, ""}}},
     {"long line at the end", std::string(300, 'b'), 128, {{LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
     {"crlf", "abc\r\ndef\n", 128, {{LINE_OK, "abc"}, {LINE_OK, "def"}, {LINE_EOF, ""}}},
@@ -37,21 +39,26 @@ static const LineCase line_cases[] = {
     {"cr at the end", "abc\r", 128, {{LINE_OK, "abc"}, {LINE_EOF, ""}}},
     {"empty input", "", 128, {{LINE_EOF, ""}}},
     {"empty lines", "\n\r\n", 128, {{LINE_OK, ""}, {LINE_OK, ""}, {LINE_EOF, ""}}},
-    {"multibyte bytes unchanged", "\x82\x85\xe6\x95\xb0\n", 128,
+    {"multibyte bytes unchanged",
+     "\x82\x85\xe6\x95\xb0\n",
+     128,
      {{LINE_OK, "\x82\x85\xe6\x95\xb0"}, {LINE_EOF, ""}}},
     {"one-byte buffer", "\na\n", 1, {{LINE_OK, ""}, {LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
-    {"exactly full small buffer", "abc\nabcd\n", 4,
+    {"exactly full small buffer",
+     "abc\nabcd\n",
+     4,
      {{LINE_OK, "abc"}, {LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
     {"cr counts when inside", "ab\rc\n", 4, {{LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
-    {"longer than the input buffer", std::string(10000, 'x') + "\nok\n", 128,
+    {"longer than the input buffer",
+     std::string(10000, 'x') + "\nok\n",
+     128,
      {{LINE_TOO_LONG, ""}, {LINE_OK, "ok"}, {LINE_EOF, ""}}},
 };
 
 static constexpr int GUARD = 16;
 static constexpr char GUARD_BYTE = '\x5a';
 
-TEST(ReadLine, ReadsLinesFromAPipe)
-{
+TEST(ReadLine, ReadsLinesFromAPipe) {
     for (const LineCase& c : line_cases) {
         StdinPipe pipe(c.input);
         for (const Line& expected : c.lines) {
@@ -70,16 +77,14 @@ TEST(ReadLine, ReadsLinesFromAPipe)
     }
 }
 
-TEST(ReadLine, EndOfInputRepeats)
-{
+TEST(ReadLine, EndOfInputRepeats) {
     StdinPipe pipe("");
     char buf[8];
     EXPECT_EQ(con_read_line(buf, sizeof buf), LINE_EOF);
     EXPECT_EQ(con_read_line(buf, sizeof buf), LINE_EOF);
 }
 
-TEST(ReadLine, RefusesAnEmptyBuffer)
-{
+TEST(ReadLine, RefusesAnEmptyBuffer) {
     StdinPipe pipe("abc\n");
     char guard = GUARD_BYTE;
     EXPECT_EQ(con_read_line(&guard, 0), LINE_TOO_LONG);
@@ -99,25 +104,26 @@ struct KeyCase {
 static const KeyCase key_cases[] = {
     {"plain bytes", "c x", {'c', ' ', 'x', KEY_END_OF_INPUT}},
     {"mapped bytes", "\x7f\r\n\x08", {8, 13, 13, 8, KEY_END_OF_INPUT}},
-    {"sequences", "a\x1b[C\x1b[D\x1b[3~\x1b[2~\x1b[21~b",
+    {"sequences",
+     "a\x1b[C\x1b[D\x1b[3~\x1b[2~\x1b[21~b",
      {'a', KEY_RIGHT, KEY_LEFT, KEY_DELETE, KEY_INSERT, KEY_F10, 'b', KEY_END_OF_INPUT}},
-    {"unknown sequence swallowed", "\x1b[A\x1b[15~z", {KEY_IGNORED, KEY_IGNORED, 'z',
-                                                       KEY_END_OF_INPUT}},
+    {"unknown sequence swallowed",
+     "\x1b[A\x1b[15~z",
+     {KEY_IGNORED, KEY_IGNORED, 'z', KEY_END_OF_INPUT}},
     {"escape at the end", "\x1b", {27, KEY_END_OF_INPUT}},
     {"sequence cut by the end", "\x1b[1;", {KEY_IGNORED, KEY_END_OF_INPUT}},
     {"nothing", "", {KEY_END_OF_INPUT, KEY_END_OF_INPUT}},
 };
 
-TEST(ReadKey, ReadsKeysFromAPipe)
-{
+TEST(ReadKey, ReadsKeysFromAPipe) {
     for (const KeyCase& c : key_cases) {
         StdinPipe pipe(c.input);
-        for (int expected : c.keys) EXPECT_EQ(con_read_key(), expected) << c.name;
+        for (int expected : c.keys)
+            EXPECT_EQ(con_read_key(), expected) << c.name;
     }
 }
 
-TEST(ReadKey, LinesAndKeysShareTheInput)
-{
+TEST(ReadKey, LinesAndKeysShareTheInput) {
     StdinPipe pipe("first\nc\x1b[Dsecond\r\n");
     char buf[32];
     EXPECT_EQ(con_read_line(buf, sizeof buf), LINE_OK);
@@ -129,8 +135,7 @@ TEST(ReadKey, LinesAndKeysShareTheInput)
     EXPECT_EQ(con_read_line(buf, sizeof buf), LINE_EOF);
 }
 
-TEST(ReadKey, WaitKeyReturnsAtTheEnd)
-{
+TEST(ReadKey, WaitKeyReturnsAtTheEnd) {
     StdinPipe pipe("k");
     con_wait_key();
     con_wait_key(); // end of input: returns at once

@@ -7,8 +7,7 @@
 #include "platform/key_decoder.h"
 
 // Feeds every byte, then tells the decoder no more are coming.
-static std::vector<int> decode(const std::string& bytes)
-{
+static std::vector<int> decode(const std::string& bytes) {
     KeyDecoder d;
     key_decoder_reset(&d);
     std::vector<int> codes;
@@ -96,15 +95,13 @@ static const DecodeCase cases[] = {
     {"unfinished linux f-key", "\x1b[[", {KEY_IGNORED}},
 };
 
-TEST(KeyDecoder, DecodesTable)
-{
+TEST(KeyDecoder, DecodesTable) {
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(decode(c.bytes), c.codes) << c.name;
     }
 }
 
-TEST(KeyDecoder, HoldsOnlyWithinSequences)
-{
+TEST(KeyDecoder, HoldsOnlyWithinSequences) {
     KeyDecoder d;
     key_decoder_reset(&d);
     EXPECT_FALSE(key_decoder_holding(&d));
@@ -118,14 +115,13 @@ TEST(KeyDecoder, HoldsOnlyWithinSequences)
     EXPECT_EQ(key_decoder_finish(&d), KEY_PENDING);
 }
 
-TEST(KeyDecoder, WaitsLongerOnceASequenceHasBegun)
-{
+TEST(KeyDecoder, WaitsLongerOnceASequenceHasBegun) {
     struct WaitCase {
         const char* bytes;
         int wait_ms;
     };
     const WaitCase waits[] = {
-        {"", -1}, {"a", -1}, {"\x1b", 50}, {"\x1b\x1b", 50}, {"\x1b[", 500},
+        {"", -1},         {"a", -1},      {"\x1b", 50},    {"\x1b\x1b", 50}, {"\x1b[", 500},
         {"\x1b[1;", 500}, {"\x1bO", 500}, {"\x1b[[", 500}, {"\x1b[3~", -1},
     };
     for (const WaitCase& w : waits) {
@@ -138,8 +134,7 @@ TEST(KeyDecoder, WaitsLongerOnceASequenceHasBegun)
     }
 }
 
-TEST(KeyDecoder, EveryCodeIsAKeyOrIgnored)
-{
+TEST(KeyDecoder, EveryCodeIsAKeyOrIgnored) {
     // No byte of a sequence after its ESC ever comes out as a character.
     for (int final = 0x40; final <= 0x7E; final++) {
         std::string csi = std::string("\x1b[") + static_cast<char>(final);

@@ -43,14 +43,14 @@ static const OptionsCase cases[] = {
     {{"--", "a", "b", "c", "d"}, true, false, U, false, false, {"a", "b", "c"}},
 };
 
-TEST(Options, ParsesTable)
-{
+TEST(Options, ParsesTable) {
     for (const OptionsCase& c : cases) {
         std::vector<const char*> argv = {"tavix"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label = std::to_string(c.args.size()) + " args";
-        for (const char* a : c.args) label += std::string(" ") + a;
+        for (const char* a : c.args)
+            label += std::string(" ") + a;
         EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
         EXPECT_EQ(o.error[0] == '\0', c.ok) << label;
         if (!c.ok) continue;
@@ -59,12 +59,12 @@ TEST(Options, ParsesTable)
         EXPECT_EQ(o.help, c.help) << label;
         EXPECT_EQ(o.version, c.version) << label;
         ASSERT_EQ(o.file_count, static_cast<int>(c.files.size())) << label;
-        for (int i = 0; i < o.file_count; i++) EXPECT_EQ(o.files[i], c.files[i]) << label;
+        for (int i = 0; i < o.file_count; i++)
+            EXPECT_EQ(o.files[i], c.files[i]) << label;
     }
 }
 
-TEST(Options, ErrorsNameTheArgument)
-{
+TEST(Options, ErrorsNameTheArgument) {
     const char* bad_option[] = {"tavix", "--colour"};
     ProgramOptions o;
     EXPECT_FALSE(parse_options(2, bad_option, &o));
@@ -75,19 +75,17 @@ TEST(Options, ErrorsNameTheArgument)
     EXPECT_EQ(OPTION_ERROR_STATUS, 2);
 }
 
-TEST(Options, UsageNamesEveryOption)
-{
+TEST(Options, UsageNamesEveryOption) {
     std::string usage = usage_text();
-    for (const char* word : {"--encoding=utf8|sjis", "-q", "--quiet", "--help", "--version", "--",
-                             "result-file", "log-file", "function-file", "31 bytes", "127 bytes",
-                             "Ctrl-C"}) {
+    for (const char* word :
+         {"--encoding=utf8|sjis", "-q", "--quiet", "--help", "--version", "--", "result-file",
+          "log-file", "function-file", "31 bytes", "127 bytes", "Ctrl-C"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(std::string(version_text()).rfind("tavix ", 0), 0u);
 }
 
-TEST(Options, QuietTable)
-{
+TEST(Options, QuietTable) {
     struct QuietCase {
         std::vector<const char*> args;
         bool ok;
@@ -108,7 +106,8 @@ TEST(Options, QuietTable)
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label;
-        for (const char* a : c.args) label += std::string(" ") + a;
+        for (const char* a : c.args)
+            label += std::string(" ") + a;
         EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.quiet, c.quiet) << label;
@@ -116,8 +115,7 @@ TEST(Options, QuietTable)
     }
 }
 
-TEST(Options, MoreThanThreeFileNamesOpenNone)
-{
+TEST(Options, MoreThanThreeFileNamesOpenNone) {
     const char* four[] = {"tavix", "r", "l", "f", "x"};
     const char* three[] = {"tavix", "r", "l", "f"};
     ProgramOptions o;

@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 class StdinPipe {
-public:
-    explicit StdinPipe(const std::string& bytes)
-    {
+  public:
+    explicit StdinPipe(const std::string& bytes) {
         saved_ = dup(STDIN_FILENO);
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -18,14 +17,13 @@ public:
         dup2(fds[0], STDIN_FILENO);
         close(fds[0]);
     }
-    ~StdinPipe()
-    {
+    ~StdinPipe() {
         dup2(saved_, STDIN_FILENO);
         close(saved_);
     }
     StdinPipe(const StdinPipe&) = delete;
     StdinPipe& operator=(const StdinPipe&) = delete;
 
-private:
+  private:
     int saved_;
 };

@@ -21,13 +21,14 @@ static constexpr tcflag_t COOKED = ICANON | ECHO;
 
 static int child_reports = -1; // the child's end of the report pipe
 
-static void report(int value)
-{
+static void report(int value) {
     ssize_t n = write(child_reports, &value, sizeof value);
     (void)n;
 }
 
-static void report_hook_called() { report(-100); }
+static void report_hook_called() {
+    report(-100);
+}
 
 struct Child {
     pid_t pid = -1;
@@ -36,8 +37,7 @@ struct Child {
 };
 
 // Runs body in a child whose standard input and output are a new pseudo-terminal.
-static Child start_child(void (*body)())
-{
+static Child start_child(void (*body)()) {
     Child c;
     int fds[2];
     if (pipe(fds) != 0) return c;
@@ -54,8 +54,7 @@ static Child start_child(void (*body)())
     return c;
 }
 
-static int finish_child(Child& c)
-{
+static int finish_child(Child& c) {
     int status = 0;
     waitpid(c.pid, &status, 0);
     close(c.master);
@@ -64,8 +63,7 @@ static int finish_child(Child& c)
 }
 
 // The next value the child reports; -999 when none comes in time.
-static int next_report(const Child& c, int wait_ms = REPLY_WAIT_MS)
-{
+static int next_report(const Child& c, int wait_ms = REPLY_WAIT_MS) {
     struct pollfd p = {c.reports, POLLIN, 0};
     int value;
     if (poll(&p, 1, wait_ms) <= 0 || read(c.reports, &value, sizeof value) != sizeof value) {
@@ -74,16 +72,14 @@ static int next_report(const Child& c, int wait_ms = REPLY_WAIT_MS)
     return value;
 }
 
-static tcflag_t terminal_lflag(const Child& c)
-{
+static tcflag_t terminal_lflag(const Child& c) {
     struct termios t;
     if (tcgetattr(c.master, &t) != 0) return 0;
     return t.c_lflag;
 }
 
 // Waits until the child has put its terminal into raw mode (a key read has begun).
-static bool wait_for_raw(const Child& c)
-{
+static bool wait_for_raw(const Child& c) {
     for (int i = 0; i < REPLY_WAIT_MS; i++) {
         if ((terminal_lflag(c) & ICANON) == 0) return true;
         usleep(1000);
@@ -91,8 +87,7 @@ static bool wait_for_raw(const Child& c)
     return false;
 }
 
-static void type(const Child& c, const std::string& bytes)
-{
+static void type(const Child& c, const std::string& bytes) {
     ssize_t n = write(c.master, bytes.data(), bytes.size());
     ASSERT_EQ(n, static_cast<ssize_t>(bytes.size()));
 }
@@ -126,8 +121,7 @@ static const KeyStep key_steps[] = {
 };
 static constexpr int KEY_STEPS = sizeof key_steps / sizeof key_steps[0];
 
-static void read_keys()
-{
+static void read_keys() {
     for (int i = 0; i < KEY_STEPS; i++) {
         int code = con_read_key();
         struct termios t;
@@ -137,8 +131,7 @@ static void read_keys()
     }
 }
 
-TEST(TerminalPty, DecodesKeysInRawModeAndRestoresTheTerminal)
-{
+TEST(TerminalPty, DecodesKeysInRawModeAndRestoresTheTerminal) {
     Child c = start_child(read_keys);
     ASSERT_GT(c.pid, 0);
     for (const KeyStep& step : key_steps) {
@@ -155,8 +148,7 @@ TEST(TerminalPty, DecodesKeysInRawModeAndRestoresTheTerminal)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-static void read_lines_with_interrupt()
-{
+static void read_lines_with_interrupt() {
     terminal_init();
     report(1); // ready
     char buf[128];
@@ -167,8 +159,7 @@ static void read_lines_with_interrupt()
     report(interrupt_pending());
 }
 
-TEST(TerminalPty, CtrlCAtThePromptInterruptsTheLine)
-{
+TEST(TerminalPty, CtrlCAtThePromptInterruptsTheLine) {
     Child c = start_child(read_lines_with_interrupt);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
@@ -190,14 +181,12 @@ TEST(TerminalPty, CtrlCAtThePromptInterruptsTheLine)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-static void wait_for_a_key_with_hook()
-{
+static void wait_for_a_key_with_hook() {
     set_termination_hook(report_hook_called);
     report(con_read_key());
 }
 
-TEST(TerminalPty, TerminationDuringAKeyWaitRestoresAndCallsTheHook)
-{
+TEST(TerminalPty, TerminationDuringAKeyWaitRestoresAndCallsTheHook) {
     for (int sig : {SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                     SIGPROF, SIGXCPU, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         Child c = start_child(wait_for_a_key_with_hook);
@@ -211,8 +200,7 @@ TEST(TerminalPty, TerminationDuringAKeyWaitRestoresAndCallsTheHook)
     }
 }
 
-static void compute_in_raw_mode()
-{
+static void compute_in_raw_mode() {
     set_termination_hook(report_hook_called);
     terminal_enter_raw();
     report(1);
@@ -226,8 +214,7 @@ static void compute_in_raw_mode()
     }
 }
 
-TEST(TerminalPty, CtrlCNeverEndsARunningComputation)
-{
+TEST(TerminalPty, CtrlCNeverEndsARunningComputation) {
     Child c = start_child(compute_in_raw_mode);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
@@ -244,16 +231,14 @@ TEST(TerminalPty, CtrlCNeverEndsARunningComputation)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
-static void exit_in_raw_mode()
-{
+static void exit_in_raw_mode() {
     terminal_init();
     terminal_enter_raw();
     report(1);
     std::exit(0);
 }
 
-TEST(TerminalPty, ExitRestoresTheTerminal)
-{
+TEST(TerminalPty, ExitRestoresTheTerminal) {
     Child c = start_child(exit_in_raw_mode);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
@@ -265,8 +250,7 @@ TEST(TerminalPty, ExitRestoresTheTerminal)
     EXPECT_TRUE(WIFEXITED(status));
 }
 
-static void enter_raw_twice()
-{
+static void enter_raw_twice() {
     report(terminal_enter_raw());
     report(terminal_enter_raw()); // already raw: refused, the first entry still owns it
     struct termios t;
@@ -277,8 +261,7 @@ static void enter_raw_twice()
     report(static_cast<int>(t.c_lflag & COOKED));
 }
 
-TEST(TerminalPty, RawModeIsEnteredOnce)
-{
+TEST(TerminalPty, RawModeIsEnteredOnce) {
     Child c = start_child(enter_raw_twice);
     ASSERT_GT(c.pid, 0);
     EXPECT_EQ(next_report(c), 1);

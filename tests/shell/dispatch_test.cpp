@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "shell/commands.h"
 #include "session/session.h"
+#include "shell/commands.h"
 
 static const std::string CANNOT_STORE = "ｅｒｒｏｒ　格納できません";
 static const std::string NOT_SET = "ｅｒｒｏｒ　値が設定されてない";
@@ -21,13 +21,11 @@ static const std::string OVERFLOW = " **** overflow ****";
 static const std::string LABEL = "数 値 ＝ ";
 
 // The fixed text of a value at the start-up precision of 64 places.
-static std::string fixed(const std::string& integer, const std::string& fraction = "")
-{
+static std::string fixed(const std::string& integer, const std::string& fraction = "") {
     return integer + "." + (fraction + std::string(64, '0')).substr(0, 64);
 }
 
-static std::string dispatch_captured(const char* command)
-{
+static std::string dispatch_captured(const char* command) {
     testing::internal::CaptureStdout();
     dispatch(command);
     con_flush();
@@ -35,16 +33,14 @@ static std::string dispatch_captured(const char* command)
 }
 
 class DispatchTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
+  protected:
+    static void SetUpTestSuite() {
         testing::internal::CaptureStdout();
         start_session(0, nullptr);
         con_flush();
         testing::internal::GetCapturedStdout();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         session.memory_size = 100;
         session.memory_count = 260;
         layout_memory_table(session.memory_size, session.memory_count);
@@ -127,8 +123,7 @@ static const DispatchCase dispatch_cases[] = {
 class DispatchTableTest : public DispatchTest,
                           public ::testing::WithParamInterface<DispatchCase> {};
 
-TEST_P(DispatchTableTest, PrintsTheMessageOfTheResult)
-{
+TEST_P(DispatchTableTest, PrintsTheMessageOfTheResult) {
     const DispatchCase& c = GetParam();
     if (c.setup[0] != '\0') dispatch_captured(c.setup);
     session.single_command = c.single_command;
@@ -137,35 +132,30 @@ TEST_P(DispatchTableTest, PrintsTheMessageOfTheResult)
 
 INSTANTIATE_TEST_SUITE_P(Commands, DispatchTableTest, ::testing::ValuesIn(dispatch_cases));
 
-TEST_F(DispatchTest, DispOnALineThatShowedAValueBeginsALineOfItsOwn)
-{
+TEST_F(DispatchTest, DispOnALineThatShowedAValueBeginsALineOfItsOwn) {
     dispatch_captured("4");
     session.values_displayed = 1;
     EXPECT_EQ(dispatch_captured("disp"), "\n" + fixed("+4"));
 }
 
-TEST_F(DispatchTest, InfShowsTheStatusDisplay)
-{
+TEST_F(DispatchTest, InfShowsTheStatusDisplay) {
     std::string output = dispatch_captured("inf");
     EXPECT_EQ(output.find("\n" + std::string(67, '-') + "\n 計算精度 = 64 表示桁数 = 72"), 0u)
         << output;
 }
 
-TEST_F(DispatchTest, HelpGetsTheTextAfterItsName)
-{
+TEST_F(DispatchTest, HelpGetsTheTextAfterItsName) {
     std::string output = dispatch_captured("help put");
     EXPECT_NE(output.find("put a c"), std::string::npos) << output;
     EXPECT_EQ(output.find("addacm"), std::string::npos) << output;
 }
 
-TEST_F(DispatchTest, EndSetsTheEndFlagSilently)
-{
+TEST_F(DispatchTest, EndSetsTheEndFlagSilently) {
     EXPECT_EQ(dispatch_captured("end | 1+2"), "");
     EXPECT_TRUE(session.end_flag);
 }
 
-TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned)
-{
+TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned) {
     session.memory_size = 50;
     session.memory_count = 520;
     ASSERT_TRUE(layout_memory_table(session.memory_size, session.memory_count));
@@ -176,8 +166,7 @@ TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned)
     EXPECT_EQ(dispatch_captured("x"), LABEL + fixed("+7"));
 }
 
-TEST_F(DispatchTest, TheLengthGuardAbandonsOnlyTheCommand)
-{
+TEST_F(DispatchTest, TheLengthGuardAbandonsOnlyTheCommand) {
     dispatch_captured("10^1000");
     dispatch_captured("put 50");
     std::string output = dispatch_captured("mul 50"); // a rescaling past every power

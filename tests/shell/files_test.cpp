@@ -11,24 +11,22 @@
 #include <string>
 
 #include "log_shape.h"
-#include "support/test_support.h"
 #include "platform/console.h"
 #include "session/messages.h"
 #include "shell/commands.h"
+#include "support/test_support.h"
 
 class UserFiles : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch{"tavix_files"};
-    void SetUp() override
-    {
+    void SetUp() override {
         console_set_encoding(TextEncoding::Utf8);
         ASSERT_TRUE(scratch.enter());
         session.result = UserFile{nullptr, '0', "", false};
         session.log = UserFile{nullptr, '0', "", false};
     }
     void TearDown() override { close_user_files(); }
-    std::string captured(void (*action)())
-    {
+    std::string captured(void (*action)()) {
         ::testing::internal::CaptureStdout();
         action();
         con_flush();
@@ -37,10 +35,12 @@ protected:
 };
 
 // A name is never cut: a cut one names another file.
-TEST_F(UserFiles, NameStopsAtABlankOnly)
-{
+TEST_F(UserFiles, NameStopsAtABlankOnly) {
     ASSERT_EQ(mkdir("abcdefghijk", 0777), 0);
-    const struct { const char* text; const char* name; } cases[] = {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
         {"  kekka.fil more words", "kekka.fil"},
         {"abcdefghijklmnopqrstuvwxyz0123456789ABCD", "abcdefghijklmnopqrstuvwxyz0123456789ABCD"},
         {"abcdefghijk/results-of-the-long-run.txt", "abcdefghijk/results-of-the-long-run.txt"},
@@ -57,8 +57,7 @@ TEST_F(UserFiles, NameStopsAtABlankOnly)
     }
 }
 
-TEST_F(UserFiles, ACommandLineNameIsTakenWholeBlanksAndAll)
-{
+TEST_F(UserFiles, ACommandLineNameIsTakenWholeBlanksAndAll) {
     UserFile file{nullptr, '0', "", false};
     ASSERT_TRUE(open_named_user_file(&file, "my results.txt", "a"));
     EXPECT_STREQ(file.name, "my results.txt");
@@ -72,8 +71,7 @@ TEST_F(UserFiles, ACommandLineNameIsTakenWholeBlanksAndAll)
 
 // Nothing but a regular file takes values: a device, a directory or a fifo is refused with
 // the message of a failed open, and nothing is left open.
-TEST_F(UserFiles, ANameThatIsNotARegularFileIsRefused)
-{
+TEST_F(UserFiles, ANameThatIsNotARegularFileIsRefused) {
     ASSERT_EQ(mkdir("folder", 0777), 0);
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     ASSERT_EQ(symlink("/dev/full", "full-link"), 0);
@@ -92,8 +90,7 @@ TEST_F(UserFiles, ANameThatIsNotARegularFileIsRefused)
     }
 }
 
-TEST_F(UserFiles, AFailedOpenKeepsTheNameAndTheFlag)
-{
+TEST_F(UserFiles, AFailedOpenKeepsTheNameAndTheFlag) {
     UserFile file{nullptr, '0', "", false};
     EXPECT_FALSE(open_user_file(&file, "", "a"));
     EXPECT_FALSE(open_user_file(&file, "no/such/dir/file", "a"));
@@ -102,11 +99,8 @@ TEST_F(UserFiles, AFailedOpenKeepsTheNameAndTheFlag)
     EXPECT_EQ(file.handle, nullptr);
 }
 
-TEST_F(UserFiles, WritesAreAppendedAndFlushed)
-{
-    {
-        std::ofstream("kekka.fil") << "before\n";
-    }
+TEST_F(UserFiles, WritesAreAppendedAndFlushed) {
+    { std::ofstream("kekka.fil") << "before\n"; }
     openr_command(" kekka.fil");
     user_file_print(&session.result, "数 値 ＝ ");
     user_file_bytes(&session.result, "+1|", 2);
@@ -114,8 +108,7 @@ TEST_F(UserFiles, WritesAreAppendedAndFlushed)
     EXPECT_EQ(read_whole("kekka.fil"), "before\n数 値 ＝ +1");
 }
 
-TEST_F(UserFiles, AFileNotInUseIsPassedOverSilently)
-{
+TEST_F(UserFiles, AFileNotInUseIsPassedOverSilently) {
     std::string out = captured([] {
         user_file_print(&session.result, "x");
         user_file_bytes(&session.log, "x", 1);
@@ -125,8 +118,7 @@ TEST_F(UserFiles, AFileNotInUseIsPassedOverSilently)
 }
 
 // A full disk, met as a file already past the size limit of the process: every append fails.
-TEST_F(UserFiles, AFullDiskIsReportedOnce)
-{
+TEST_F(UserFiles, AFullDiskIsReportedOnce) {
     std::ofstream("full.txt", std::ios::binary) << std::string(8192, 'x');
     struct rlimit before;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -147,8 +139,7 @@ TEST_F(UserFiles, AFullDiskIsReportedOnce)
     EXPECT_EQ(read_whole("full.txt"), std::string(8192, 'x'));
 }
 
-TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)
-{
+TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce) {
     std::string out = captured([] {
         openl_command("gone.log");
         unlink("gone.log");
@@ -160,8 +151,7 @@ TEST_F(UserFiles, AFileRemovedWhileOpenIsReportedOnce)
     EXPECT_EQ(out, "\nｅｒｒｏｒ　ファイルに書き込めません  gone.log");
 }
 
-TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed)
-{
+TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed) {
     std::string out = captured([] {
         report(openr_command("a.txt"));
         report(openr_command("b.txt"));
@@ -178,8 +168,7 @@ TEST_F(UserFiles, OpenTwiceAndCloseWhenClosed)
     EXPECT_EQ(session.result.flag, '0');
 }
 
-TEST_F(UserFiles, ALogRecordIsStampedLine)
-{
+TEST_F(UserFiles, ALogRecordIsStampedLine) {
     openl_command("kekka.log");
     log_line("3.14");
     log_line("put a|disp a");

@@ -9,8 +9,7 @@
 constexpr char STAMP = '\x01';
 
 // A = capital letter, a = small letter, 9 = digit; others as they are.
-inline bool has_stamp_shape(const std::string& text, size_t at)
-{
+inline bool has_stamp_shape(const std::string& text, size_t at) {
     static const char shape[] = "Aaa Aaa 99 99:99:99 9999";
     if (text.size() < at + sizeof shape - 1) return false;
     for (size_t i = 0; i + 1 < sizeof shape; ++i) {
@@ -24,8 +23,7 @@ inline bool has_stamp_shape(const std::string& text, size_t at)
     return true;
 }
 
-inline bool matches_log(const std::string& actual, const std::string& expected)
-{
+inline bool matches_log(const std::string& actual, const std::string& expected) {
     size_t a = 0;
     for (char e : expected) {
         if (e == STAMP) {

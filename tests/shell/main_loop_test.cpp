@@ -14,18 +14,16 @@
 static const std::string STAMPED = std::string("\n") + STAMP + "-";
 
 class MainLoopRun : public ::testing::Test {
-protected:
+  protected:
     ScratchDirectory scratch{"tavix_loop"};
     const std::string dir = scratch.path();
-    void run(const std::string& input, const std::string& program = TAVIX_PATH)
-    {
+    void run(const std::string& input, const std::string& program = TAVIX_PATH) {
         ASSERT_EQ(run_tavix(program, dir, input), 0);
     }
     std::string file(const std::string& name) { return scratch.read(name); }
 };
 
-TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot)
-{
+TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot) {
     run("openl run.log\n"
         "ins\n"
         "1+1 | put a\n"
@@ -33,23 +31,21 @@ TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot)
         "exe 1\n"
         "ca\n"
         "end\n");
-    std::string expected = STAMPED + "ins" + STAMPED + "1+1 | put a" + STAMPED + "/e" + STAMPED
-                           + "exe 1" + STAMPED + "a" + "\n数 値 ＝ +2." + std::string(64, '0')
-                           + STAMPED + "end";
+    std::string expected = STAMPED + "ins" + STAMPED + "1+1 | put a" + STAMPED + "/e" + STAMPED +
+                           "exe 1" + STAMPED + "a" + "\n数 値 ＝ +2." + std::string(64, '0') +
+                           STAMPED + "end";
     std::string log = file("run.log");
     EXPECT_TRUE(matches_log(log, expected)) << log;
 }
 
-TEST_F(MainLoopRun, ARefusedLongLineIsNeitherLoggedNorRun)
-{
+TEST_F(MainLoopRun, ARefusedLongLineIsNeitherLoggedNorRun) {
     run("openl run.log\n" + std::string(126, ' ') + "1+1 | put a\n" + "a\nend\n");
     std::string log = file("run.log");
     EXPECT_TRUE(matches_log(log, STAMPED + "a" + STAMPED + "end")) << log;
     EXPECT_NE(file("console.out").find(" **** data error ***** "), std::string::npos);
 }
 
-TEST_F(MainLoopRun, TheEndOfInputClosesTheFilesWithNothingLost)
-{
+TEST_F(MainLoopRun, TheEndOfInputClosesTheFilesWithNothingLost) {
     run("openr result.txt\n"
         "openl run.log\n"
         "5 | dispn");
@@ -58,8 +54,7 @@ TEST_F(MainLoopRun, TheEndOfInputClosesTheFilesWithNothingLost)
     EXPECT_TRUE(matches_log(log, STAMPED + "5 | dispn")) << log;
 }
 
-TEST_F(MainLoopRun, AMissingConstantsFileIsToldOnceAndPaiFails)
-{
+TEST_F(MainLoopRun, AMissingConstantsFileIsToldOnceAndPaiFails) {
     std::string copy = dir + "tavix";
     ASSERT_EQ(std::system(("cp '" TAVIX_PATH "' '" + copy + "'").c_str()), 0);
     run("pai\n2+2\nend\n", copy);

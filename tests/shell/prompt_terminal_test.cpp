@@ -75,15 +75,16 @@ TEST_F(PromptTerminal, UpBringsBackTheLineBeforeToEditAndRun) {
 }
 
 TEST_F(PromptTerminal, CtrlRBringsBackEarlierLinesHoldingTheTypedText) {
-    for (const char* line : {"5*7", "2+2", "15*3", "3-1"}) ASSERT_TRUE(t().command(line));
+    for (const char* line : {"5*7", "2+2", "15*3", "3-1"})
+        ASSERT_TRUE(t().command(line));
     run_steps({
         {"-l 5*", "[コマンド]5*", 12},
-        {"C-r", "[コマンド]15*3", 14},  // the newest holding "5*"
-        {"C-r", "[コマンド]5*7", 13},   // the one before
-        {"C-r", "[コマンド]5*7", 13},   // none older: it stays
+        {"C-r", "[コマンド]15*3", 14}, // the newest holding "5*"
+        {"C-r", "[コマンド]5*7", 13},  // the one before
+        {"C-r", "[コマンド]5*7", 13},  // none older: it stays
         {"C-u", "[コマンド]", 10},
         {"-l 日本", "[コマンド]日本", 14},
-        {"C-r", "[コマンド]日本", 14},  // nothing holds it
+        {"C-r", "[コマンド]日本", 14},    // nothing holds it
         {"C-u C-r", "[コマンド]3-1", 13}, // an empty text: the newest line
     });
     t().keys("C-u");
@@ -99,13 +100,13 @@ TEST_F(PromptTerminal, JapaneseTextIsEditedByCharacters) {
         {"-l \"日本語テキスト\"", "[コマンド]\"日本語テキスト\"", 26},
         {"Left", "[コマンド]\"日本語テキスト\"", 25},
         {"Left Left", "[コマンド]\"日本語テキスト\"", 21}, // over ト and ス
-        {"BSpace", "[コマンド]\"日本語テスト\"", 19},     // キ goes
+        {"BSpace", "[コマンド]\"日本語テスト\"", 19},      // キ goes
         {"-l ab", "[コマンド]\"日本語テabスト\"", 21},
-        {"DC", "[コマンド]\"日本語テabト\"", 21},        // ス goes
+        {"DC", "[コマンド]\"日本語テabト\"", 21},         // ス goes
         {"C-a Right DC", "[コマンド]\"本語テabト\"", 11}, // 日 goes
         {"-l 二", "[コマンド]\"二本語テabト\"", 13},
         {"End", "[コマンド]\"二本語テabト\"", 24},
-        {"C-w", "[コマンド]\"", 11},                        // the word before the quote
+        {"C-w", "[コマンド]\"", 11}, // the word before the quote
         {"-l 日本\"", "[コマンド]\"日本\"", 16},
     });
     t().keys("Enter");
@@ -122,7 +123,8 @@ TEST_F(PromptTerminal, CtrlCClearsAHalfTypedLineAndTheRunGoesOn) {
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     std::string shown = t().screen();
-    EXPECT_NE(shown.find("[コマンド]12\n[コマンド]5\n数 値 ＝ +5.0000"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[コマンド]12\n[コマンド]5\n数 値 ＝ +5.0000"), std::string::npos)
+        << shown;
     t().end();
 }
 

@@ -2,14 +2,13 @@
 #include <string>
 
 #include "../expr/expr_fixture.h"
-#include "shell/commands.h"
 #include "session/session.h"
+#include "shell/commands.h"
 
 class RoundCommand : public ExprTest {};
 
 // |v| / 10^(8u) rounded on the magnitude by the mode, times 10^(8u), with v's sign.
-static mpq_class rounded(const mpq_class& v, int u, int mode)
-{
+static mpq_class rounded(const mpq_class& v, int u, int mode) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, 8 * static_cast<unsigned>(u < 0 ? -u : u));
     const mpq_class unit = u < 0 ? mpq_class(1, p) : mpq_class(p);
@@ -23,25 +22,26 @@ static mpq_class rounded(const mpq_class& v, int u, int mode)
     return v < 0 ? mpq_class(-r) : r;
 }
 
-static mpz_class power_of_ten(unsigned digits)
-{
+static mpz_class power_of_ten(unsigned digits) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, digits);
     return p;
 }
 
-TEST_F(RoundCommand, EveryUnitInEveryModeKeepsTheValueRoundedAsAsked)
-{
+TEST_F(RoundCommand, EveryUnitInEveryModeKeepsTheValueRoundedAsAsked) {
     session.acc = acc;
-    struct Value { mpz_class mantissa; int exp; };
+    struct Value {
+        mpz_class mantissa;
+        int exp;
+    };
     const Value values[] = {
-        {2 * power_of_ten(400) / 3, -50},                 // 2/3 at precision 50
-        {-25 * power_of_ten(63), -8},                     // -2.5: a tie at the unit 0
-        {15 * power_of_ten(455), 0},                      // 1.5 * 10^456: a tie at the unit 57
-        {power_of_ten(470) - 1, 0},                       // 98 words of nines
-        {1, 50},                                          // 10^400, one word at exponent 50
-        {123456789, -100},                                // 1.23456789e-792
-        {-power_of_ten(471) / 7, 1989},                   // near -10^16383: too long to extend
+        {2 * power_of_ten(400) / 3, -50}, // 2/3 at precision 50
+        {-25 * power_of_ten(63), -8},     // -2.5: a tie at the unit 0
+        {15 * power_of_ten(455), 0},      // 1.5 * 10^456: a tie at the unit 57
+        {power_of_ten(470) - 1, 0},       // 98 words of nines
+        {1, 50},                          // 10^400, one word at exponent 50
+        {123456789, -100},                // 1.23456789e-792
+        {-power_of_ten(471) / 7, 1989},   // near -10^16383: too long to extend
         {0, -50},
     };
     const int modes[] = {ROUND_DOWN, ROUND_UP, ROUND_HALF_UP};
@@ -62,8 +62,7 @@ TEST_F(RoundCommand, EveryUnitInEveryModeKeepsTheValueRoundedAsAsked)
     }
 }
 
-TEST_F(RoundCommand, UnitsOutsideTheRangeAreRefused)
-{
+TEST_F(RoundCommand, UnitsOutsideTheRangeAreRefused) {
     session.acc = acc;
     store_number(acc, 5, 0);
     for (const char* arg : {"101", "-101", "-", "+", "x", ";", "1000000000000000000000"})

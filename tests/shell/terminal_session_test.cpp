@@ -18,15 +18,14 @@
 #include <string>
 
 class TerminalSession : public ::testing::Test {
-protected:
+  protected:
     int master = -1;
     pid_t child = -1;
     std::string seen;
 
     void SetUp() override { start(nullptr); }
     // tavix at a new pseudo-terminal, with one option or none.
-    void start(const char* option)
-    {
+    void start(const char* option) {
         if (child > 0) TearDown();
         seen.clear();
         child = forkpty(&master, nullptr, nullptr, nullptr);
@@ -38,8 +37,7 @@ protected:
             _exit(127);
         }
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
@@ -49,8 +47,7 @@ protected:
         master = -1;
     }
     // Reads the terminal until text has appeared `times` times in all, at most 10 s.
-    bool wait_for(const std::string& text, int times = 1)
-    {
+    bool wait_for(const std::string& text, int times = 1) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             if (count(text) >= times) return true;
@@ -65,8 +62,7 @@ protected:
         return count(text) >= times;
     }
     // The state letter of tavix in /proc ('S' while it sleeps in a wait), or '?'.
-    char child_state() const
-    {
+    char child_state() const {
         std::ifstream in("/proc/" + std::to_string(child) + "/stat");
         std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         size_t paren = stat.rfind(')');
@@ -74,8 +70,7 @@ protected:
     }
     // The prompt is on the screen a moment before tavix waits for the line: a Ctrl-C in
     // between would find no read to interrupt. Waits until it sleeps in that wait, at most 10 s.
-    bool wait_until_reading() const
-    {
+    bool wait_until_reading() const {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
             if (child_state() == 'S') return true;
@@ -83,16 +78,14 @@ protected:
         }
         return false;
     }
-    int count(const std::string& text) const
-    {
+    int count(const std::string& text) const {
         int n = 0;
         for (size_t at = seen.find(text); at != std::string::npos; at = seen.find(text, at + 1))
             n++;
         return n;
     }
     // Reads what the terminal shows within ms milliseconds.
-    void drain(int ms)
-    {
+    void drain(int ms) {
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, ms) <= 0) return;
         char buf[1024];
@@ -100,8 +93,7 @@ protected:
         if (n > 0) seen.append(buf, static_cast<size_t>(n));
     }
     // Waits until the child's terminal has left canonical mode (a key wait has begun).
-    bool wait_for_raw()
-    {
+    bool wait_for_raw() {
         for (int waited = 0; waited < 10000; waited += 10) {
             termios t;
             if (tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0) return true;
@@ -109,17 +101,14 @@ protected:
         }
         return false;
     }
-    tcflag_t echo_and_canonical()
-    {
+    tcflag_t echo_and_canonical() {
         termios t;
         return tcgetattr(master, &t) == 0 ? t.c_lflag & (ICANON | ECHO) : 0;
     }
-    void type(const std::string& keys)
-    {
+    void type(const std::string& keys) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size()));
     }
-    int exit_status()
-    {
+    int exit_status() {
         int status = 0;
         for (int waited = 0; waited < 10000; waited += 10) {
             if (waitpid(child, &status, WNOHANG) == child) {
@@ -132,8 +121,7 @@ protected:
     }
 };
 
-TEST_F(TerminalSession, ComputesATypedLineAndEndsAtCtrlD)
-{
+TEST_F(TerminalSession, ComputesATypedLineAndEndsAtCtrlD) {
     ASSERT_TRUE(wait_for("[コマンド]")) << seen;
     type("1+2\r");
     ASSERT_TRUE(wait_for("数 値 ＝ +3.0000")) << seen;
@@ -142,8 +130,7 @@ TEST_F(TerminalSession, ComputesATypedLineAndEndsAtCtrlD)
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalSession, CtrlCAtThePromptGivesANewPrompt)
-{
+TEST_F(TerminalSession, CtrlCAtThePromptGivesANewPrompt) {
     ASSERT_TRUE(wait_for("[コマンド]")) << seen;
     ASSERT_TRUE(wait_until_reading());
     type("12\x03");
@@ -157,8 +144,7 @@ TEST_F(TerminalSession, CtrlCAtThePromptGivesANewPrompt)
 
 static const std::string PROMPT = "[コマンド]";
 
-TEST_F(TerminalSession, KeysTypedAheadAfterEdcWaitForTheEditor)
-{
+TEST_F(TerminalSession, KeysTypedAheadAfterEdcWaitForTheEditor) {
     ASSERT_TRUE(wait_for(PROMPT)) << seen;
     type("def 1+2\r");
     ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
@@ -170,8 +156,7 @@ TEST_F(TerminalSession, KeysTypedAheadAfterEdcWaitForTheEditor)
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalSession, KeysTypedAheadAfterRtvRunTheRetrievedLineThenTheNext)
-{
+TEST_F(TerminalSession, KeysTypedAheadAfterRtvRunTheRetrievedLineThenTheNext) {
     ASSERT_TRUE(wait_for(PROMPT)) << seen;
     type("def 1+2\r");
     ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
@@ -183,8 +168,7 @@ TEST_F(TerminalSession, KeysTypedAheadAfterRtvRunTheRetrievedLineThenTheNext)
     EXPECT_NE(seen.find(PROMPT + "end\r\n"), std::string::npos) << seen;
 }
 
-TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt)
-{
+TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt) {
     ASSERT_TRUE(wait_for(PROMPT)) << seen;
     type("scale\r50\r"); // 400 places: the replay below takes a while
     ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
@@ -195,16 +179,14 @@ TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt)
     // exe's question answered ahead, then a line typed while the replay runs
     type("exe 1:999\rc4+4\r");
     ASSERT_TRUE(wait_for("数 値 ＝ +.8000")) << seen;
-    EXPECT_NE(seen.find("・・続けます\r\n" + PROMPT + "4+4\r\n数 値 ＝ +.8000"),
-              std::string::npos)
+    EXPECT_NE(seen.find("・・続けます\r\n" + PROMPT + "4+4\r\n数 値 ＝ +.8000"), std::string::npos)
         << seen;
     EXPECT_EQ(count("4+4"), 1) << seen;
     type("end\r");
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes)
-{
+TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes) {
     start("--encoding=sjis");
     const std::string sjis_prompt = "[\x83R\x83}\x83\x93\x83h]"; // [コマンド]
     ASSERT_TRUE(wait_for(sjis_prompt)) << seen;
@@ -220,8 +202,7 @@ TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes)
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalSession, CtrlCEndsTheHelpListing)
-{
+TEST_F(TerminalSession, CtrlCEndsTheHelpListing) {
     const std::string key_question = "・・・・・何かキ－を押してください";
     ASSERT_TRUE(wait_for("[コマンド]")) << seen;
     type("help all\r");
@@ -237,8 +218,7 @@ TEST_F(TerminalSession, CtrlCEndsTheHelpListing)
 }
 
 // Ctrl-\ (SIGQUIT) and the signals that end a process by default, at a key wait of pause.
-TEST_F(TerminalSession, ASignalAtAKeyWaitLeavesTheTerminalAsItWas)
-{
+TEST_F(TerminalSession, ASignalAtAKeyWaitLeavesTheTerminalAsItWas) {
     for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM}) {
         if (child < 0) start(nullptr);
         ASSERT_TRUE(wait_for("[コマンド]")) << seen;

@@ -8,52 +8,45 @@
 #include <fstream>
 #include <sstream>
 
-std::string read_whole(const std::string& path)
-{
+std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void write_whole(const std::string& path, const std::string& bytes)
-{
+void write_whole(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-ScratchDirectory::ScratchDirectory(const std::string& prefix)
-{
+ScratchDirectory::ScratchDirectory(const std::string& prefix) {
     std::string pattern = ::testing::TempDir() + prefix + "_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch directory " << pattern;
     dir_ = pattern + "/";
 }
 
-ScratchDirectory::~ScratchDirectory()
-{
+ScratchDirectory::~ScratchDirectory() {
     if (!previous_.empty() && chdir(previous_.c_str()) != 0) ADD_FAILURE() << previous_;
     std::system(("rm -rf '" + dir_ + "'").c_str());
 }
 
-void ScratchDirectory::write(const std::string& name, const std::string& bytes) const
-{
+void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
     write_whole(file(name), bytes);
 }
 
-bool ScratchDirectory::enter()
-{
+bool ScratchDirectory::enter() {
     char here[4096];
     if (previous_.empty() && getcwd(here, sizeof here) != nullptr) previous_ = here;
     return chdir(dir_.c_str()) == 0;
 }
 
 int run_tavix(const std::string& program, const std::string& dir, const std::string& input,
-              const TavixRun& how)
-{
+              const TavixRun& how) {
     write_whole(dir + "typed.in", input);
     std::string errors = how.errors.empty() ? "&1" : " " + how.errors;
-    std::string command = "cd '" + dir + "' && " + how.before + "LC_ALL=C.UTF-8 " + how.wrapper
-                          + " '" + program + "' " + how.args + " < typed.in > console.out 2>"
-                          + errors;
+    std::string command = "cd '" + dir + "' && " + how.before + "LC_ALL=C.UTF-8 " + how.wrapper +
+                          " '" + program + "' " + how.args + " < typed.in > console.out 2>" +
+                          errors;
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

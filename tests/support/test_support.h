@@ -10,19 +10,19 @@ void write_whole(const std::string& path, const std::string& bytes);
 // A fresh directory under the test's temporary directory, removed with everything in it when
 // the object goes. enter() makes it the working directory until then.
 class ScratchDirectory {
-public:
+  public:
     explicit ScratchDirectory(const std::string& prefix = "tavix");
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    const std::string& path() const { return dir_; }           // ends with "/"
+    const std::string& path() const { return dir_; } // ends with "/"
     std::string file(const std::string& name) const { return dir_ + name; }
     std::string read(const std::string& name) const { return read_whole(file(name)); }
     void write(const std::string& name, const std::string& bytes) const;
     bool enter(); // false when the directory cannot be entered
 
-private:
+  private:
     std::string dir_;
     std::string previous_;
 };

@@ -147,7 +147,7 @@ class Pane {
                                                " display-message -p -t t '#{pane_pid}'");
         int shell = std::atoi(pane.c_str());
         std::string children = read_whole("/proc/" + std::to_string(shell) + "/task/" +
-                                         std::to_string(shell) + "/children");
+                                          std::to_string(shell) + "/children");
         return std::atoi(children.c_str());
     }
 
