@@ -15,8 +15,11 @@ void fuzz_set_stdin(const std::uint8_t* data, std::size_t size);
 // The watch over one input. Every command gets FUZZ_COMMAND_LIMIT_MS; one that runs longer
 // (or an input that runs that long between two commands) is a hang: it is reported and the
 // process aborts, so that libFuzzer keeps the input as a finding. No Ctrl-C comes by itself:
-// a computation that would need one is a finding, not a pass.
-constexpr int FUZZ_COMMAND_LIMIT_MS = 3000;
+// a computation that would need one is a finding, not a pass. The longest a command may
+// rightly take (an integer power's 32767 products of a long base: half a second in a release
+// build) runs some twenty times slower under the fuzzing instrumentation; a loop that never
+// ends is caught all the same.
+constexpr int FUZZ_COMMAND_LIMIT_MS = 30000;
 void fuzz_watch_begin();   // an input begins (and with it its first command)
 void fuzz_watch_command(); // the next command begins
 void fuzz_watch_end();     // the input is done; a Ctrl-C flag left over is cleared
