@@ -58,13 +58,14 @@ run_one() {
     rm -f "$findings"/*
     local status=0
     # libFuzzer's own limit stands above the harness's 30 s watch (fuzz_support.h), which
-    # names a hang; the longest right command runs some ten seconds under this build.
+    # names a hang; the longest right command runs some ten seconds under this build, so a
+    # unit is reported as slow only past that limit too.
     local limit=60
     if [ -d "$here/regressions/$t" ] && ls "$here/regressions/$t"/* >/dev/null 2>&1; then
         "$exe" -runs=1 -timeout=$limit "$here/regressions/$t"/* > "$log.regressions" 2>&1 || status=1
         [ $status = 0 ] || cp "$log.regressions" "$findings/regression-failed.log"
     fi
-    "$exe" -max_total_time="$seconds" -timeout=$limit -rss_limit_mb=2048 -print_final_stats=1 \
+    "$exe" -max_total_time="$seconds" -timeout=$limit -report_slow_units=$limit -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$build/fuzz-corpus/$t" > "$log" 2>&1
 }
 
