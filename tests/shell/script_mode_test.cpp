@@ -1,0 +1,171 @@
+// Script mode through the real tavix: -e and -f lines run without banner, status display or
+// prompt; values alone on their lines, errors on standard error with their line, and the exit
+// status. Each case checks standard output, standard error and the status whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+struct ScriptCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;       // standard input
+    std::string script_file; // written as s.txt when not empty
+    std::string out;
+    std::string err;
+    int status;
+};
+
+static std::string fixed(const std::string& integer, int places = 64,
+                         const std::string& fraction = "") {
+    return "+" + integer + "." + fraction + std::string(places - fraction.size(), '0');
+}
+
+static const std::string HYPHENS57 = "\n" + std::string(57, '-');
+static const std::string SCALE_QUESTION =
+    "\n 計算精度を100000000**(-n)単位で指定してください－＞ -";
+static const std::string PAUSE_QUESTION =
+    "\n 処理を中断するときは'x',続けるときは'c'を入力してください";
+static const std::string PLAN_RULE = "\n " + std::string(56, '-');
+
+static const ScriptCase cases[] = {
+    {"one -e", {"-e", "1+1"}, "", "", fixed("2") + "\n", "", 0},
+    {"several -e, in order, the accumulator carried",
+     {"-e", "2*3", "-e", "put a", "-e", "a+1", "-e", "disp a"},
+     "",
+     "",
+     fixed("6") + "\n" + fixed("7") + "\nﾒﾓﾘ(a) = " + fixed("6") + "\n",
+     "",
+     0},
+    {"a line of several commands shows only what it displays",
+     {"-e", "5 | put b | b*b | disp"},
+     "",
+     "",
+     fixed("25") + "\n",
+     "",
+     0},
+    {"-f: a file, an empty line and a last line without a line break",
+     {"-f", "s.txt"},
+     "",
+     "1/4\n\n2^10",
+     fixed("0", 64, "25") + "\n" + fixed("1024") + "\n",
+     "",
+     0},
+    {"-f -: standard input", {"-f", "-"}, "7-10\n", "", "-3." + std::string(64, '0') + "\n", "", 0},
+    {"-f and -e joined, the lines counted through both",
+     {"-f", "s.txt", "-e", "1+", "-f", "-"},
+     "4*4\n",
+     "3",
+     fixed("3") + "\n" + fixed("16") + "\n",
+     "tavix: 2: **** command error *****\n",
+     1},
+    {"an error in the middle: the next lines still run",
+     {"-e", "1+1", "-e", "1+", "-e", "q", "-e", "3", "-e", "disp 600"},
+     "",
+     "",
+     fixed("2") + "\n" + fixed("3") + "\n",
+     "tavix: 2: **** command error *****\ntavix: 3: **** data error *****\n"
+     "tavix: 5: ｅｒｒｏｒ　メモリ番号の誤り\n",
+     1},
+    {"a dialogue takes its answer from the script's next line",
+     {"-f", "s.txt"},
+     "",
+     "scale\n1\n1/3\n+\n",
+     HYPHENS57 + SCALE_QUESTION + " 計算精度 = 8" + HYPHENS57 + "\n+0.33333333\n",
+     "tavix: 4: **** command error *****\n",
+     1},
+    {"a key wait takes the script's next byte; the rest of that line is an empty line",
+     {"-f", "-"},
+     "def pause | 7 | disp\nexe 1\nx\n8\n",
+     "",
+     PLAN_RULE + "\n 関数(1) 回数-1 <pause | 7 | disp>" +
+         "\n -------------------- 繰返回数(1) --------------------" + PAUSE_QUESTION +
+         "・・中断します\n" + fixed("8") + "\n",
+     "",
+     0},
+    {"end ends the script", {"-e", "1", "-e", "end", "-e", "2"}, "", "", fixed("1") + "\n", "", 0},
+    {"a quoted text and cr", {"-e", "\"abc\"", "-e", "cr"}, "", "", "abc\n\n", "", 0},
+    {"the file names keep their meaning: the result file is open",
+     {"-e", "openr r.txt", "r.txt"},
+     "",
+     "",
+     "",
+     "tavix: 1: ｅｒｒｏｒ　既にオープンされています\n",
+     1},
+    {"-f of a missing file",
+     {"-f", "missing.txt"},
+     "",
+     "",
+     "",
+     "tavix: missing.txt: No such file or directory\n",
+     2},
+    {"-e without its line",
+     {"-e"},
+     "",
+     "",
+     "",
+     "tavix: option needs an argument: -e (try tavix --help)\n",
+     2},
+};
+
+static std::string shell_quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TEST(ScriptMode, CasesTable) {
+    for (const ScriptCase& c : cases) {
+        ScratchDirectory scratch("script");
+        if (!c.script_file.empty()) scratch.write("s.txt", c.script_file);
+        TavixRun how;
+        for (const std::string& a : c.args)
+            how.args += shell_quoted(a) + " ";
+        how.errors = "errors.txt";
+        int status = run_tavix(TAVIX_PATH, scratch.path(), c.input, how);
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(scratch.read("console.out"), c.out) << c.name;
+        EXPECT_EQ(scratch.read("errors.txt"), c.err) << c.name;
+    }
+}
+
+// The values go to the files as in a typed session: the log keeps the lines and the labels.
+TEST(ScriptMode, TheLogFileKeepsTheLinesAndTheLabels) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-e '2+2' -e 'dispn' r.txt l.log";
+    how.errors = "errors.txt";
+    ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
+    EXPECT_EQ(scratch.read("console.out"), fixed("4") + "\n" + fixed("4") + "\n");
+    EXPECT_EQ(scratch.read("r.txt"), fixed("4"));
+    std::string log = scratch.read("l.log");
+    EXPECT_NE(log.find("-2+2\n数 値 ＝ " + fixed("4")), std::string::npos) << log;
+    EXPECT_NE(log.find("-dispn"), std::string::npos) << log;
+}
+
+// A write that fails (a full device) makes the status non-zero. The shell inside gives tavix
+// the full device, as run_tavix's own redirection of the output would come after ours.
+TEST(ScriptMode, AFailedWriteOfTheOutputEndsWithStatusOne) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-e '2+2' -e '3+3'";
+    how.errors = "errors.txt";
+    how.wrapper = "sh -c 'exec \"$0\" \"$@\" > /dev/full'";
+    EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 1);
+}
+
+// Without -e and -f a piped session keeps its prompt, labels and status 0 after an error.
+TEST(ScriptMode, APipedSessionIsUnchanged) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-q";
+    how.errors = "errors.txt";
+    ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "1+\n1+1\n", how), 0);
+    EXPECT_EQ(scratch.read("console.out"),
+              "\n[コマンド] **** command error ***** \n[コマンド]数 値 ＝ " + fixed("2") +
+                  "\n[コマンド]");
+    EXPECT_EQ(scratch.read("errors.txt"), "");
+}
