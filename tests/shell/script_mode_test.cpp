@@ -3,6 +3,7 @@
 // status. Each case checks standard output, standard error and the status whole.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,20 @@ static const ScriptCase cases[] = {
          "・・中断します\n" + fixed("8") + "\n",
      "",
      0},
+    {"a line too long is refused with its number",
+     {"-e", "2", "-e", std::string(128, '1'), "-e", "3"},
+     "",
+     "",
+     fixed("2") + "\n" + fixed("3") + "\n",
+     "tavix: 2: ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）\n",
+     1},
+    {"a line break inside -e makes two lines, counted as such",
+     {"-e", "1\n2+", "-e", "3+"},
+     "",
+     "",
+     fixed("1") + "\n",
+     "tavix: 2: **** command error *****\ntavix: 3: **** command error *****\n",
+     1},
     {"end ends the script", {"-e", "1", "-e", "end", "-e", "2"}, "", "", fixed("1") + "\n", "", 0},
     {"a quoted text and cr", {"-e", "\"abc\"", "-e", "cr"}, "", "", "abc\n\n", "", 0},
     {"the file names keep their meaning: the result file is open",
@@ -155,6 +170,34 @@ TEST(ScriptMode, AFailedWriteOfTheOutputEndsWithStatusOne) {
     how.errors = "errors.txt";
     how.wrapper = "sh -c 'exec \"$0\" \"$@\" > /dev/full'";
     EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 1);
+}
+
+// The bytes of text in code page 932, as iconv gives them.
+static std::string in_shift_jis(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string in = utf8;
+    std::string out(4 * in.size() + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t from_left = in.size();
+    std::size_t to_left = out.size();
+    iconv(cd, &from, &from_left, &to, &to_left);
+    iconv_close(cd);
+    out.resize(out.size() - to_left);
+    return out;
+}
+
+// With --encoding=sjis the errors on standard error are in Shift-JIS too.
+TEST(ScriptMode, ErrorsAreInTheEncodingOfTheRun) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "--encoding=sjis -e 'disp 600' -e '1+'";
+    how.errors = "errors.txt";
+    EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 1);
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "tavix: 1: " + in_shift_jis("ｅｒｒｏｒ　メモリ番号の誤り") +
+                  "\ntavix: 2: **** command error *****\n");
+    EXPECT_EQ(scratch.read("console.out"), "");
 }
 
 // Without -e and -f a piped session keeps its prompt, labels and status 0 after an error.
