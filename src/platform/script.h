@@ -4,6 +4,8 @@
 
 #include "platform/options.h"
 
+constexpr int SCRIPT_ERROR_BYTES = 4096 + 160; // a file's whole name and what went wrong
+
 // Makes the script the run's standard input, so that command lines, dialogue answers and keys
 // are taken from it in order, as from piped input. A file given alone is read where it is
 // ("-": standard input stays); otherwise the pieces are joined in a memory file, and a file

@@ -50,8 +50,9 @@ const char* message_text(Status status) {
     return messages[status];
 }
 
-// In a script an error goes to standard error as "tavix: LINE: message", cut of the line
-// breaks and blanks that place it on the console; a notice of the start-up has no line.
+// In a script an error goes to standard error as "tavix: LINE: message", without the line
+// breaks and blanks that place it on the console; a notice of the start-up has no line and
+// fails no line.
 static Status report_on_stderr(Status status, const char* text, const char* name) {
     if (text[0] == '\0') return status;
     static char encoded[SCRIPT_MESSAGE_BYTES];

@@ -14,7 +14,7 @@
 
 // The script's lines become standard input before anything reads it.
 static bool start_script(const ProgramOptions& options) {
-    char error[OPTION_ERROR_BYTES + 4096];
+    char error[SCRIPT_ERROR_BYTES];
     if (!script_make_input(options.script, options.script_count, error, sizeof error)) {
         std::fprintf(stderr, "%s\n", error);
         return false;
