@@ -1,9 +1,18 @@
 // Script mode through the real tavix: -e and -f lines run without banner, status display or
 // prompt; values alone on their lines, errors on standard error with their line, and the exit
-// status. Each case checks standard output, standard error and the status whole.
+// status. Each case checks standard output, standard error and the status whole. Last, a
+// script at a real terminal (a pseudo-terminal).
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -211,4 +220,73 @@ TEST(ScriptMode, APipedSessionIsUnchanged) {
               "\n[コマンド] **** command error ***** \n[コマンド]数 値 ＝ " + fixed("2") +
                   "\n[コマンド]");
     EXPECT_EQ(scratch.read("errors.txt"), "");
+}
+
+// At a terminal a script reads neither the prompt's editor nor the terminal's keys: -e lines
+// answer a key wait themselves, and -f - takes the typed lines without a prompt.
+class ScriptAtATerminal : public ::testing::Test {
+  protected:
+    int master = -1;
+    pid_t child = -1;
+
+    void start(std::vector<const char*> args) {
+        child = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("LC_ALL", "C.UTF-8", 1);
+            setenv("TERM", "xterm", 1);
+            args.insert(args.begin(), TAVIX_PATH);
+            args.push_back(nullptr);
+            execv(TAVIX_PATH, const_cast<char* const*>(args.data()));
+            _exit(127);
+        }
+    }
+    // Everything the run shows until it ends (at most 10 s), and its exit status.
+    std::string read_to_end(int* status) {
+        std::string seen;
+        bool closed = false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!closed && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            char buf[1024];
+            ssize_t n = read(master, buf, sizeof buf);
+            closed = n <= 0; // the run has ended and closed the terminal
+            if (!closed) seen.append(buf, static_cast<std::size_t>(n));
+        }
+        *status = -1;
+        if (waitpid(child, status, closed ? 0 : WNOHANG) == child) child = -1;
+        return seen;
+    }
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+};
+
+TEST_F(ScriptAtATerminal, AKeyWaitTakesTheScriptsNextByte) {
+    // exe asks first, then the replayed pause; each takes a "c" of the script (the line
+    // break between them is no answer and is passed over)
+    start({"-e", "def pause | 5 | disp", "-e", "exe 1", "-e", "c", "-e", "c"});
+    int status;
+    std::string seen = read_to_end(&status);
+    EXPECT_EQ(child, -1) << "the run did not end: " << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    std::string asked =
+        "\r\n 処理を中断するときは'x',続けるときは'c'を入力してください・・続けます";
+    EXPECT_NE(seen.find(asked + asked + fixed("5") + "\r\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("[コマンド]"), std::string::npos) << seen;
+}
+
+TEST_F(ScriptAtATerminal, TypedLinesAreReadWithoutAPrompt) {
+    start({"-f", "-"});
+    ASSERT_EQ(write(master, "6*7\n\x04", 5), 5);
+    int status;
+    std::string seen = read_to_end(&status);
+    EXPECT_EQ(child, -1) << "the run did not end: " << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    EXPECT_EQ(seen, "6*7\r\n" + fixed("42") + "\r\n");
 }
