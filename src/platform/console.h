@@ -45,6 +45,10 @@ void con_putc(char c);
 // \x1b and the like, so that a name cannot move the cursor or clear the screen. Neither
 // encoding uses these bytes inside a character.
 void con_write_name(const char* name);
+// The form con_write_name shows, into out (NUL-terminated; a name too long for out is cut).
+// Returns the bytes written. NAME_SHOWN_BYTES holds a whole path shown byte by byte as \xNN.
+constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
+int visible_name(const char* name, char* out, int size);
 void con_flush();
 
 // The same for a text file written by the program (result file, log file, definitions file).
@@ -60,6 +64,9 @@ enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2, LINE_INTERRUPTED
 // nothing of use. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
 // Ctrl-C (SIGINT) came while waiting; buf is empty, the caller prompts again.
 int con_read_line(char* buf, int size);
+// The line breaks taken from standard input so far, by line and key reads alike: the number
+// of the line being read is one more.
+int con_lines_read();
 
 // Key codes returned by con_read_key: a plain byte (1..255), or 256 + the second byte of the
 // MS-DOS two-byte sequence the terminal key stands for. Enter is 13 (CR and LF alike),

@@ -10,6 +10,7 @@ static constexpr int INPUT_BUFFER_BYTES = 4096;
 static unsigned char input_buffer[INPUT_BUFFER_BYTES];
 static int input_start = 0;
 static int input_end = 0;
+static int lines_read = 0;
 
 // In raw mode one byte at a time, so keys typed ahead stay with the terminal and are read
 // under the settings of whoever asks next.
@@ -34,7 +35,13 @@ int input_next_byte(int timeout_ms) {
         int status = fill_input_buffer(timeout_ms);
         if (status != 0) return status;
     }
-    return input_buffer[input_start++];
+    int b = input_buffer[input_start++];
+    if (b == '\n') ++lines_read;
+    return b;
+}
+
+int con_lines_read() {
+    return lines_read;
 }
 
 void input_reset() {

@@ -27,15 +27,34 @@ static bool take_encoding(ProgramOptions* options, const char* value) {
     return true;
 }
 
-// One argument that begins with "-" (a lone "-" is a file name and does not come here).
-static bool take_option(ProgramOptions* options, const char* arg) {
+// -e LINE or -f FILE: the argument after the option is a piece of the script.
+static bool take_script_source(ProgramOptions* options, const char* option, const char* arg) {
+    if (arg == nullptr) return fail(options, "option needs an argument", option);
+    if (options->script_count == SCRIPT_SOURCES_MAX)
+        return fail(options, "too many -e and -f options", option);
+    bool is_file = option[1] == 'f';
+    options->script[options->script_count++] = ScriptSource{is_file, arg};
+    return true;
+}
+
+static bool is_script_option(const char* arg) {
+    return std::strcmp(arg, "-e") == 0 || std::strcmp(arg, "-f") == 0;
+}
+
+// The argument at *i, which begins with "-" (a lone "-" is a file name and does not come
+// here); -e and -f take the next one as well.
+static bool take_option(ProgramOptions* options, int argc, const char* const* argv, int* i) {
+    const char* arg = argv[*i];
     if (std::strcmp(arg, "--help") == 0)
         options->help = true;
     else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0)
         options->quiet = true;
     else if (std::strcmp(arg, "--version") == 0)
         options->version = true;
-    else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
+    else if (is_script_option(arg)) {
+        const char* next = *i + 1 < argc ? argv[++*i] : nullptr;
+        return take_script_source(options, arg, next);
+    } else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
         if (!take_encoding(options, arg + sizeof ENCODING_PREFIX - 1)) {
             return fail(options, "unknown encoding (utf8 or sjis)", arg);
         }
@@ -65,7 +84,7 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
             options_ended = true;
             ok = true;
         } else if (!options_ended && arg[0] == '-' && arg[1] != '\0') {
-            ok = take_option(options, arg);
+            ok = take_option(options, argc, argv, &i);
         } else {
             ok = take_file(options, arg);
         }
@@ -74,24 +93,44 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
     return true;
 }
 
+// What the prompt does at a terminal depends on whether the build has the line editor.
+#if TAVIX_LINE_EDITOR
+#define PROMPT_EDITING_TEXT                                                                        \
+    "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"                 \
+    "and Down recall the lines typed in this run (Ctrl-R searches them).\n"
+#else
+#define PROMPT_EDITING_TEXT                                                                        \
+    "At a terminal the line is read as the terminal sends it: this build has no\n"                 \
+    "line editor (it was built without libedit).\n"
+#endif
+
 const char* usage_text() {
-    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]\n"
-           "             [result-file [log-file [function-file]]]\n"
+    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [-e LINE]... [-f FILE]...\n"
+           "             [--help] [--version] [--] [result-file [log-file [function-file]]]\n"
            "\n"
            "A calculator for decimal arithmetic with up to 400 places.\n"
            "\n"
            "  --encoding=utf8|sjis  the encoding of the console and of the files\n"
            "                        (default: Shift-JIS when the locale uses it, else UTF-8)\n"
            "  -q, --quiet           no banner and no status display at start-up\n"
+           "  -e LINE               run LINE as a typed command line (may be repeated)\n"
+           "  -f FILE               run the lines of FILE ('-' for standard input)\n"
            "  --help                show this text and end\n"
            "  --version             show the version and end\n"
            "  --                    the arguments after it are file names\n"
            "\n"
-           "The result file, the log file and the function-definition file are opened\n"
-           "for appending; a file name is kept whole (the status display shows 31 bytes).\n"
-           "A command line is at most 127 bytes; a longer one is refused.\n"
-           "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"
-           "and Down recall the lines typed in this run (Ctrl-R searches them).\n"
+           "With -e or -f tavix runs a script: its lines in the order given, then it ends\n"
+           "as at 'end'. No banner, status display or prompt is shown; a result is\n"
+           "printed as its value alone, on a line of its own; a failed line is reported\n"
+           "on standard error as 'tavix: LINE-NUMBER: message', the lines counted through\n"
+           "the whole script. Dialogues and key waits read the script's next lines.\n"
+           "The exit status is 1 when a line failed or the output could not be written,\n"
+           "else 0; 2 for a bad command line or a script file that cannot be read.\n"
+           "\n"
+           "The result file and the log file are opened for appending; the\n"
+           "function-definition file is only named, for savex, loadx and dispx. A file\n"
+           "name is kept whole, and the status display (inf) shows it whole.\n"
+           "A command line is at most 127 bytes; a longer one is refused.\n" PROMPT_EDITING_TEXT
            "Ctrl-C clears the line being typed or stops a computation or a replay; it\n"
            "never ends the run. 'end' or Ctrl-D at an empty prompt ends it.\n"
            "Type 'help' at the prompt for the commands.\n";

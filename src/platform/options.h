@@ -1,6 +1,6 @@
-// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]
-// [result-file [log-file [function-file]]]. Options may stand anywhere before "--" and are
-// not counted among the file names.
+// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [-e LINE]... [-f FILE]...
+// [--help] [--version] [--] [result-file [log-file [function-file]]]. Options may stand
+// anywhere before "--" and are not counted among the file names.
 #pragma once
 
 #include "platform/console.h"
@@ -8,6 +8,14 @@
 constexpr int OPTION_FILES_MAX = 3;
 constexpr int OPTION_ERROR_BYTES = 160;
 constexpr int OPTION_ERROR_STATUS = 2; // exit status for a bad command line
+constexpr int SCRIPT_SOURCES_MAX = 256;
+
+// One piece of a script, in the order given: a line (-e) or the lines of a file (-f, "-"
+// being standard input).
+struct ScriptSource {
+    bool is_file;
+    const char* text; // the line, or the file's name
+};
 
 struct ProgramOptions {
     bool encoding_given;
@@ -18,12 +26,15 @@ struct ProgramOptions {
     int file_count;
     const char* files[OPTION_FILES_MAX]; // result, log and function-definition file
     bool too_many_files;                 // more than three names: none is to be opened
-    char error[OPTION_ERROR_BYTES];      // "" when the command line is sound
+    int script_count;                    // -e and -f given: the run is a script
+    ScriptSource script[SCRIPT_SOURCES_MAX];
+    char error[OPTION_ERROR_BYTES]; // "" when the command line is sound
 };
 
-// Fills options from argv; false (with options->error set) for an unknown option or a bad
-// encoding. The caller prints the error and ends with OPTION_ERROR_STATUS. More than three
-// file names are no error: the run goes on and opens none of them.
+// Fills options from argv; false (with options->error set) for an unknown option, a bad
+// encoding, -e or -f without its argument, or more than SCRIPT_SOURCES_MAX of them. The caller
+// prints the error and ends with OPTION_ERROR_STATUS. More than three file names are no error: the
+// run goes on and opens none of them.
 bool parse_options(int argc, const char* const* argv, ProgramOptions* options);
 
 // The text --help prints, and the version --version prints.

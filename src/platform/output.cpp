@@ -54,21 +54,10 @@ void con_putc(char c) {
     std::fputc(static_cast<unsigned char>(c), stdout);
 }
 
-static bool is_control_byte(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 void con_write_name(const char* name) {
-    static const char HEX[] = "0123456789abcdef";
-    for (const char* p = name; *p != '\0'; p++) {
-        auto c = static_cast<unsigned char>(*p);
-        if (!is_control_byte(c)) {
-            con_putc(*p);
-            continue;
-        }
-        const char shown[] = {'\\', 'x', HEX[c >> 4], HEX[c & 15]};
-        con_write_bytes(shown, sizeof shown);
-    }
+    static char shown[NAME_SHOWN_BYTES];
+    int n = visible_name(name, shown, sizeof shown);
+    con_write_bytes(shown, static_cast<std::size_t>(n));
 }
 
 void con_flush() {

@@ -25,6 +25,14 @@ struct UserFile {
     bool write_failed;
 };
 
+// A script run (-e, -f): errors go to standard error with the number of the script line
+// they came from, and the exit status says whether any line failed.
+struct ScriptRun {
+    bool active;
+    int line; // the script line being worked on; 0 during start-up
+    bool failed;
+};
+
 struct Session {
     // working parameters
     int precision;      // groups of eight decimal places, 0..50
@@ -49,6 +57,7 @@ struct Session {
     UserFile functions; // handle never kept open
 
     CommandQueue queue;
+    ScriptRun script;
 };
 extern Session session;
 

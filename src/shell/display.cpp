@@ -58,7 +58,7 @@ static Status disp_accumulator(const char* label) {
     user_file_print(&session.log, "\n");
     if (session.acc_displays > 0) con_print("\n");
     if (label != nullptr) {
-        con_print(label);
+        if (!session.script.active) con_print(label); // a script shows the value alone
         user_file_print(&session.log, label);
     }
     display_number(session.acc, session.display_digits, &session.log);

@@ -1,14 +1,34 @@
 // tavix: the calculator's entry. The command line is read by the console layer; the run
-// itself is start-up and the main loop.
+// itself is start-up and the main loop, reading the console or, with -e and -f, a script.
 #include <cstdio>
 
 #include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/line_reader.h"
 #include "platform/options.h"
+#include "platform/script.h"
 #include "platform/terminal.h"
+#include "session/session.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
+
+// The script's lines become standard input before anything reads it.
+static bool start_script(const ProgramOptions& options) {
+    char error[SCRIPT_ERROR_BYTES];
+    if (!script_make_input(options.script, options.script_count, error, sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
+        return false;
+    }
+    script_output_start();
+    session.script.active = true;
+    return true;
+}
+
+// A script's status: 1 when a line failed or its output could not be written.
+static int script_exit_status() {
+    script_output_end_line();
+    return session.script.failed || std::ferror(stdout) ? 1 : 0;
+}
 
 int main(int argc, char** argv) {
     open_closed_standard_descriptors();
@@ -21,14 +41,17 @@ int main(int argc, char** argv) {
         std::fputs(options.help ? usage_text() : version_text(), stdout);
         return 0;
     }
+    bool script = options.script_count > 0;
+    if (script && !start_script(options)) return OPTION_ERROR_STATUS;
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
     set_termination_hook(close_user_files);
-    line_reader_start();
-    if (options.too_many_files) // as with no file names: none is opened
+    if (!script) line_reader_start(); // a script has no prompt to edit
+    if (options.too_many_files)       // as with no file names: none is opened
         std::fputs("tavix: more than three file names; no file is opened\n", stderr);
-    start_session(options.too_many_files ? 0 : options.file_count, options.files, options.quiet);
+    start_session(options.too_many_files ? 0 : options.file_count, options.files,
+                  options.quiet || script);
     run_main_loop();
     con_flush();
-    return 0;
+    return script ? script_exit_status() : 0;
 }

@@ -7,6 +7,7 @@
 #include "macros/store.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
+#include "platform/script.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "shell/command_table.h"
@@ -26,13 +27,26 @@ static void take_queue_line() {
     copy_function_text(queue_next_function(&session.queue));
 }
 
+// In a script the output of the line before ends with a line break, and the line about to be
+// read is the one whose number its errors carry.
+static void begin_script_line() {
+    if (!session.script.active) return;
+    script_output_end_line();
+    session.script.line = con_lines_read() + 1;
+}
+
+static const char* command_prompt() {
+    return session.script.active ? "" : "\n[コマンド]";
+}
+
 // Shows the prompt and reads a line; false at the end of input. A line too long for the
 // buffer is refused and the prompt comes again.
 static bool prompt_for_line() {
     for (;;) {
         session.single_command = '1';
         queue_clear(&session.queue);
-        int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
+        begin_script_line();
+        int result = read_prompted_line(command_prompt(), session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
         if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
@@ -44,6 +58,7 @@ static bool prompt_for_line() {
 static void insert_typed_lines(const char* arg) {
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
+        begin_script_line();
         int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
         if (result != LINE_OK) return;

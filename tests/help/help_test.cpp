@@ -8,6 +8,7 @@
 #include "help/pages.h"
 #include "run_help.h"
 #include "shell/command_table.h"
+#include "support/test_support.h"
 
 static const std::string frame =
     "\n+---------------------------------------------------------------+";
@@ -445,4 +446,22 @@ TEST(HelpAll, AllNeedsANonLetterAfterIt) {
     EXPECT_EQ(run_help("all|disp", std::string(48, 'k')).rest, "REST");
     HelpRun allx = run_help("allx", "ab");
     EXPECT_EQ(allx.output, index_text);
+}
+
+// The manual says which pages "help all" leaves out: every command with a page of its own
+// and no place in the index is named there.
+TEST(HelpAll, TheManualNamesEveryPageItLeavesOut) {
+    std::string manual = read_whole(TAVIX_MANUAL);
+    std::size_t from = manual.find(".B help all\n");
+    ASSERT_NE(from, std::string::npos);
+    std::string sentence = manual.substr(from, manual.find(".SH", from) - from);
+    int left_out = 0;
+    for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
+         ++row) {
+        if (row->help_place != 0) continue;
+        if (run_help(row->name, "").output.find("コマンド名：") == std::string::npos) continue;
+        ++left_out;
+        EXPECT_NE(sentence.find(row->name), std::string::npos) << row->name;
+    }
+    EXPECT_GT(left_out, 0);
 }

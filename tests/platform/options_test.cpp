@@ -78,9 +78,20 @@ TEST(Options, ErrorsNameTheArgument) {
 TEST(Options, UsageNamesEveryOption) {
     std::string usage = usage_text();
     for (const char* word :
-         {"--encoding=utf8|sjis", "-q", "--quiet", "--help", "--version", "--", "result-file",
-          "log-file", "function-file", "31 bytes", "127 bytes", "Ctrl-C"}) {
+         {"--encoding=utf8|sjis", "-q", "--quiet", "-e LINE", "-f FILE", "--help", "--version",
+          "--", "result-file", "log-file", "function-file", "(inf) shows it whole", "127 bytes",
+          "only named", "tavix: LINE-NUMBER: message", "Ctrl-C"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(usage.find("31 bytes"), std::string::npos);
+    // Only a build with the line editor promises its keys.
+    EXPECT_EQ(usage.find("Ctrl-R") != std::string::npos, TAVIX_LINE_EDITOR == 1);
+    EXPECT_EQ(usage.find("no\nline editor") != std::string::npos, TAVIX_LINE_EDITOR == 0);
+    std::size_t line_start = 0;
+    while (line_start < usage.size()) {
+        std::size_t line_end = usage.find('\n', line_start);
+        EXPECT_LE(line_end - line_start, 80u) << usage.substr(line_start, line_end - line_start);
+        line_start = line_end + 1;
     }
     EXPECT_EQ(std::string(version_text()).rfind("tavix ", 0), 0u);
 }
@@ -113,6 +124,54 @@ TEST(Options, QuietTable) {
         EXPECT_EQ(o.quiet, c.quiet) << label;
         EXPECT_EQ(o.file_count, c.files) << label;
     }
+}
+
+TEST(Options, ScriptSourcesTable) {
+    struct ScriptCase {
+        std::vector<const char*> args;
+        bool ok;
+        std::string sources; // e:LINE or f:FILE, joined by ","
+        int files;
+    };
+    const ScriptCase script_cases[] = {
+        {{"-e", "1+1"}, true, "e:1+1", 0},
+        {{"-e", "1", "-e", "-q"}, true, "e:1,e:-q", 0},
+        {{"-f", "-"}, true, "f:-", 0},
+        {{"-f", "s.txt", "r", "-e", "2", "l"}, true, "f:s.txt,e:2", 2},
+        {{"--", "-e", "1"}, true, "", 2},
+        {{"-e"}, false, "", 0},
+        {{"r", "-f"}, false, "", 0},
+        {{"-e1"}, false, "", 0},
+    };
+    for (const ScriptCase& c : script_cases) {
+        std::vector<const char*> argv = {"tavix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string label;
+        for (const char* a : c.args)
+            label += std::string(" ") + a;
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        if (!c.ok) continue;
+        std::string sources;
+        for (int i = 0; i < o.script_count; i++)
+            sources += std::string(i > 0 ? "," : "") + (o.script[i].is_file ? "f:" : "e:") +
+                       o.script[i].text;
+        EXPECT_EQ(sources, c.sources) << label;
+        EXPECT_EQ(o.file_count, c.files) << label;
+    }
+}
+
+TEST(Options, TooManyScriptSourcesAreRefused) {
+    std::vector<const char*> argv = {"tavix"};
+    for (int i = 0; i <= SCRIPT_SOURCES_MAX; i++) {
+        argv.push_back("-e");
+        argv.push_back("1");
+    }
+    ProgramOptions o;
+    int all = static_cast<int>(argv.size());
+    EXPECT_TRUE(parse_options(all - 2, argv.data(), &o)); // SCRIPT_SOURCES_MAX of them
+    EXPECT_EQ(o.script_count, SCRIPT_SOURCES_MAX);
+    EXPECT_FALSE(parse_options(all, argv.data(), &o));
 }
 
 TEST(Options, MoreThanThreeFileNamesOpenNone) {

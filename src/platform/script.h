@@ -1,0 +1,21 @@
+// A script run (-e LINE, -f FILE): its lines become the run's standard input, and its output
+// is ended line by line.
+#pragma once
+
+#include "platform/options.h"
+
+constexpr int SCRIPT_ERROR_BYTES = 4096 + 160; // a file's whole name and what went wrong
+
+// Makes the script the run's standard input, so that command lines, dialogue answers and keys
+// are taken from it in order, as from piped input. A file given alone is read where it is
+// ("-": standard input stays); otherwise the pieces are joined in a memory file, and a file
+// that does not end with a line break gets one, so that the next piece begins a line. False,
+// with error set, when a file cannot be read. Call before anything reads standard input.
+bool script_make_input(const ScriptSource* sources, int count, char* error, int error_size);
+
+// Standard output becomes a stream that passes every byte on to descriptor 1 and notes the
+// last one. False when the stream cannot be made (output then goes on as before).
+bool script_output_start();
+// Ends the output of a script line: writes what is buffered and, when the last byte written
+// is not a line break, adds one.
+void script_output_end_line();
