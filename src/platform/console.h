@@ -54,10 +54,18 @@ bool file_printf(std::FILE* f, const char* fmt, ...) __attribute__((format(print
 bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n);
 
 // --- input (standard input) --------------------------------------------------------------
-enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2, LINE_INTERRUPTED = 3 };
+enum LineResult {
+    LINE_OK = 0,
+    LINE_EOF = 1,
+    LINE_TOO_LONG = 2,
+    LINE_INTERRUPTED = 3,
+    LINE_HOLDS_NUL = 4
+};
 // Reads one line into buf (at most size - 1 bytes and a NUL; the line break is not stored).
 // LINE_TOO_LONG: the line did not fit; the rest of it has been read and dropped, buf holds
-// nothing of use. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
+// its start, cut between characters. LINE_HOLDS_NUL: the line holds a NUL byte; buf holds
+// it with each NUL shown as "^@" (cut likewise when that no longer fits). Neither is a line
+// to run. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
 // Ctrl-C (SIGINT) came while waiting; buf is empty, the caller prompts again.
 int con_read_line(char* buf, int size);
 

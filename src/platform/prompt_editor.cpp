@@ -284,14 +284,15 @@ static void leave_interrupted_line() {
     con_flush();
 }
 
-// The edited line without its line break, into buf; false when it does not fit.
+// The edited line without its line break, into buf; false when it does not fit, and buf
+// then holds the characters that do.
 static bool copy_line(const wchar_t* line, char* buf, int size) {
     int length = 0;
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
         int n = bytes_of_char(*c, bytes);
         if (length + n > size - 1) {
-            buf[0] = '\0';
+            buf[length] = '\0';
             return false;
         }
         std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));

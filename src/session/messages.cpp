@@ -35,6 +35,7 @@ static const char* const messages[] = {
     "ｅｒｒｏｒ　オープンされていません",
     "\nｅｒｒｏｒ　ファイルに書き込めません  ",
     "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）",
+    "ｅｒｒｏｒ　コマンド行に NUL バイトがあります",
     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）",
     "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）",
 };
@@ -52,6 +53,12 @@ Status report(Status status) {
 Status report_number(Status status, int number) {
     con_printf(messages[status], number);
     return status;
+}
+
+Status refused_line_status(int line_result) {
+    if (line_result == LINE_TOO_LONG) return ST_LINE_TOO_LONG;
+    if (line_result == LINE_HOLDS_NUL) return ST_NUL_IN_LINE;
+    return ST_OK;
 }
 
 Status report_name(Status status, const char* name) {

@@ -38,6 +38,7 @@ enum Status {
     ST_NOT_OPEN,
     ST_WRITE_FAILED, // followed by the file's name
     ST_LINE_TOO_LONG,
+    ST_NUL_IN_LINE,
     ST_NO_CONSTANTS,
     ST_BAD_CONSTANTS,
     ST_COUNT

@@ -26,8 +26,16 @@ static void take_queue_line() {
     copy_function_text(queue_next_function(&session.queue));
 }
 
-// Shows the prompt and reads a line; false at the end of input. A line too long for the
-// buffer is refused and the prompt comes again.
+// A line the reader refused is logged as far as it was kept, then reported.
+static void log_refused_line(int result) {
+    Status refused = refused_line_status(result);
+    if (refused == ST_OK) return;
+    log_line(session.line);
+    report(refused);
+}
+
+// Shows the prompt and reads a line; false at the end of input. A line the reader refuses
+// (too long for the buffer, a NUL byte) is logged and reported, and the prompt comes again.
 static bool prompt_for_line() {
     for (;;) {
         session.single_command = '1';
@@ -35,7 +43,7 @@ static bool prompt_for_line() {
         int result = read_prompted_line("\n[コマンド]", session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
-        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
+        log_refused_line(result);
     }
 }
 
@@ -45,7 +53,7 @@ static void insert_typed_lines(const char* arg) {
     int position = insertion_position(arg);
     for (int line = 1;; ++line) {
         int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
-        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
+        log_refused_line(result);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;

@@ -79,6 +79,32 @@ TEST_F(TypedSession, LogFileReceivesStampedLinesAndDisplayedValues) {
     EXPECT_TRUE(matches_log(log, expected)) << log;
 }
 
+// Refused lines are logged as read: a NUL byte shown as "^@", an overlong line cut to the
+// 127 bytes a record holds, between characters. Neither runs (the commands after the NUL
+// byte neither); the refused line ends an insertion.
+TEST_F(TypedSession, RefusedLinesAreLoggedAsRead) {
+    const std::string kana43 = [] {
+        std::string k;
+        for (int i = 0; i < 43; ++i)
+            k += "あ";
+        return k;
+    }(); // 129 bytes: the record keeps 42 of them
+    std::string console = run(std::string("1+1\0"
+                                          "2+2\n",
+                                          8) +
+                                  std::string(130, '9') + "\n" + "ins\n" + kana43 + "\n4\nend\n",
+                              "res.txt log.txt");
+    EXPECT_NE(console.find("[コマンド]ｅｒｒｏｒ　コマンド行に NUL バイトがあります\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("+2."), std::string::npos) << console;
+    std::string log = file("log.txt");
+    EXPECT_TRUE(matches_log(log, STAMPED + "1+1^@2+2" + STAMPED + std::string(127, '9') + STAMPED +
+                                     "ins" + STAMPED + kana43.substr(0, 126) + STAMPED + "4" +
+                                     "\n数 値 ＝ +4." + std::string(64, '0') + STAMPED + "end"))
+        << log;
+}
+
 TEST_F(TypedSession, FilesNamedOnTheCommandLineAreOpenAtStartUp) {
     std::string console = run("1|dispn\nend\n", "res.txt log.txt");
     EXPECT_NE(console.find(
