@@ -209,6 +209,16 @@ static void show_file_line(int length) {
     }
 }
 
+// A read that failed ends the lines as the end of the file does: it is told, not taken for
+// an empty file.
+static Status close_after_reading(std::FILE* f) {
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (!failed) return ST_OK;
+    report_name(ST_READ_FAILED, session.functions.name);
+    return ST_REPORTED;
+}
+
 Status dispx_command() {
     std::FILE* f = open_for_reading();
     if (f == nullptr) return ST_NOT_DEFINED;
@@ -220,8 +230,7 @@ Status dispx_command() {
         show_file_line(length);
         if (!listing_goes_on(line)) break;
     }
-    std::fclose(f);
-    return ST_OK;
+    return close_after_reading(f);
 }
 
 // --- loadx -------------------------------------------------------------------------------
@@ -273,13 +282,23 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
     }
 }
 
+// The chosen lines are read through once before any is stored, so that a file that cannot
+// be read leaves the store as it was.
+static bool chosen_lines_readable(std::FILE* f, const LoadChoice* choice) {
+    int line = 0;
+    while (line < choice->last && read_file_line(f) >= 0)
+        ++line;
+    if (std::ferror(f) != 0) return false; // kept for close_after_reading
+    std::rewind(f);
+    return true;
+}
+
 Status loadx_command(const char* arg) {
     LoadChoice choice;
     if (!read_load_choice(arg, &choice)) return ST_BAD_NUMBER;
     if (choice.last < choice.first) return ST_OK;
     std::FILE* f = open_for_reading();
     if (f == nullptr) return ST_NOT_DEFINED;
-    load_lines(f, &choice);
-    std::fclose(f);
-    return ST_OK;
+    if (chosen_lines_readable(f, &choice)) load_lines(f, &choice);
+    return close_after_reading(f);
 }
