@@ -80,7 +80,8 @@ static Status read_save_mode(const char** p, const char** mode) {
 
 static bool save_function(std::FILE* f, int shown, int n) {
     const char* text = store_fetch(n);
-    con_printf("\n (%d) %s", shown, text);
+    con_printf("\n (%d) ", shown);
+    con_write_shown_text(text);
     return file_write_bytes(f, text, std::strlen(text)) && file_write_bytes(f, "\n", 1);
 }
 
@@ -198,17 +199,6 @@ static bool listing_goes_on(int line) {
     return con_read_key() == ' ';
 }
 
-// A NUL byte would end the text early: it is shown as "^@" and the rest of the line after it.
-static void show_file_line(int length) {
-    int start = 0;
-    for (int i = 0; i <= length; ++i) {
-        if (i < length && work[i] != 0) continue;
-        con_write_bytes(work + start, static_cast<std::size_t>(i - start));
-        if (i < length) con_write_bytes("^@", 2);
-        start = i + 1;
-    }
-}
-
 // A read that failed ends the lines as the end of the file does: it is told, not taken for
 // an empty file.
 static Status close_after_reading(std::FILE* f) {
@@ -227,7 +217,7 @@ Status dispx_command() {
         con_print("\n");
         con_write_name(session.functions.name);
         con_printf("(%d):", ++line);
-        show_file_line(length);
+        con_write_shown(work, static_cast<std::size_t>(length));
         if (!listing_goes_on(line)) break;
     }
     return close_after_reading(f);
@@ -277,7 +267,8 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
             return;
         }
         if (store_define(work) != 0) return; // a full store ends the load
-        con_printf("\n(%d):%s", line, work);
+        con_printf("\n(%d):", line);
+        con_write_shown_text(work);
         if (choice->position != 0) store_move_newest(choice->position++);
     }
 }

@@ -45,6 +45,15 @@ void con_putc(char c);
 // \x1b and the like, so that a name cannot move the cursor or clear the screen. Neither
 // encoding uses these bytes inside a character.
 void con_write_name(const char* name);
+// Control bytes (0x00 to 0x1F, 0x7F).
+bool is_control_byte(unsigned char c);
+// The letter after "^" that shows control byte c: "@" for NUL, "[" for ESC, "?" for 0x7F.
+char caret_letter(unsigned char c);
+// Bytes of a text that came from the user or a file (a function, a line of the definition
+// file), with each control byte shown as "^@" to "^_" or "^?", so that a text cannot move
+// the cursor or start a terminal sequence; the text itself keeps its bytes.
+void con_write_shown(const char* bytes, std::size_t n);
+void con_write_shown_text(const char* text); // the same for a NUL-terminated text
 void con_flush();
 
 // The same for a text file written by the program (result file, log file, definitions file).

@@ -54,10 +54,6 @@ void con_putc(char c) {
     std::fputc(static_cast<unsigned char>(c), stdout);
 }
 
-static bool is_control_byte(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 void con_write_name(const char* name) {
     static const char HEX[] = "0123456789abcdef";
     for (const char* p = name; *p != '\0'; p++) {

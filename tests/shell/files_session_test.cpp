@@ -285,3 +285,22 @@ TEST_F(TypedSession, ClosedStandardDescriptorsAreNotGivenToFiles) {
     EXPECT_EQ(file("r.txt"), "");
     EXPECT_NE(file("console.out").find("[コマンド]"), std::string::npos);
 }
+
+// Control bytes of a function, from the definition file or typed, reach the console only
+// shown as "^" and a letter, in every listing; the files keep the bytes.
+TEST_F(TypedSession, ControlBytesOfFunctionsAreShownInEveryListing) {
+    const std::string raw = "1+1\x1b]0;TITLE\x07\x1b[2J";
+    const std::string shown = "1+1^[]0;TITLE^G^[[2J";
+    write_whole(dir + "d.txt", raw + "\n");
+    std::string console = run("openx d.txt\ndispx\nloadx\ndef 2\x7f\x01\ndispc\n"
+                              "savex all s.txt\nexe 1-2\nx\nend\n");
+    for (const std::string& listed :
+         {"\nd.txt(1):" + shown, "\n(1):" + shown, "\n 関数(1):" + shown,
+          std::string("\n 関数(2):2^?^A"), "\n (1) " + shown, "\n 関数(1) 回数-1 <" + shown + ">",
+          std::string("\n 関数(2) 回数-1 <2^?^A>")})
+        EXPECT_NE(console.find(listed), std::string::npos) << listed << "\n" << console;
+    for (char c : console)
+        EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\x7f' || c == '\x01') << console;
+    EXPECT_EQ(file("s.txt"), raw + "\n2\x7f\x01\n");
+    EXPECT_EQ(file("d.txt"), raw + "\n");
+}
