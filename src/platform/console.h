@@ -26,6 +26,10 @@ int encode_program_text(const char* utf8, char* out, int size);
 // The length in bytes of the character at text (at most avail bytes are looked at; 0 when
 // avail is 0).
 int char_byte_length(const char* text, int avail);
+// The bytes of the character at text, a NUL-terminated text that does not end there: a scan
+// for "|", "!", a quote or a blank that steps by it never takes the second byte of a
+// Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own.
+int char_step(const char* text);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
 // The longest start of text (length bytes) that takes at most limit bytes and ends at a

@@ -101,13 +101,20 @@ static bool handle_console_only(const char* text) {
     }
 }
 
+// The "|" that ends the command at p, or the end of the line.
+static char* command_end(char* p) {
+    while (*p != '\0' && *p != '|')
+        p += char_step(p);
+    return p;
+}
+
 // A typed line to execute; false at the end of input.
 static bool read_typed_line() {
     do {
         if (!prompt_for_line()) return false;
         log_line(session.line);
     } while (!handle_console_only(skip_spaces(session.line)));
-    if (std::strchr(session.line, '|') != nullptr) session.single_command = '0';
+    if (*command_end(session.line) == '|') session.single_command = '0';
     session.acc_displays = 0;
     return true;
 }
@@ -117,11 +124,11 @@ static bool read_typed_line() {
 static char* cut_command(char* p) {
     while (*p == ' ')
         p++;
-    char* end = p;
-    for (; *end != '\0' && *end != '|'; end++) {
-        if (*end == '!') {
+    char* end = command_end(p);
+    for (char* c = p; c < end; c += char_step(c)) {
+        if (*c == '!') {
             pass_accumulator_to_slot0();
-            *end = 'Z';
+            *c = 'Z';
         }
     }
     session.rest = *end == '|' ? end + 1 : nullptr;
