@@ -41,6 +41,7 @@ enum Status {
     ST_LINE_TOO_LONG,
     ST_NUL_IN_LINE,
     ST_NO_CONSTANTS,
-    ST_BAD_CONSTANTS,
+    ST_BAD_CONSTANTS,         // after the file's name
+    ST_CONSTANTS_PASSED_OVER, // after the file's name
     ST_COUNT
 };
