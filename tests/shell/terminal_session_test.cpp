@@ -182,6 +182,28 @@ TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt) {
     EXPECT_EQ(exit_status(), 0);
 }
 
+// Bytes that begin no UTF-8 character, typed or pasted at the prompt, stay in the line: they
+// are shown as the editor shows what it cannot print, and the line is taken as the same
+// bytes piped in would be (an expression holding them is a command error). A sequence cut
+// short keeps its bytes, and the byte that cut it is a character again.
+TEST_F(TerminalSession, BytesThatAreNotUtf8StayInThePromptLineAndAreShown) {
+    ASSERT_TRUE(wait_for(PROMPT)) << seen;
+    type("1+\xff\xfe"
+         "2\r");
+    ASSERT_TRUE(wait_for(PROMPT + "1+\\U+DCFF\\U+DCFE2\r\n **** command error ***** ")) << seen;
+    ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
+    type("\"a\xe3\x81"
+         "b\"\r");
+    ASSERT_TRUE(wait_for("\"a\\U+DCE3\\U+DC81b\"\r\na\xe3\x81"
+                         "b\r\n" +
+                         PROMPT))
+        << seen;
+    type("2+2\r");
+    ASSERT_TRUE(wait_for("数 値 ＝ +4.0000")) << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
 TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes) {
     start("--encoding=sjis");
     const std::string sjis_prompt = "[\x83R\x83}\x83\x93\x83h]"; // [コマンド]
