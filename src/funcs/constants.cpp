@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "funcs/built_constants.h"
 #include "funcs/common.h"
@@ -9,6 +10,14 @@
 #include "platform/terminal.h"
 
 static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
+static constexpr int PATH_BYTES = 4096;
+static constexpr int CONSTANT_COUNT = 4;
+
+// The file the constants were last loaded from ("" before any): the finer records that the
+// functions read later come from the same file.
+static char loaded_path[PATH_BYTES] = "";
+// The constants (bit i for key 101 + i) that the last load found in its file.
+static unsigned found_in_file = 0;
 
 // A record longer than a scratch number (2w words, w = 100) cannot be ours; it is passed over.
 static constexpr int LONGEST_RECORD_WORDS = 200;
@@ -92,23 +101,37 @@ static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
     return false;
 }
 
-int load_constants(int a) {
+static int load_constants_from(const char* path, int a) {
     if (a < -1000 || a >= 0) return MP_BAD_ARGUMENT;
-    char path[4096];
-    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return CONSTANTS_MISSING;
+    found_in_file = 0;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return CONSTANTS_MISSING;
+    std::snprintf(loaded_path, sizeof loaded_path, "%s", path);
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     int status = 0;
-    for (int i = 0; i < 4 && status == 0; ++i)
-        if (!load_one(i, places[i], a, file)) status = CONSTANTS_MISSING;
+    for (int i = 0; i < CONSTANT_COUNT && status == 0; ++i) {
+        if (load_one(i, places[i], a, file))
+            found_in_file |= 1u << i;
+        else
+            status = CONSTANTS_MISSING;
+    }
     std::fclose(file);
     return status;
 }
 
+int load_constants(int a) {
+    if (a < -1000 || a >= 0) return MP_BAD_ARGUMENT;
+    char path[PATH_BYTES];
+    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return CONSTANTS_MISSING;
+    return load_constants_from(path, a);
+}
+
 bool read_finest_constant(int key, MpNumber* dst) {
-    char path[4096];
-    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return false;
+    char path[PATH_BYTES];
+    if (loaded_path[0] != '\0')
+        std::snprintf(path, sizeof path, "%s", loaded_path);
+    else if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path))
+        return false;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
     MpNumber* record = mp_areas.cwrk;
@@ -283,10 +306,12 @@ int drop_unusable_constants(int a) {
     return dropped;
 }
 
-int load_usable_constants(int a) {
+// As load_usable_constants, from the file at path ("" for none).
+static int load_usable_constants_from(const char* path, int a) {
     int status = CONSTANTS_MISSING;
+    found_in_file = 0;
     try {
-        status = load_constants(a);
+        if (path[0] != '\0') status = load_constants_from(path, a);
     } catch (const MpInterrupted&) {
         interrupt_clear(); // nothing to abandon: what was read so far is checked below
     } catch (const MpLengthGuard&) {
@@ -298,5 +323,38 @@ int load_usable_constants(int a) {
         } catch (const MpInterrupted&) {
             interrupt_clear();
         }
+    }
+}
+
+int load_usable_constants(int a) {
+    char path[PATH_BYTES];
+    locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path); // "" when there is none
+    return load_usable_constants_from(path, a);
+}
+
+// The constants the last load could not give: not found in its file, or found and dropped.
+static unsigned refused_records() {
+    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
+    unsigned refused = 0;
+    for (int i = 0; i < CONSTANT_COUNT; ++i)
+        if ((found_in_file & (1u << i)) == 0 || constant_unset(places[i])) refused |= 1u << i;
+    return refused;
+}
+
+int load_searched_constants(int a, ConstantsRefusal told) {
+    char path[PATH_BYTES];
+    int place = 0;
+    bool found = locate_data_file_from(CONSTANTS_FILE_NAME, &place, path, sizeof path);
+    if (!found) return load_usable_constants_from("", a);
+    for (;;) {
+        int status = load_usable_constants_from(path, a);
+        if (status == 0) return 0;
+        char next[PATH_BYTES];
+        int next_place = place + 1;
+        bool going_on = locate_data_file_from(CONSTANTS_FILE_NAME, &next_place, next, sizeof next);
+        told(path, place, refused_records(), going_on);
+        if (!going_on) return status;
+        std::memcpy(path, next, sizeof path);
+        place = next_place;
     }
 }

@@ -69,3 +69,11 @@ int drop_unusable_constants(int a);
 // length guard meanwhile cannot leave an unchecked constant. 0, or 8 when a constant is
 // missing or was dropped.
 int load_usable_constants(int a);
+// Told of each constants file that load_searched_constants refused: its path, its place in
+// the search order, the constants it could not give (bit i for key 101 + i: missing, not fine
+// enough, or corrupt) and whether the search goes on to a further file.
+using ConstantsRefusal = void (*)(const char* path, int place, unsigned records, bool going_on);
+// load_usable_constants from the first file of the search order (platform/files.h) that gives
+// every constant for exponent a; a file that does not is told and the search goes on. When
+// none does, the constants the last file gave stay. 0, or 8.
+int load_searched_constants(int a, ConstantsRefusal told);

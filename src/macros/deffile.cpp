@@ -80,7 +80,8 @@ static Status read_save_mode(const char** p, const char** mode) {
 
 static bool save_function(std::FILE* f, int shown, int n) {
     const char* text = store_fetch(n);
-    con_printf("\n (%d) %s", shown, text);
+    con_printf("\n (%d) ", shown);
+    con_write_shown_text(text);
     return file_write_bytes(f, text, std::strlen(text)) && file_write_bytes(f, "\n", 1);
 }
 
@@ -198,15 +199,14 @@ static bool listing_goes_on(int line) {
     return con_read_key() == ' ';
 }
 
-// A NUL byte would end the text early: it is shown as "^@" and the rest of the line after it.
-static void show_file_line(int length) {
-    int start = 0;
-    for (int i = 0; i <= length; ++i) {
-        if (i < length && work[i] != 0) continue;
-        con_write_bytes(work + start, static_cast<std::size_t>(i - start));
-        if (i < length) con_write_bytes("^@", 2);
-        start = i + 1;
-    }
+// A read that failed ends the lines as the end of the file does: it is told, not taken for
+// an empty file.
+static Status close_after_reading(std::FILE* f) {
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (!failed) return ST_OK;
+    report_name(ST_READ_FAILED, session.functions.name);
+    return ST_REPORTED;
 }
 
 Status dispx_command() {
@@ -217,11 +217,10 @@ Status dispx_command() {
         con_print("\n");
         con_write_name(session.functions.name);
         con_printf("(%d):", ++line);
-        show_file_line(length);
+        con_write_shown(work, static_cast<std::size_t>(length));
         if (!listing_goes_on(line)) break;
     }
-    std::fclose(f);
-    return ST_OK;
+    return close_after_reading(f);
 }
 
 // --- loadx -------------------------------------------------------------------------------
@@ -268,9 +267,21 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
             return;
         }
         if (store_define(work) != 0) return; // a full store ends the load
-        con_printf("\n(%d):%s", line, work);
+        con_printf("\n(%d):", line);
+        con_write_shown_text(work);
         if (choice->position != 0) store_move_newest(choice->position++);
     }
+}
+
+// The chosen lines are read through once before any is stored, so that a file that cannot
+// be read leaves the store as it was.
+static bool chosen_lines_readable(std::FILE* f, const LoadChoice* choice) {
+    int line = 0;
+    while (line < choice->last && read_file_line(f) >= 0)
+        ++line;
+    if (std::ferror(f) != 0) return false; // kept for close_after_reading
+    std::rewind(f);
+    return true;
 }
 
 Status loadx_command(const char* arg) {
@@ -279,7 +290,6 @@ Status loadx_command(const char* arg) {
     if (choice.last < choice.first) return ST_OK;
     std::FILE* f = open_for_reading();
     if (f == nullptr) return ST_NOT_DEFINED;
-    load_lines(f, &choice);
-    std::fclose(f);
-    return ST_OK;
+    if (chosen_lines_readable(f, &choice)) load_lines(f, &choice);
+    return close_after_reading(f);
 }

@@ -198,8 +198,9 @@ static bool show_plan(int rounds) {
     int line = 0;
     for (int pair = q->pos + 1; pair < QUEUE_PAIRS && queue_pair(q, pair)[0] != 0; ++pair) {
         int function = queue_pair(q, pair)[0];
-        con_printf("\n 関数(%d) 回数-%d <%s>", function, queue_pair(q, pair)[1],
-                   store_fetch(function));
+        con_printf("\n 関数(%d) 回数-%d <", function, queue_pair(q, pair)[1]);
+        con_write_shown_text(store_fetch(function));
+        con_print(">");
         if (!page_after_line(++line)) return false;
     }
     con_printf("\n -------------------- 繰返回数(%d) --------------------", rounds);

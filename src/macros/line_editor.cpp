@@ -53,12 +53,31 @@ static int unit_start_before(const Editor* e, int pos) {
     return start;
 }
 
+// The bytes of the character at text, of at most n bytes.
+static int char_length_at(const char* text, int n) {
+    return by_characters() ? char_byte_length(text, n) : 1;
+}
+
+// A terminal may join a byte that begins no UTF-8 character with the bytes after it.
+static bool is_lone_byte(const char* text, int length) {
+    return by_characters() && static_cast<unsigned char>(*text) >= 0x80 && length == 1;
+}
+
+// Columns the character at text (length bytes) takes as draw_text draws it.
+static int drawn_columns(const char* text, int length) {
+    if (is_control_byte(static_cast<unsigned char>(*text))) return 2;
+    if (!by_characters() || is_lone_byte(text, length)) return 1;
+    return char_display_width(text, length);
+}
+
 // Columns that n bytes of text take on the screen.
 static int columns(const char* text, int n) {
-    if (!by_characters()) return n;
     int total = 0;
-    for (int i = 0; i < n; i += char_byte_length(text + i, n - i))
-        total += char_display_width(text + i, n - i);
+    for (int i = 0; i < n;) {
+        int length = char_length_at(text + i, n - i);
+        total += drawn_columns(text + i, length);
+        i += length;
+    }
     return total;
 }
 
@@ -73,21 +92,21 @@ static void put_repeated(char c, int n) {
         con_putc(c);
 }
 
-// Shows n bytes of text. A control byte would move the terminal's cursor (a tab) or start a
-// sequence of its own (an escape), and a terminal may join a byte that begins no UTF-8
-// character with the bytes after it: each is shown as one "?" column; the text keeps it.
-static bool shown_as_mark(const char* text, int length) {
-    unsigned char b = static_cast<unsigned char>(*text);
-    return b < 0x20 || b == 0x7F || (by_characters() && b >= 0x80 && length == 1);
-}
-
+// Draws n bytes of text; the text keeps its bytes. A control byte would move the terminal's
+// cursor (a tab) or start a sequence of its own (an escape): it is shown as "^" and a letter,
+// as wherever a text is shown; a lone byte as one "?" column.
 static void draw_text(const char* text, int n) {
     for (int i = 0; i < n;) {
-        int length = by_characters() ? char_byte_length(text + i, n - i) : 1;
-        if (shown_as_mark(text + i, length))
+        int length = char_length_at(text + i, n - i);
+        auto b = static_cast<unsigned char>(text[i]);
+        if (is_control_byte(b)) {
+            con_putc('^');
+            con_putc(caret_letter(b));
+        } else if (is_lone_byte(text + i, length)) {
             con_putc('?');
-        else
+        } else {
             con_write_bytes(text + i, static_cast<std::size_t>(length));
+        }
         i += length;
     }
 }

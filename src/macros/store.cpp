@@ -144,7 +144,8 @@ int store_delete(const char* selector) {
 }
 
 static void show_function(int number, int n) {
-    con_printf("\n 関数(%d):%s", number, store_fetch(n));
+    con_printf("\n 関数(%d):", number);
+    con_write_shown_text(store_fetch(n));
 }
 
 int store_list(const char* selector) {

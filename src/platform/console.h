@@ -26,6 +26,10 @@ int encode_program_text(const char* utf8, char* out, int size);
 // The length in bytes of the character at text (at most avail bytes are looked at; 0 when
 // avail is 0).
 int char_byte_length(const char* text, int avail);
+// The bytes of the character at text, a NUL-terminated text that does not end there: a scan
+// for "|", "!", a quote or a blank that steps by it never takes the second byte of a
+// Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own.
+int char_step(const char* text);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
 // The longest start of text (length bytes) that takes at most limit bytes and ends at a
@@ -49,6 +53,15 @@ void con_write_name(const char* name);
 // Returns the bytes written. NAME_SHOWN_BYTES holds a whole path shown byte by byte as \xNN.
 constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
 int visible_name(const char* name, char* out, int size);
+// Control bytes (0x00 to 0x1F, 0x7F).
+bool is_control_byte(unsigned char c);
+// The letter after "^" that shows control byte c: "@" for NUL, "[" for ESC, "?" for 0x7F.
+char caret_letter(unsigned char c);
+// Bytes of a text that came from the user or a file (a function, a line of the definition
+// file), with each control byte shown as "^@" to "^_" or "^?", so that a text cannot move
+// the cursor or start a terminal sequence; the text itself keeps its bytes.
+void con_write_shown(const char* bytes, std::size_t n);
+void con_write_shown_text(const char* text); // the same for a NUL-terminated text
 void con_flush();
 
 // The same for a text file written by the program (result file, log file, definitions file).
@@ -58,10 +71,18 @@ bool file_printf(std::FILE* f, const char* fmt, ...) __attribute__((format(print
 bool file_write_bytes(std::FILE* f, const char* bytes, std::size_t n);
 
 // --- input (standard input) --------------------------------------------------------------
-enum LineResult { LINE_OK = 0, LINE_EOF = 1, LINE_TOO_LONG = 2, LINE_INTERRUPTED = 3 };
+enum LineResult {
+    LINE_OK = 0,
+    LINE_EOF = 1,
+    LINE_TOO_LONG = 2,
+    LINE_INTERRUPTED = 3,
+    LINE_HOLDS_NUL = 4
+};
 // Reads one line into buf (at most size - 1 bytes and a NUL; the line break is not stored).
 // LINE_TOO_LONG: the line did not fit; the rest of it has been read and dropped, buf holds
-// nothing of use. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
+// its start, cut between characters. LINE_HOLDS_NUL: the line holds a NUL byte; buf holds
+// it with each NUL shown as "^@" (cut likewise when that no longer fits). Neither is a line
+// to run. LINE_EOF: end of input before any byte of a line. LINE_INTERRUPTED:
 // Ctrl-C (SIGINT) came while waiting; buf is empty, the caller prompts again.
 int con_read_line(char* buf, int size);
 // The line breaks taken from standard input so far, by line and key reads alike: the number

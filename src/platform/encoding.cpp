@@ -79,6 +79,10 @@ int char_byte_length(const char* text, int avail) {
     return utf8_length(s, avail);
 }
 
+int char_step(const char* text) {
+    return char_byte_length(text, static_cast<int>(strnlen(text, 4)));
+}
+
 int char_start_before(const char* text, int pos) {
     int start = 0;
     while (start < pos) {

@@ -40,17 +40,41 @@ static void executable_dir(char* dir, int size) {
         *slash = '\0';
 }
 
-bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
-                         int size) {
+// The file at path is the file name names in one of the first count dirs.
+static bool found_before(const char* path, const char* name, const char* const* dirs, int count) {
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    for (int i = 0; i < count; i++) {
+        char earlier[2 * DIR_BYTES];
+        struct stat other;
+        if (join_path(dirs[i], name, earlier, sizeof earlier) && stat(earlier, &other) == 0 &&
+            other.st_dev == info.st_dev && other.st_ino == info.st_ino)
+            return true;
+    }
+    return false;
+}
+
+bool locate_data_file_in_from(const char* name, const char* const* dirs, int dir_count, int* place,
+                              char* path, int size) {
     if (size <= 0) return false;
-    for (int i = 0; i < dir_count; i++) {
-        if (join_path(dirs[i], name, path, size) && is_readable_file(path)) return true;
+    for (int i = *place; i < dir_count; i++) {
+        if (join_path(dirs[i], name, path, size) && is_readable_file(path) &&
+            !found_before(path, name, dirs, i)) {
+            *place = i;
+            return true;
+        }
     }
     path[0] = '\0';
     return false;
 }
 
-bool locate_data_file(const char* name, char* path, int size) {
+bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
+                         int size) {
+    int place = 0;
+    return locate_data_file_in_from(name, dirs, dir_count, &place, path, size);
+}
+
+bool locate_data_file_from(const char* name, int* place, char* path, int size) {
     char exe_dir[DIR_BYTES];
     executable_dir(exe_dir, DIR_BYTES); // "" when unknown: the current directory again
     // An installed tavix in P/bin finds its data in P/share/tavix, whatever the prefix.
@@ -58,7 +82,12 @@ bool locate_data_file(const char* name, char* path, int size) {
     if (exe_dir[0] != '\0')
         std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
     const char* const dirs[] = {"", exe_dir, share_dir, TAVIX_DATA_DIR};
-    return locate_data_file_in(name, dirs, 4, path, size);
+    return locate_data_file_in_from(name, dirs, DATA_FILE_PLACES, place, path, size);
+}
+
+bool locate_data_file(const char* name, char* path, int size) {
+    int place = 0;
+    return locate_data_file_from(name, &place, path, size);
 }
 
 std::FILE* open_regular_file(const char* name, const char* mode) {

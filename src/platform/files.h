@@ -14,6 +14,14 @@ bool locate_data_file(const char* name, char* path, int size);
 bool locate_data_file_in(const char* name, const char* const* dirs, int dir_count, char* path,
                          int size);
 
+// The places of that search order, and the search from place *place on: true with the path
+// and *place set to the place where the file was found. A file found at an earlier place
+// (the current directory is the executable's) is passed over, so each file comes once.
+constexpr int DATA_FILE_PLACES = 4;
+bool locate_data_file_from(const char* name, int* place, char* path, int size);
+bool locate_data_file_in_from(const char* name, const char* const* dirs, int dir_count, int* place,
+                              char* path, int size);
+
 // fopen of a file that must be a regular one: a directory, a device, a pipe or a socket is
 // refused (nullptr, before anything is opened, so that reading /dev/zero or opening a fifo
 // cannot hang the run). A missing name is created by the modes that create.

@@ -1,5 +1,6 @@
 // Bounded line input from standard input.
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -49,22 +50,90 @@ void input_reset() {
     input_end = 0;
 }
 
-static bool append_byte(char* buf, int size, int* length, int b) {
-    if (*length >= size - 1) return false;
-    buf[(*length)++] = static_cast<char>(b);
-    return true;
+// A line as it is read: the bytes that fit, and the first bytes of what did not.
+struct LineBuild {
+    char* buf;
+    int size;
+    int length;
+    char spill[4];
+    int spilled;
+    bool too_long;
+    bool nul_seen;
+};
+
+static void append_byte(LineBuild* line, int b) {
+    if (line->length < line->size - 1) {
+        line->buf[line->length++] = static_cast<char>(b);
+        line->nul_seen = line->nul_seen || b == '\0';
+        return;
+    }
+    line->too_long = true;
+    if (line->spilled < static_cast<int>(sizeof line->spill))
+        line->spill[line->spilled++] = static_cast<char>(b);
+}
+
+// Where the kept start of an overlong line ends without cutting a character: the bytes read
+// after it tell whether its last character goes on.
+static int whole_characters_kept(const LineBuild* line) {
+    int end = 0;
+    while (end < line->length) {
+        int rest = line->length - end;
+        char joined[8];
+        const char* at = line->buf + end;
+        int avail = rest;
+        if (rest <= 4) {
+            std::memcpy(joined, at, static_cast<std::size_t>(rest));
+            std::memcpy(joined + rest, line->spill, static_cast<std::size_t>(line->spilled));
+            at = joined;
+            avail = rest + line->spilled;
+        }
+        int n = char_byte_length(at, avail);
+        if (end + n > line->length) break;
+        end += n;
+    }
+    return end;
+}
+
+// The raw bytes that fit, once each NUL byte among them is shown as "^@".
+static int bytes_fitting_shown(const char* buf, int length, int size) {
+    int shown = 0;
+    int kept = 0;
+    for (; kept < length; kept++) {
+        shown += buf[kept] == '\0' ? 2 : 1;
+        if (shown > size - 1) break;
+    }
+    return kept;
+}
+
+// A NUL byte would end the line where it stands: each is shown as "^@" in place, and the
+// line cut where the longer text no longer fits. Returns the new length.
+static int show_nul_bytes(char* buf, int length, int size) {
+    int kept = char_boundary_within(buf, length, bytes_fitting_shown(buf, length, size));
+    int to = kept;
+    for (int i = 0; i < kept; i++)
+        if (buf[i] == '\0') to++;
+    int shown_length = to;
+    for (int from = kept - 1; from >= 0; from--) {
+        if (buf[from] == '\0') {
+            buf[--to] = '@';
+            buf[--to] = '^';
+        } else {
+            buf[--to] = buf[from];
+        }
+    }
+    return shown_length;
 }
 
 // A line ends at LF or at the end of input; a CR just before either is part of the line
-// break. A line that does not fit is read to its end and dropped.
+// break. A line that does not fit is read to its end; its start is kept, cut between
+// characters, for the log. A line holding a NUL byte keeps it shown as "^@".
 int con_read_line(char* buf, int size) {
     if (size <= 0) return LINE_TOO_LONG;
     con_flush(); // the prompt must be on the screen before the wait
     interrupt_clear();
-    int length = 0;
+    LineBuild line = {buf, size, 0, {}, 0, false, false};
     bool any_byte = false;
     bool cr_pending = false;
-    bool too_long = false;
     for (;;) {
         int b = input_next_byte(-1);
         if (b == INPUT_INTERRUPTED) {
@@ -78,10 +147,13 @@ int con_read_line(char* buf, int size) {
         }
         if (b == INPUT_END || b == '\n') break;
         any_byte = true;
-        if (cr_pending && !append_byte(buf, size, &length, '\r')) too_long = true;
+        if (cr_pending) append_byte(&line, '\r');
         cr_pending = b == '\r';
-        if (!cr_pending && !append_byte(buf, size, &length, b)) too_long = true;
+        if (!cr_pending) append_byte(&line, b);
     }
-    buf[too_long ? 0 : length] = '\0';
-    return too_long ? LINE_TOO_LONG : LINE_OK;
+    if (line.too_long) line.length = whole_characters_kept(&line);
+    if (line.nul_seen) line.length = show_nul_bytes(buf, line.length, size);
+    buf[line.length] = '\0';
+    if (line.too_long) return LINE_TOO_LONG;
+    return line.nul_seen ? LINE_HOLDS_NUL : LINE_OK;
 }

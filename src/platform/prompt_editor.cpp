@@ -26,6 +26,9 @@
 static constexpr int PROMPT_CHARS = 512;
 static constexpr int HISTORY_LINES = 1000;
 static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is BASE + b
+// In UTF-8, a byte b that begins no character is STRAY_BYTE_BASE + b: not printable, so the
+// editor shows it as "\U+DCxx", and the line keeps the byte, to be refused as a piped line is.
+static constexpr wchar_t STRAY_BYTE_BASE = 0xDC00;
 
 enum ReadStop { STOP_NONE, STOP_INTERRUPTED, STOP_ENDED };
 
@@ -45,8 +48,16 @@ static bool is_byte_char(wchar_t c) {
     return c >= BYTE_CHAR_BASE + 0x80 && c <= BYTE_CHAR_BASE + 0xFF;
 }
 
+static bool is_stray_byte(wchar_t c) {
+    return c >= STRAY_BYTE_BASE + 0x80 && c <= STRAY_BYTE_BASE + 0xFF;
+}
+
 // The run-encoding bytes of one character (at most MB_LEN_MAX); 0 when it has none.
 static int bytes_of_char(wchar_t c, char* out) {
+    if (!byte_chars && is_stray_byte(c)) {
+        out[0] = static_cast<char>(c - STRAY_BYTE_BASE);
+        return 1;
+    }
     if (!byte_chars) {
         std::mbstate_t state{};
         std::size_t n = std::wcrtomb(out, c, &state);
@@ -139,13 +150,33 @@ static std::FILE* open_byte_char_output() {
 
 // --- keys ---------------------------------------------------------------------------------
 
+// Bytes read but not yet handed over: those after the first of a sequence cut short.
+static unsigned char held_bytes[MB_LEN_MAX];
+static int held_count = 0;
+
+static int next_key_byte() {
+    if (held_count == 0) return input_next_byte(-1);
+    int b = held_bytes[0];
+    std::memmove(held_bytes, held_bytes + 1, static_cast<std::size_t>(--held_count));
+    return b;
+}
+
+// A byte that begins no character, or the first of a sequence cut short, becomes a stray
+// byte of its own; the bytes after it are read again.
+static void give_stray_byte(const unsigned char* sequence, int length, wchar_t* out) {
+    *out = STRAY_BYTE_BASE + sequence[0];
+    std::memmove(held_bytes + length - 1, held_bytes, static_cast<std::size_t>(held_count));
+    std::memcpy(held_bytes, sequence + 1, static_cast<std::size_t>(length - 1));
+    held_count += length - 1;
+}
+
 // libedit's key reader: 1 with a character, 0 at the end of input, -1 after Ctrl-C.
 static int read_editor_char(EditLine* el, wchar_t* out) {
     if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
-    std::mbstate_t state{};
-    bool partial = false;
+    unsigned char sequence[MB_LEN_MAX];
+    int length = 0;
     for (;;) {
-        int b = input_next_byte(-1);
+        int b = next_key_byte();
         if (terminal_take_resumed()) el_wset(el, EL_REFRESH); // back from Ctrl-Z: draw again
         if (b == INPUT_INTERRUPTED) {
             read_stop = STOP_INTERRUPTED;
@@ -159,16 +190,13 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
             *out = char_of_byte(static_cast<unsigned char>(b));
             return 1;
         }
-        char c = static_cast<char>(b);
-        std::size_t n = std::mbrtowc(out, &c, 1, &state);
-        if (n == static_cast<std::size_t>(-1) && partial) { // cut short: this byte may begin anew
-            state = std::mbstate_t{};
-            n = std::mbrtowc(out, &c, 1, &state);
-        }
-        partial = n == static_cast<std::size_t>(-2);
-        if (partial) continue;
-        if (n != static_cast<std::size_t>(-1)) return 1;
-        state = std::mbstate_t{}; // a byte that begins no character is dropped
+        sequence[length++] = static_cast<unsigned char>(b);
+        std::mbstate_t state{};
+        std::size_t n = std::mbrtowc(out, reinterpret_cast<const char*>(sequence),
+                                     static_cast<std::size_t>(length), &state);
+        if (n == static_cast<std::size_t>(-2)) continue;
+        if (n == static_cast<std::size_t>(-1)) give_stray_byte(sequence, length, out);
+        return 1;
     }
 }
 
@@ -279,19 +307,24 @@ bool prompt_editor_start() {
 static void leave_interrupted_line() {
     const LineInfoW* line = el_wline(editor);
     char bytes[MB_LEN_MAX];
-    for (const wchar_t* c = line->cursor; c < line->lastchar; c++)
-        con_write_bytes(bytes, static_cast<std::size_t>(bytes_of_char(*c, bytes)));
+    for (const wchar_t* c = line->cursor; c < line->lastchar; c++) {
+        if (!byte_chars && is_stray_byte(*c))
+            con_printf("\\U+%04X", static_cast<unsigned>(*c)); // as the editor shows it
+        else
+            con_write_bytes(bytes, static_cast<std::size_t>(bytes_of_char(*c, bytes)));
+    }
     con_flush();
 }
 
-// The edited line without its line break, into buf; false when it does not fit.
+// The edited line without its line break, into buf; false when it does not fit, and buf
+// then holds the characters that do.
 static bool copy_line(const wchar_t* line, char* buf, int size) {
     int length = 0;
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
         int n = bytes_of_char(*c, bytes);
         if (length + n > size - 1) {
-            buf[0] = '\0';
+            buf[length] = '\0';
             return false;
         }
         std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));

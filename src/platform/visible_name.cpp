@@ -3,10 +3,6 @@
 // encoding uses these bytes inside a character.
 #include "platform/console.h"
 
-static bool is_control_byte(unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-}
-
 int visible_name(const char* name, char* out, int size) {
     static const char HEX[] = "0123456789abcdef";
     int n = 0;

@@ -40,9 +40,12 @@ static const char* const messages[] = {
     "ｅｒｒｏｒ　オープンできません",
     "ｅｒｒｏｒ　オープンされていません",
     "\nｅｒｒｏｒ　ファイルに書き込めません  ",
+    "\nｅｒｒｏｒ　ファイルを読み込めません  ",
     "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）",
+    "ｅｒｒｏｒ　コマンド行に NUL バイトがあります",
     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）",
-    "\n 定数ファイル renopnum.cn2 が壊れているか不完全です（pai と一部の関数は使えません）",
+    " が壊れているか不完全です（pai と一部の関数は使えません）",
+    " が壊れているか不完全です（次の場所を探します）",
 };
 static_assert(sizeof messages / sizeof messages[0] == ST_COUNT, "one message per status");
 
@@ -89,6 +92,19 @@ Status report_number(Status status, int number) {
         return report_on_stderr(status, text, nullptr);
     }
     con_printf(messages[status], number);
+    return status;
+}
+
+Status refused_line_status(int line_result) {
+    if (line_result == LINE_TOO_LONG) return ST_LINE_TOO_LONG;
+    if (line_result == LINE_HOLDS_NUL) return ST_NUL_IN_LINE;
+    return ST_OK;
+}
+
+Status report_constants_file(Status status, const char* path) {
+    con_print("\n 定数ファイル ");
+    con_write_name(path);
+    con_print(messages[status]);
     return status;
 }
 

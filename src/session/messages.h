@@ -8,3 +8,8 @@ const char* message_text(Status status); // "" for ST_OK, ST_STOPPED and ST_REPO
 Status report(Status status);
 Status report_number(Status status, int number);     // a message that names a memory or line
 Status report_name(Status status, const char* name); // a message, then a file name as typed
+// "定数ファイル", the constants file's path, then the message.
+Status report_constants_file(Status status, const char* path);
+// The failure of a line the line reader refused (LINE_TOO_LONG, LINE_HOLDS_NUL); ST_OK for
+// any other result.
+Status refused_line_status(int line_result);

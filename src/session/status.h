@@ -37,8 +37,11 @@ enum Status {
     ST_CANNOT_OPEN,
     ST_NOT_OPEN,
     ST_WRITE_FAILED, // followed by the file's name
+    ST_READ_FAILED,  // followed by the file's name
     ST_LINE_TOO_LONG,
+    ST_NUL_IN_LINE,
     ST_NO_CONSTANTS,
-    ST_BAD_CONSTANTS,
+    ST_BAD_CONSTANTS,         // after the file's name
+    ST_CONSTANTS_PASSED_OVER, // after the file's name
     ST_COUNT
 };

@@ -21,7 +21,7 @@ static Status help(const CommandCall& c) {
 }
 static Status scale(const CommandCall&) {
     scale_command();
-    load_usable_constants(work_exponent());
+    load_constants_telling(false);
     return ST_OK;
 }
 static Status end(const CommandCall&) {

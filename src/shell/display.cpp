@@ -159,7 +159,7 @@ void quoted_text_command(const char* text) {
     char quote = text[0];
     int n = 0;
     while (text[1 + n] != '\0' && text[1 + n] != quote)
-        ++n;
+        n += char_step(text + 1 + n);
     n = char_boundary_within(text + 1, n, QUOTED_TEXT_MAX);
     con_write_bytes(text + 1, n);
     user_file_bytes(&session.result, text + 1, n);

@@ -39,8 +39,16 @@ static const char* command_prompt() {
     return session.script.active ? "" : "\n[コマンド]";
 }
 
-// Shows the prompt and reads a line; false at the end of input. A line too long for the
-// buffer is refused and the prompt comes again.
+// A line the reader refused is logged as far as it was kept, then reported.
+static void log_refused_line(int result) {
+    Status refused = refused_line_status(result);
+    if (refused == ST_OK) return;
+    log_line(session.line);
+    report(refused);
+}
+
+// Shows the prompt and reads a line; false at the end of input. A line the reader refuses
+// (too long for the buffer, a NUL byte) is logged and reported, and the prompt comes again.
 static bool prompt_for_line() {
     for (;;) {
         session.single_command = '1';
@@ -49,7 +57,7 @@ static bool prompt_for_line() {
         int result = read_prompted_line(command_prompt(), session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
         if (result == LINE_EOF) return false;
-        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
+        log_refused_line(result);
     }
 }
 
@@ -60,7 +68,7 @@ static void insert_typed_lines(const char* arg) {
     for (int line = 1;; ++line) {
         begin_script_line();
         int result = read_prompted_line("", session.line, LINE_BYTES, HISTORY_KEEP);
-        if (result == LINE_TOO_LONG) report(ST_LINE_TOO_LONG);
+        log_refused_line(result);
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
@@ -108,13 +116,20 @@ static bool handle_console_only(const char* text) {
     }
 }
 
+// The "|" that ends the command at p, or the end of the line.
+static char* command_end(char* p) {
+    while (*p != '\0' && *p != '|')
+        p += char_step(p);
+    return p;
+}
+
 // A typed line to execute; false at the end of input.
 static bool read_typed_line() {
     do {
         if (!prompt_for_line()) return false;
         log_line(session.line);
     } while (!handle_console_only(skip_spaces(session.line)));
-    if (std::strchr(session.line, '|') != nullptr) session.single_command = '0';
+    if (*command_end(session.line) == '|') session.single_command = '0';
     session.acc_displays = 0;
     return true;
 }
@@ -124,11 +139,11 @@ static bool read_typed_line() {
 static char* cut_command(char* p) {
     while (*p == ' ')
         p++;
-    char* end = p;
-    for (; *end != '\0' && *end != '|'; end++) {
-        if (*end == '!') {
+    char* end = command_end(p);
+    for (char* c = p; c < end; c += char_step(c)) {
+        if (*c == '!') {
             pass_accumulator_to_slot0();
-            *end = 'Z';
+            *c = 'Z';
         }
     }
     session.rest = *end == '|' ? end + 1 : nullptr;

@@ -36,14 +36,15 @@ static void print_separator(int hyphens) {
     con_write_bytes(line, hyphens);
 }
 
-// Prompts and reads one answer: LINE_OK, or the end of the dialogue. An answer too long for
-// the buffer is refused and the question comes again.
+// Prompts and reads one answer: LINE_OK, or the end of the dialogue. An answer the line
+// reader refuses (too long, a NUL byte) is reported and the question comes again.
 static int ask(const char* prompt, char* answer) {
     for (;;) {
         flush_user_files();
         int r = read_prompted_line(prompt, answer, LINE_BYTES, HISTORY_SKIP);
-        if (r != LINE_TOO_LONG) return r;
-        report(ST_LINE_TOO_LONG);
+        Status refused = refused_line_status(r);
+        if (refused == ST_OK) return r;
+        report(refused);
     }
 }
 

@@ -7,6 +7,9 @@
 // most three: result, log, function-definition file) and shows the banner and the status
 // display, unless quiet.
 void start_session(int file_count, const char* const* file_names, bool quiet = false);
+// Loads the stored constants for the precision, telling of each constants file that cannot
+// give them (once for each of its records) and, at start, of a missing file.
+void load_constants_telling(bool at_start);
 // Reads, cuts and dispatches command lines until end or the end of input; closes the files.
 void run_main_loop();
 // One command: text begins at it (blanks skipped) and runs to the end of the line.

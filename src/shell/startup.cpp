@@ -8,7 +8,6 @@
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "shell/commands.h"
@@ -33,15 +32,6 @@ constexpr int LENGTH_LIMIT = 200;
 static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCUMULATOR_WORDS +
                   MEMORY_REGION_WORDS <=
               STORAGE_WORDS);
-
-// Said once: without the file, or with a constant missing or corrupt in it, the functions that
-// need a constant report a data error.
-static void load_start_constants() {
-    char path[4096];
-    bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
-    if (!found) report(ST_NO_CONSTANTS);
-    if (load_usable_constants(work_exponent()) != 0 && found) report(ST_BAD_CONSTANTS);
-}
 
 static void set_default_parameters() {
     session.precision = START_PRECISION;
@@ -101,7 +91,7 @@ void start_session(int file_count, const char* const* file_names, bool quiet) {
     }
     set_default_parameters();
     lay_out_storage();
-    load_start_constants();
+    load_constants_telling(true);
     mp_set_limit(LENGTH_LIMIT);
     mp_from_text(session.acc, LITERAL_CAPACITY, "0", 1);
     reset_status_block();

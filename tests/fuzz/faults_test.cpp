@@ -38,10 +38,17 @@ class Faults : public ::testing::Test {
     // console output in *output.
     int run(const std::string& input, const std::string& args, std::string* output,
             const std::string& before = "") {
-        int status = run_tavix(TAVIX_PATH, dir, input, {args, before, "timeout 20", "errors.out"});
+        int status = run_tavix(program, dir, input, {args, before, "timeout 20", "errors.out"});
         *output = scratch.read("console.out");
         return status;
     }
+    // The constants file of the scratch directory is then the only one the run finds: a
+    // damaged one is not passed over for the one beside the built tavix.
+    void run_a_copy_beside_the_constants() {
+        program = dir + "tavix";
+        ASSERT_EQ(std::system(("cp '" TAVIX_PATH "' '" + program + "'").c_str()), 0);
+    }
+    std::string program = TAVIX_PATH;
     std::string file(const std::string& name) { return scratch.read(name); }
 };
 
@@ -116,6 +123,7 @@ static std::string built_constants() {
 }
 
 TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice) {
+    run_a_copy_beside_the_constants();
     write_whole(dir + "renopnum.cn2", built_constants());
     std::string output;
     ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
@@ -125,6 +133,7 @@ TEST_F(Faults, AnIntactConstantsFileGivesRightValuesAndNoNotice) {
 }
 
 TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue) {
+    run_a_copy_beside_the_constants();
     const std::string whole = built_constants();
     for (size_t length : {size_t(0), size_t(1), size_t(5), size_t(204), size_t(300), size_t(611),
                           whole.size() - 1}) {
@@ -138,6 +147,7 @@ TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue) {
 }
 
 TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue) {
+    run_a_copy_beside_the_constants();
     const std::string whole = built_constants();
     for (size_t byte = 0; byte < whole.size(); byte += 11) {
         std::string changed = whole;
@@ -150,6 +160,7 @@ TEST_F(Faults, AChangedBitAnywhereInTheConstantsGivesNoWrongValue) {
 }
 
 TEST_F(Faults, ARecordOfGarbageIsNoticed) {
+    run_a_copy_beside_the_constants();
     std::string garbage = built_constants();
     for (size_t i = 4; i < 100; i++)
         garbage[i] = static_cast<char>(i * 37);
@@ -158,6 +169,45 @@ TEST_F(Faults, ARecordOfGarbageIsNoticed) {
     ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
     EXPECT_EQ(count_of(output, BAD_CONSTANTS_NOTICE), 1);
     expect_no_wrong_value(output, "garbage");
+}
+
+// A byte changed in the tail of pi's record, which 64 places do not reach: the record is
+// refused when a precision needs it, and said so then, once.
+TEST_F(Faults, ARecordDamagedBeyondTheStartPrecisionIsToldWhenNeededOnce) {
+    run_a_copy_beside_the_constants();
+    std::string damaged = built_constants();
+    damaged[100] = static_cast<char>(damaged[100] ^ 0x10);
+    write_whole(dir + "renopnum.cn2", damaged);
+    std::string output;
+    ASSERT_EQ(run("pai\nscale\n50\npai\nscale\n8\npai\nscale\n50\npai\nend\n", "", &output), 0);
+    const std::string notice = "\n 定数ファイル renopnum.cn2 が壊れているか不完全です"
+                               "（pai と一部の関数は使えません）";
+    size_t told = output.find(notice);
+    ASSERT_NE(told, std::string::npos) << output;
+    EXPECT_EQ(count_of(output, notice), 1) << output;
+    EXPECT_GT(told, output.find("計算精度 = 400")) << "nothing is told before: " << output;
+    EXPECT_EQ(count_of(output, DATA_ERROR), 2) << output; // the two pai at 50 groups
+    const std::string pai64 =
+        "数 値 ＝ +3.1415926535897932384626433832795028841971693993751058209749445923";
+    EXPECT_EQ(count_of(output, pai64), 2) << output;
+}
+
+// A damaged constants file in the current directory is told by its name and passed over for
+// the next place of the search order, the one beside the executable.
+TEST_F(Faults, ADamagedConstantsFileHereIsPassedOverForTheNextOne) {
+    const std::string whole = built_constants();
+    for (const std::string& damaged : {whole.substr(0, 300), std::string("garbage")}) {
+        write_whole(dir + "renopnum.cn2", damaged);
+        std::string output;
+        ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0);
+        EXPECT_EQ(count_of(output, "\n 定数ファイル renopnum.cn2 が壊れているか不完全です"
+                                   "（次の場所を探します）"),
+                  1)
+            << output;
+        EXPECT_EQ(count_of(output, "（pai と一部の関数は使えません）"), 0) << output;
+        EXPECT_EQ(count_of(output, DATA_ERROR), 0) << output;
+        expect_no_wrong_value(output, "passed over");
+    }
 }
 
 // --- a full disk -----------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/test_support.h"
+
 static const std::string index_wait = "何かキ－を押してください-";
 static const std::string page_wait = "・・・・・何かキ－を押してください";
 
@@ -38,9 +40,9 @@ class Terminal {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
-    // Reads until the output from here on holds text; false after 10 seconds without it.
+    // Reads until the output from here on holds text; false when it does not come.
     bool read_until(const std::string& text) {
-        for (int waited = 0; waited < 10000; waited += 50) {
+        for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 50) {
             std::size_t found = output_.find(text, seen_);
             if (found != std::string::npos) {
                 seen_ = found + text.size();
@@ -51,9 +53,12 @@ class Terminal {
         return false;
     }
 
-    // Whatever arrives within ms milliseconds, after what was already seen.
-    std::string arriving_within(int ms) {
-        read_for(ms);
+    // Once tavix sleeps in a wait (for the key, or, had it not waited, further on): what it
+    // showed after what was already seen.
+    std::string shown_by_the_next_wait() {
+        for (int waited = 0; waited < TERMINAL_WAIT_MS && process_state(child_) != 'S'; waited += 1)
+            usleep(1000);
+        read_for(0);
         return output_.substr(seen_);
     }
 
@@ -61,10 +66,10 @@ class Terminal {
         return output_.substr(output_.size() > 400 ? output_.size() - 400 : 0);
     }
 
-    // The exit status of tavix, or -1 when it has not ended within 10 seconds.
+    // The exit status of tavix, or -1 when it does not end.
     int wait_exit() {
         int status = 0;
-        for (int waited = 0; waited < 10000; waited += 20) {
+        for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 20) {
             read_for(0);
             if (waitpid(child_, &status, WNOHANG) == child_) {
                 child_ = -1;
@@ -100,11 +105,13 @@ TEST(HelpKeyWaits, TheIndexWaitsAfterEachOfItsFirstTwoScreens) {
     t.type("help\n");
     ASSERT_TRUE(t.read_until("その１-"));
     ASSERT_TRUE(t.read_until(index_wait));
-    EXPECT_EQ(t.arriving_within(300).find("その２"), std::string::npos) << "no wait after screen 1";
+    EXPECT_EQ(t.shown_by_the_next_wait().find("その２"), std::string::npos)
+        << "no wait after screen 1";
     t.type("k");
     ASSERT_TRUE(t.read_until("その２-"));
     ASSERT_TRUE(t.read_until(index_wait));
-    EXPECT_EQ(t.arriving_within(300).find("その３"), std::string::npos) << "no wait after screen 2";
+    EXPECT_EQ(t.shown_by_the_next_wait().find("その３"), std::string::npos)
+        << "no wait after screen 2";
     t.type(" ");
     ASSERT_TRUE(t.read_until("その３-"));
     ASSERT_TRUE(t.read_until(" subm     メモリからメモリ番号を引く"));
@@ -121,17 +128,17 @@ TEST(HelpKeyWaits, HelpAllWaitsAfterEveryPage) {
     t.type("help all\n");
     ASSERT_TRUE(t.read_until("|コマンド名：|"));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos)
+    EXPECT_EQ(t.shown_by_the_next_wait().find("コマンド名"), std::string::npos)
         << "no wait after page 1";
     t.type("k");
     ASSERT_TRUE(t.read_until("|コマンド名：\"(コメント)\""));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("コマンド名"), std::string::npos)
+    EXPECT_EQ(t.shown_by_the_next_wait().find("コマンド名"), std::string::npos)
         << "no wait after page 2";
     t.type(std::string(46, 'k'));
     ASSERT_TRUE(t.read_until("|コマンド名：subm"));
     ASSERT_TRUE(t.read_until(page_wait));
-    EXPECT_EQ(t.arriving_within(300).find("[コマンド]"), std::string::npos)
+    EXPECT_EQ(t.shown_by_the_next_wait().find("[コマンド]"), std::string::npos)
         << "no wait after the last page";
     t.type("k");
     ASSERT_TRUE(t.read_until("[コマンド]"));

@@ -348,3 +348,14 @@ TEST_F(DefinitionFile, SavedFunctionsComeBackTheSame) {
     run(loadx_command, "");
     EXPECT_EQ(stored_functions(), texts);
 }
+
+// /proc/self/mem is a regular file whose every read fails: it is no empty file.
+TEST_F(DefinitionFile, AFileThatCannotBeReadIsToldAndLoadsNothing) {
+    const std::string told = "\nｅｒｒｏｒ　ファイルを読み込めません  /proc/self/mem";
+    std::strcpy(session.functions.name, "/proc/self/mem");
+    fill_store({"a", "b"});
+    EXPECT_EQ(run(dispx_with_arg, ""), told);
+    EXPECT_EQ(run(loadx_command, ""), told);
+    EXPECT_EQ(run(loadx_command, "/1 2 3"), told);
+    EXPECT_EQ(stored_functions(), (Texts{"a", "b"}));
+}

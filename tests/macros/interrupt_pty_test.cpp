@@ -13,7 +13,7 @@
 
 #include "support/test_support.h"
 
-static constexpr int WAIT_MS = 10000;
+static constexpr int WAIT_MS = TERMINAL_WAIT_MS;
 static const std::string PROMPT = "[コマンド]";
 
 class Tavix {
@@ -35,6 +35,15 @@ class Tavix {
         if (master_ >= 0) close(master_);
     }
     bool started() const { return pid_ > 0; }
+    // Until tavix runs (a replay under way) or sleeps in a wait.
+    bool wait_state(char state) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+        while (process_state(pid_) != state) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            usleep(1000);
+        }
+        return true;
+    }
     void type(const std::string& keys) {
         ssize_t n = write(master_, keys.data(), keys.size());
         (void)n;
@@ -111,7 +120,7 @@ TEST_F(Interrupt, CtrlCStopsAReplayAndKeepsMemoriesFunctionsAndFiles) {
     ASSERT_TRUE(t.wait_for("入力してください"));
     t.type("c");
     ASSERT_TRUE(t.wait_for("・・続けます"));
-    usleep(300000);
+    ASSERT_TRUE(t.wait_state('R')) << "the replay does not run";
     t.type("\x03");
     ASSERT_TRUE(t.wait_for(PROMPT)) << "the replay did not stop: " << t.unread();
     t.type("disp a\n");
@@ -154,7 +163,7 @@ TEST_F(Interrupt, CtrlCAtThePromptClearsTheLine) {
     Tavix t(dir_);
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("1+");
-    usleep(200000);
+    ASSERT_TRUE(t.wait_for("1+")) << "the editor did not take the keys: " << t.unread();
     t.type("\x03");
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("2\n");

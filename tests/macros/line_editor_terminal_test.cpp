@@ -287,6 +287,7 @@ TEST(EditorTerminalJobControl, CtrlZGivesTheShellItsTerminalAndFgGoesOnEditing) 
             t.wait_until([&] { return !read_whole(std::string(dir) + "/stopped.txt").empty(); }));
         EXPECT_EQ(read_whole(std::string(dir) + "/stopped.txt"),
                   read_whole(std::string(dir) + "/before.txt"));
+        ASSERT_TRUE(t.wait_resumed()) << t.screen();
         // the first key after fg draws the line again, then acts
         t.keys("Left");
         ASSERT_TRUE(t.wait_cursor("abc", 2)) << t.cursor_row();

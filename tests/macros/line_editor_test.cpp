@@ -110,11 +110,19 @@ TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct) {
     });
 }
 
-TEST(LineEdit, ControlBytesOfTheTextAreShownAsOneColumnEach) {
+// Two columns each, as "^" and a letter; the cursor steps over both.
+TEST(LineEdit, ControlBytesOfTheTextAreShownAsCaretAndLetter) {
     check_edits({
-        {"a\tb", LEFT + LEFT + RIGHT + DEL + ENTER, "a\t", "\b\b? \b"},
+        {"a\tb", LEFT + LEFT + RIGHT + DEL + ENTER, "a\t", "\b\b\b^I \b"},
         {"a\x1b[2Jb", LEFT + LEFT + LEFT + LEFT + LEFT + DEL + ENTER, "a[2Jb",
-         "\b\b\b\b\b[2Jb \b\b\b\b\b"},
+         "\b\b\b\b\b\b[2Jb  \b\b\b\b\b\b"},
+        {"\x7f\x01", LEFT + "x" + ENTER, "\x7fx\x01", "\b\bx^A\b\b"},
+        {"a\x1f"
+         "b",
+         LEFT + LEFT + "x" + ENTER,
+         "ax\x1f"
+         "b",
+         "\b\b\bx^_b\b\b\b"},
     });
 }
 
@@ -228,7 +236,7 @@ TEST(Rtv, RetrievesEditsAndSaysWhatToDo) {
          EDIT_RUN_EDITED,
          "1+\x1b[2J\t2",
          {"1+\x1b[2J\t2"},
-         "1+?[2J?2\n"},
+         "1+^[[2J^I2\n"},
         {{"1"},
          "rtv",
          CMD_RTV,

@@ -29,8 +29,11 @@ static const LineCase line_cases[] = {
     {"128 bytes do not",
      a128 + "\nnext\n",
      128,
-     {{LINE_TOO_LONG, ""}, {LINE_OK, "next"}, {LINE_EOF, ""}}},
-    {"long line at the end", std::string(300, 'b'), 128, {{LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
+     {{LINE_TOO_LONG, a127}, {LINE_OK, "next"}, {LINE_EOF, ""}}},
+    {"long line at the end",
+     std::string(300, 'b'),
+     128,
+     {{LINE_TOO_LONG, std::string(127, 'b')}, {LINE_EOF, ""}}},
     {"crlf", "abc\r\ndef\n", 128, {{LINE_OK, "abc"}, {LINE_OK, "def"}, {LINE_EOF, ""}}},
     {"127 bytes and crlf fit", a127 + "\r\n", 128, {{LINE_OK, a127}, {LINE_EOF, ""}}},
     {"lone cr stays", "a\rb\n", 128, {{LINE_OK, "a\rb"}, {LINE_EOF, ""}}},
@@ -44,15 +47,38 @@ static const LineCase line_cases[] = {
      128,
      {{LINE_OK, "\x82\x85\xe6\x95\xb0"}, {LINE_EOF, ""}}},
     {"one-byte buffer", "\na\n", 1, {{LINE_OK, ""}, {LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
+    // the kept start of an overlong line ends between characters
+    {"cut before a character of three bytes",
+     std::string(126, 'a') + "\xe3\x81\x82\n",
+     128,
+     {{LINE_TOO_LONG, std::string(126, 'a')}, {LINE_EOF, ""}}},
+    {"cut after a whole character",
+     std::string(124, 'a') + "\xe3\x81\x82" + "b\n",
+     128,
+     {{LINE_TOO_LONG, std::string(124, 'a') + "\xe3\x81\x82"}, {LINE_EOF, ""}}},
+    {"nul bytes shown",
+     std::string("1+1\0"
+                 "2+2\n\0\n",
+                 9),
+     128,
+     {{LINE_HOLDS_NUL, "1+1^@2+2"}, {LINE_HOLDS_NUL, "^@"}, {LINE_EOF, ""}}},
+    {"nul shown up to the buffer's end",
+     std::string(125, 'a') + std::string("\0\0\n", 3),
+     128,
+     {{LINE_HOLDS_NUL, std::string(125, 'a') + "^@"}, {LINE_EOF, ""}}},
+    {"nul in an overlong line",
+     std::string("\0", 1) + a128 + "\n",
+     128,
+     {{LINE_TOO_LONG, "^@" + std::string(125, 'a')}, {LINE_EOF, ""}}},
     {"exactly full small buffer",
      "abc\nabcd\n",
      4,
-     {{LINE_OK, "abc"}, {LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
-    {"cr counts when inside", "ab\rc\n", 4, {{LINE_TOO_LONG, ""}, {LINE_EOF, ""}}},
+     {{LINE_OK, "abc"}, {LINE_TOO_LONG, "abc"}, {LINE_EOF, ""}}},
+    {"cr counts when inside", "ab\rc\n", 4, {{LINE_TOO_LONG, "ab\r"}, {LINE_EOF, ""}}},
     {"longer than the input buffer",
      std::string(10000, 'x') + "\nok\n",
      128,
-     {{LINE_TOO_LONG, ""}, {LINE_OK, "ok"}, {LINE_EOF, ""}}},
+     {{LINE_TOO_LONG, std::string(127, 'x')}, {LINE_OK, "ok"}, {LINE_EOF, ""}}},
 };
 
 static constexpr int GUARD = 16;
@@ -65,7 +91,7 @@ TEST(ReadLine, ReadsLinesFromAPipe) {
             std::vector<char> buf(c.size + GUARD, GUARD_BYTE);
             int result = con_read_line(buf.data(), c.size);
             EXPECT_EQ(result, expected.result) << c.name;
-            if (result == LINE_OK) {
+            if (result == LINE_OK || result == LINE_TOO_LONG || result == LINE_HOLDS_NUL) {
                 EXPECT_EQ(std::string(buf.data()), expected.text) << c.name;
             } else {
                 EXPECT_EQ(buf[0], '\0') << c.name;

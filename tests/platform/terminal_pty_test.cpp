@@ -15,8 +15,9 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "support/test_support.h"
 
-static constexpr int REPLY_WAIT_MS = 5000;
+static constexpr int REPLY_WAIT_MS = TERMINAL_WAIT_MS;
 static constexpr tcflag_t COOKED = ICANON | ECHO;
 
 static int child_reports = -1; // the child's end of the report pipe
@@ -163,13 +164,15 @@ TEST(TerminalPty, CtrlCAtThePromptInterruptsTheLine) {
     Child c = start_child(read_lines_with_interrupt);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
-    // A Ctrl-C that comes before the read begins is dropped by it: press again until one
-    // lands in the wait.
+    // A Ctrl-C that comes before the read begins is dropped by it: the child sleeps in the
+    // read first, and one more is pressed should it still be missed.
+    for (int waited = 0; waited < REPLY_WAIT_MS && process_state(c.pid) != 'S'; waited++)
+        usleep(1000);
     type(c, "ab\x03");
-    int result = next_report(c, 300);
+    int result = next_report(c, 1000);
     for (int tries = 0; result == -999 && tries < 20; tries++) {
         type(c, "\x03");
-        result = next_report(c, 300);
+        result = next_report(c, 1000);
     }
     EXPECT_EQ(result, LINE_INTERRUPTED);
     EXPECT_EQ(next_report(c), 0);
@@ -204,11 +207,10 @@ static void compute_in_raw_mode() {
     set_termination_hook(report_hook_called);
     terminal_enter_raw();
     report(1);
-    bool seen = false;
     for (;;) { // a long computation: no input is being waited for
         usleep(1000);
-        if (interrupt_pending() && !seen) {
-            seen = true;
+        if (interrupt_pending()) {
+            interrupt_clear();
             report(2);
         }
     }
@@ -221,9 +223,9 @@ TEST(TerminalPty, CtrlCNeverEndsARunningComputation) {
     kill(c.pid, SIGINT);
     EXPECT_EQ(next_report(c), 2); // it only sets the flag, which the computation sees
     kill(c.pid, SIGINT);
-    usleep(50000);
+    EXPECT_EQ(next_report(c), 2); // a second one is seen as well, and does not end the run
     int status = 0;
-    EXPECT_EQ(waitpid(c.pid, &status, WNOHANG), 0); // a second one does not end the run
+    EXPECT_EQ(waitpid(c.pid, &status, WNOHANG), 0);
     kill(c.pid, SIGTERM);
     EXPECT_EQ(next_report(c), -100);
     EXPECT_EQ(terminal_lflag(c) & COOKED, COOKED);

@@ -79,6 +79,32 @@ TEST_F(TypedSession, LogFileReceivesStampedLinesAndDisplayedValues) {
     EXPECT_TRUE(matches_log(log, expected)) << log;
 }
 
+// Refused lines are logged as read: a NUL byte shown as "^@", an overlong line cut to the
+// 127 bytes a record holds, between characters. Neither runs (the commands after the NUL
+// byte neither); the refused line ends an insertion.
+TEST_F(TypedSession, RefusedLinesAreLoggedAsRead) {
+    const std::string kana43 = [] {
+        std::string k;
+        for (int i = 0; i < 43; ++i)
+            k += "あ";
+        return k;
+    }(); // 129 bytes: the record keeps 42 of them
+    std::string console = run(std::string("1+1\0"
+                                          "2+2\n",
+                                          8) +
+                                  std::string(130, '9') + "\n" + "ins\n" + kana43 + "\n4\nend\n",
+                              "res.txt log.txt");
+    EXPECT_NE(console.find("[コマンド]ｅｒｒｏｒ　コマンド行に NUL バイトがあります\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("+2."), std::string::npos) << console;
+    std::string log = file("log.txt");
+    EXPECT_TRUE(matches_log(log, STAMPED + "1+1^@2+2" + STAMPED + std::string(127, '9') + STAMPED +
+                                     "ins" + STAMPED + kana43.substr(0, 126) + STAMPED + "4" +
+                                     "\n数 値 ＝ +4." + std::string(64, '0') + STAMPED + "end"))
+        << log;
+}
+
 TEST_F(TypedSession, FilesNamedOnTheCommandLineAreOpenAtStartUp) {
     std::string console = run("1|dispn\nend\n", "res.txt log.txt");
     EXPECT_NE(console.find(
@@ -258,4 +284,23 @@ TEST_F(TypedSession, ClosedStandardDescriptorsAreNotGivenToFiles) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(file("r.txt"), "");
     EXPECT_NE(file("console.out").find("[コマンド]"), std::string::npos);
+}
+
+// Control bytes of a function, from the definition file or typed, reach the console only
+// shown as "^" and a letter, in every listing; the files keep the bytes.
+TEST_F(TypedSession, ControlBytesOfFunctionsAreShownInEveryListing) {
+    const std::string raw = "1+1\x1b]0;TITLE\x07\x1b[2J";
+    const std::string shown = "1+1^[]0;TITLE^G^[[2J";
+    write_whole(dir + "d.txt", raw + "\n");
+    std::string console = run("openx d.txt\ndispx\nloadx\ndef 2\x7f\x01\ndispc\n"
+                              "savex all s.txt\nexe 1-2\nx\nend\n");
+    for (const std::string& listed :
+         {"\nd.txt(1):" + shown, "\n(1):" + shown, "\n 関数(1):" + shown,
+          std::string("\n 関数(2):2^?^A"), "\n (1) " + shown, "\n 関数(1) 回数-1 <" + shown + ">",
+          std::string("\n 関数(2) 回数-1 <2^?^A>")})
+        EXPECT_NE(console.find(listed), std::string::npos) << listed << "\n" << console;
+    for (char c : console)
+        EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\x7f' || c == '\x01') << console;
+    EXPECT_EQ(file("s.txt"), raw + "\n2\x7f\x01\n");
+    EXPECT_EQ(file("d.txt"), raw + "\n");
 }

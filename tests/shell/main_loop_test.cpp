@@ -38,10 +38,12 @@ TEST_F(MainLoopRun, TypedAndInsertedLinesAreLoggedReplayedLinesAndKeysAreNot) {
     EXPECT_TRUE(matches_log(log, expected)) << log;
 }
 
-TEST_F(MainLoopRun, ARefusedLongLineIsNeitherLoggedNorRun) {
+TEST_F(MainLoopRun, ARefusedLongLineIsLoggedAsFarAsItFitsAndNotRun) {
     run("openl run.log\n" + std::string(126, ' ') + "1+1 | put a\n" + "a\nend\n");
     std::string log = file("run.log");
-    EXPECT_TRUE(matches_log(log, STAMPED + "a" + STAMPED + "end")) << log;
+    EXPECT_TRUE(
+        matches_log(log, STAMPED + std::string(126, ' ') + "1" + STAMPED + "a" + STAMPED + "end"))
+        << log;
     EXPECT_NE(file("console.out").find(" **** data error ***** "), std::string::npos);
 }
 

@@ -209,6 +209,7 @@ TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoes
             t.wait_until([&] { return !read_whole(std::string(dir) + "/stopped.txt").empty(); }));
         EXPECT_EQ(read_whole(std::string(dir) + "/stopped.txt"),
                   read_whole(std::string(dir) + "/before.txt"));
+        ASSERT_TRUE(t.wait_resumed()) << t.screen();
         // the first key after fg draws the line again, then acts
         t.keys("BSpace");
         ASSERT_TRUE(t.wait_cursor("[コマンド]4*", 12)) << t.cursor_row();

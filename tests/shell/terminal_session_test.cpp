@@ -14,8 +14,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "support/test_support.h"
 
 class TerminalSession : public ::testing::Test {
   protected:
@@ -46,9 +47,10 @@ class TerminalSession : public ::testing::Test {
         if (master >= 0) close(master);
         master = -1;
     }
-    // Reads the terminal until text has appeared `times` times in all, at most 10 s.
+    // Reads the terminal until text has appeared `times` times in all.
     bool wait_for(const std::string& text, int times = 1) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(TERMINAL_WAIT_MS);
         while (std::chrono::steady_clock::now() < deadline) {
             if (count(text) >= times) return true;
             pollfd p{master, POLLIN, 0};
@@ -61,19 +63,13 @@ class TerminalSession : public ::testing::Test {
         }
         return count(text) >= times;
     }
-    // The state letter of tavix in /proc ('S' while it sleeps in a wait), or '?'.
-    char child_state() const {
-        std::ifstream in("/proc/" + std::to_string(child) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t paren = stat.rfind(')');
-        return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
-    }
     // The prompt is on the screen a moment before tavix waits for the line: a Ctrl-C in
-    // between would find no read to interrupt. Waits until it sleeps in that wait, at most 10 s.
+    // between would find no read to interrupt. Waits until it sleeps in that wait.
     bool wait_until_reading() const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(TERMINAL_WAIT_MS);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (child_state() == 'S') return true;
+            if (process_state(child) == 'S') return true;
             usleep(1000);
         }
         return false;
@@ -94,7 +90,7 @@ class TerminalSession : public ::testing::Test {
     }
     // Waits until the child's terminal has left canonical mode (a key wait has begun).
     bool wait_for_raw() {
-        for (int waited = 0; waited < 10000; waited += 10) {
+        for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 10) {
             termios t;
             if (tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0) return true;
             drain(10);
@@ -110,7 +106,7 @@ class TerminalSession : public ::testing::Test {
     }
     int exit_status() {
         int status = 0;
-        for (int waited = 0; waited < 10000; waited += 10) {
+        for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 10) {
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -182,6 +178,28 @@ TEST_F(TerminalSession, KeysTypedAheadDuringAReplayWaitUnseenForThePrompt) {
     EXPECT_NE(seen.find("・・続けます\r\n" + PROMPT + "4+4\r\n数 値 ＝ +.8000"), std::string::npos)
         << seen;
     EXPECT_EQ(count("4+4"), 1) << seen;
+    type("end\r");
+    EXPECT_EQ(exit_status(), 0);
+}
+
+// Bytes that begin no UTF-8 character, typed or pasted at the prompt, stay in the line: they
+// are shown as the editor shows what it cannot print, and the line is taken as the same
+// bytes piped in would be (an expression holding them is a command error). A sequence cut
+// short keeps its bytes, and the byte that cut it is a character again.
+TEST_F(TerminalSession, BytesThatAreNotUtf8StayInThePromptLineAndAreShown) {
+    ASSERT_TRUE(wait_for(PROMPT)) << seen;
+    type("1+\xff\xfe"
+         "2\r");
+    ASSERT_TRUE(wait_for(PROMPT + "1+\\U+DCFF\\U+DCFE2\r\n **** command error ***** ")) << seen;
+    ASSERT_TRUE(wait_for(PROMPT, 2)) << seen;
+    type("\"a\xe3\x81"
+         "b\"\r");
+    ASSERT_TRUE(wait_for("\"a\\U+DCE3\\U+DC81b\"\r\na\xe3\x81"
+                         "b\r\n" +
+                         PROMPT))
+        << seen;
+    type("2+2\r");
+    ASSERT_TRUE(wait_for("数 値 ＝ +4.0000")) << seen;
     type("end\r");
     EXPECT_EQ(exit_status(), 0);
 }

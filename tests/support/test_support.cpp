@@ -8,6 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+char process_state(int pid) {
+    std::string stat = read_whole("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
 std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;

@@ -27,6 +27,13 @@ class ScratchDirectory {
     std::string previous_;
 };
 
+// How long a terminal test waits for what it expects to see before it fails: generous, so
+// that a machine under load is no failure. Nothing waits for a fixed time instead.
+constexpr int TERMINAL_WAIT_MS = 30000;
+// The state letter of a process ('S' while it sleeps in a wait, 'R' while it runs, 'T' while
+// it is stopped), or '?' when there is none.
+char process_state(int pid);
+
 // How run_tavix runs the program.
 struct TavixRun {
     std::string args;    // the command-line arguments

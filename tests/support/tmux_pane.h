@@ -9,14 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "support/test_support.h"
 
-static constexpr int WAIT_MS = 15000;
+static constexpr int WAIT_MS = TERMINAL_WAIT_MS;
 static const std::string PROMPT = "[コマンド]";
 static constexpr int PROMPT_COLUMNS = 10;
 
@@ -142,6 +144,14 @@ class Pane {
         line("end");
         expect_ended_with_terminal_restored();
     }
+    // After fg: the program runs again and its terminal is out of the line discipline the
+    // shell used, so that the next key reaches it and is not taken by the discipline.
+    bool wait_resumed() const {
+        return wait_until([&] {
+            int pid = program_pid();
+            return pid > 0 && process_state(pid) != 'T' && !pane_terminal_canonical();
+        });
+    }
     int program_pid() const {
         std::string pane = read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                                " display-message -p -t t '#{pane_pid}'");
@@ -152,6 +162,16 @@ class Pane {
     }
 
   private:
+    bool pane_terminal_canonical() const {
+        std::string tty = rstrip(read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                                     " display-message -p -t t '#{pane_tty}'"));
+        int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return true;
+        termios t;
+        bool canonical = tcgetattr(fd, &t) != 0 || (t.c_lflag & ICANON) != 0;
+        close(fd);
+        return canonical;
+    }
     std::string dir_;
     std::string socket_;
     int prompts_ = 0;
