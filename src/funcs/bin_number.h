@@ -8,10 +8,10 @@
 #include "arith/renop.h"
 #include "funcs/bin_float.h"
 
-// r = x to prec limbs. Returns the error bound in units of r's lowest bit (0: exact).
+// r = x to prec limbs. Returns the relative error bound in units of eps (0: exact).
 std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec);
-// r = 10^(8k) to prec limbs, any k in the header's range. Returns the error bound in units
-// of r's lowest bit (0: exact).
+// r = 10^(8k) to prec limbs, |k| <= 32767 * 2. Returns the relative error bound in units of
+// eps (0: exact).
 std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec);
 
 // The error bound of an approximation y: |true value - y| <= ulps * 2^exp.
@@ -19,8 +19,8 @@ struct BfError {
     std::uint64_t ulps;
     long exp;
 };
-// An error of `ulps` units of y's last bit at prec limbs (y itself may hold fewer).
-BfError bf_error_at(const BinFloat* y, std::uint64_t ulps, int prec);
+// The absolute bound of a relative error of c units of eps = 2^(-64(prec - 1)) on y.
+BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec);
 
 enum BfOutcome {
     BF_DONE = 0,  // dst holds the true value truncated
