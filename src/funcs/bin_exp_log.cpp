@@ -104,8 +104,10 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     // stages of working limbs, finest last
     int stages[16], count = 0;
     const int wp = prec + limbs_for_bits(std::log2(magnitude) + 8);
-    for (int w = wp; w > 1 && count < 16; w = (w + 1) / 2 + 1)
+    for (int w = wp;; w = w / 2 + 1) {
         stages[count++] = w;
+        if (w <= 2 || count == 16) break;
+    }
     // the double estimate as a BinFloat: its 53 bits, exactly
     int ie2;
     const double m53 = std::frexp(estimate, &ie2);

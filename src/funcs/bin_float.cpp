@@ -282,45 +282,6 @@ void bf_neg(BinFloat* r) {
     if (r->n != 0) r->negative = !r->negative;
 }
 
-// x = x >> 1 over n limbs.
-static void halve_limbs(Limb* x, int n) {
-    for (int i = 0; i < n; ++i)
-        x[i] = (x[i] >> 1) | (i + 1 < n ? x[i + 1] << 63 : 0);
-}
-
-// The integer square root of N (n limbs, top nonzero) into s (n / 2 + 1 limbs): Newton's
-// iteration x <- (x + N / x) / 2 from above, which decreases until it reaches floor(sqrt N).
-static int integer_sqrt(Limb* s, const Limb* N, int n) {
-    const long bits = 64L * (n - 1) + top_bits(N[n - 1]);
-    const int sn = n / 2 + 1;
-    // start: 2^ceil(bits/2), at least the root; a double of N's top bits gives a closer one
-    // above the root, since sqrt is taken on the top bits rounded up
-    std::memset(s, 0, sizeof(Limb) * sn);
-    const long half = (bits + 1) / 2;
-    s[half / 64] = Limb(1) << (half % 64);
-    int xn = limbs_trim(s, sn);
-    static Limb sum[WIDE_LIMBS];
-    for (;;) {
-        limbs_divide(quotient, remainder, N, n, s, xn);
-        int qn = limbs_trim(quotient, n - xn + 1);
-        // sum = (x + N/x) / 2
-        const int m = (xn > qn ? xn : qn) + 1;
-        std::memset(sum, 0, sizeof(Limb) * m);
-        std::memcpy(sum, s, sizeof(Limb) * xn);
-        std::memset(wide_b.m, 0, sizeof(Limb) * m);
-        std::memcpy(wide_b.m, quotient, sizeof(Limb) * qn);
-        add_limbs(sum, wide_b.m, m);
-        halve_limbs(sum, m);
-        const int sumn = limbs_trim(sum, m);
-        // stop when it no longer decreases
-        if (sumn > xn || (sumn == xn && cmp_limbs(sum, s, xn) >= 0)) break;
-        std::memset(s, 0, sizeof(Limb) * sn);
-        std::memcpy(s, sum, sizeof(Limb) * sumn);
-        xn = sumn;
-    }
-    return xn;
-}
-
 void bf_sqrt(BinFloat* r, const BinFloat* a, int prec) {
     assert(prec >= 1 && prec <= BF_LIMBS && (a->n == 0 || !a->negative));
     if (a->n == 0) {
@@ -339,7 +300,7 @@ void bf_sqrt(BinFloat* r, const BinFloat* a, int prec) {
     else
         place_shifted_down(wide_a.m, n, a->m, a->n, -shift);
     static Limb root[BF_LIMBS + 2];
-    const int rn = integer_sqrt(root, wide_a.m, limbs_trim(wide_a.m, n));
+    const int rn = limbs_sqrt(root, wide_a.m, limbs_trim(wide_a.m, n));
     store_cut(r, root, rn, f, false, prec);
 }
 

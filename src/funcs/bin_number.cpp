@@ -258,7 +258,7 @@ BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int wo
 }
 
 int bf_first_precision(long digits) {
-    const long limbs = long(double(digits) * 0.0519051265 + 1) + 2; // log2(10) / 64
+    const long limbs = long(double(digits) * 0.0519051265) + 2; // log2(10) / 64, a guard limb
     return limbs < BF_LIMBS / 8 ? int(limbs) : BF_LIMBS / 8;
 }
 
