@@ -113,15 +113,17 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     const double m53 = std::frexp(estimate, &ie2);
     bf_set_i64(&guess, std::int64_t(std::ldexp(m53, 53)));
     bf_mul_2exp(&guess, &guess, long(ie2) - 53);
-    double d = std::ldexp(magnitude, -30); // the estimate's error bound
+    // long double: the bounds reach 2^-10240 at the finest precision a retry takes
+    long double d = std::ldexp((long double)magnitude, -30); // the estimate's error bound
     for (int i = count - 1; i >= 0; --i) {
         const int w = stages[i];
-        const double eps_w = std::ldexp(1.0, -64 * (w - 1));
+        const long double eps_w = std::ldexp(1.0L, -64 * (w - 1));
         bf_copy(&t, &guess);
         bf_neg(&t);
         const BfError e = bf_exp(&t, &t, w);
         // e^-y's relative error in eps of w: its absolute bound over |e^-y| >= 2^(bits - 1)
-        const double c_exp = std::ldexp(double(e.ulps), int(e.exp - bf_bits(&t) + 1)) / eps_w;
+        const long double c_exp =
+            std::ldexp((long double)e.ulps, int(e.exp - bf_bits(&t) + 1)) / eps_w;
         bf_mul(&t, &t, a, w);
         bf_sub(&t, &t, &one, w);
         bf_add(&guess, &guess, &t, w);
@@ -130,7 +132,7 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     bf_copy(r, &guess);
     bf_cut(r, prec);
     // the bound, with the cut, in units of 2^(-64 (prec - 1)): absolute
-    const double unit = std::ldexp(1.0, -64 * (prec - 1));
-    const double ulps = d / unit + magnitude + 2;
+    const long double unit = std::ldexp(1.0L, -64 * (prec - 1));
+    const long double ulps = d / unit + magnitude + 2;
     return {std::uint64_t(ulps) + 1, -64L * (prec - 1)};
 }

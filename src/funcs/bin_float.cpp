@@ -264,12 +264,9 @@ void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
     const int n = a->n + up;
     std::memset(wide_a.m, 0, sizeof(Limb) * up);
     std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
-    Limb rest = 0;
-    for (int i = n - 1; i >= 0; --i) {
-        const Wide d = (Wide(rest) << 64) | wide_a.m[i];
-        wide_a.m[i] = Limb(d / v);
-        rest = Limb(d % v);
-    }
+    const Limb divisor = v;
+    limbs_divide(quotient, remainder, wide_a.m, n, &divisor, 1);
+    std::memcpy(wide_a.m, quotient, sizeof(Limb) * n);
     store_cut(r, wide_a.m, n, a->exp - 64L * up, a->negative, prec);
 }
 
