@@ -8,34 +8,57 @@
 
 namespace {
 
-BinFloat reduced, term, sum, k_ln2, guess, t;
+BinFloat reduced, sum, k_ln2, guess, t;
 
-// Halvings of the reduced argument: about the square root of the bits, so that the series
-// and the squarings share the work.
+// Halvings of the reduced argument: a third of the square root of the bits, where the
+// squarings and the series by rectangular splitting cost about the same.
 int halvings_for(int prec) {
     int s = 1;
-    while (s * s < 64 * prec)
+    while (9 * s * s < 64 * prec)
         ++s;
     return s;
 }
 
-// sum = e^r for |r| <= 2^-s ln 2 by its Taylor series at wp limbs; returns the terms taken.
-// Term j is term j-1 times r over j: one product and one division, each within eps, so
-// term j is within 2j eps of r^j/j!; with |r| < 1/2 those errors sum to below 2 eps, the
-// partial sums are rounded at most `terms` times within eps, and the tail after the last
-// term (below 2^(-64 wp)) is below eps.
-std::uint64_t exp_series(BinFloat* out, const BinFloat* r, int wp) {
-    bf_set_u64(&term, 1);
-    bf_set_u64(out, 1);
-    const long last = -64L * wp;
-    std::uint64_t j = 1;
-    for (;; ++j) {
-        bf_mul(&term, &term, r, wp);
-        bf_div_u64(&term, &term, j, wp);
-        if (bf_is_zero(&term) || bf_bits(&term) < last) break;
-        bf_add(out, out, &term, wp);
+// The powers r^0 .. r^k of rectangular splitting, k at most POWERS - 1.
+constexpr int POWERS = 17;
+BinFloat powers[POWERS];
+
+// Terms of the series of e^r until |r|^N / N! < 2^(-64 wp - 2).
+int terms_for(const BinFloat* r, int wp) {
+    if (bf_is_zero(r)) return 1;
+    const double lr = double(bf_bits(r));
+    int n = 1;
+    for (double lg = lr; lg > -64.0 * wp - 2; lg += lr - std::log2(double(n)))
+        ++n;
+    return n;
+}
+
+// out = e^r = sum of r^j / j! for |r| < 1/2 at wp limbs, by rectangular splitting: with
+// blocks of k terms, U_m = sum_{i<k} r^i / ((mk+1)..(mk+i)) + r^k U_{m+1} / ((mk+1)..(mk+k))
+// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one full product a
+// block (and k - 1 for the powers). Returns the terms N.
+// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more,
+// a block's product within eps': below (3N + 2k + 8) eps' absolutely, which is relatively
+// as e^r > 1/2; the tail past N is below eps'.
+int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
+    const int n = terms_for(r, wp);
+    int k = 1;
+    while (k * k < n && k < POWERS - 1)
+        ++k;
+    bf_set_u64(&powers[0], 1);
+    bf_copy(&powers[1], r);
+    for (int i = 2; i <= k; ++i)
+        bf_mul(&powers[i], &powers[i - 1], r, wp);
+    bf_set_zero(out);
+    for (int m = n / k; m >= 0; --m) {
+        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
+        for (int i = k; i >= 1; --i) {
+            bf_div_u64(out, out, std::uint64_t(m) * k + i, wp);
+            bf_add(out, out, &powers[i - 1], wp);
+        }
     }
-    return j;
+    *k_used = k;
+    return n;
 }
 
 // Limbs needed for the bits of v (at least 1).
@@ -48,9 +71,9 @@ int limbs_for_bits(double bits) {
 // Error, with wp the working limbs and eps' = 2^(-64(wp - 1)):
 // - k = a / ln 2 rounded, r = a - k ln 2: ln 2 within 2 eps', k ln 2 within one more, the
 //   difference within eps' |r|: |dr| <= (3 |k| ln 2 + 1) eps' <= (3 |a| + 3) eps'.
-// - the series of r / 2^s: within (terms + 4) eps' relatively, plus |dr| / 2^s.
+// - the series of r / 2^s: within (3 terms + 2k + 8) eps' relatively, plus |dr| / 2^s.
 // - s squarings, each doubling the relative error and adding eps': within
-//   2^s (terms + 5) eps' + |dr| relatively; the factor 2^k is exact.
+//   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
 // wp carries the bits of those factors beyond prec, so the bound in eps of prec is small.
 BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     if (bf_is_zero(a)) {
@@ -72,12 +95,13 @@ BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     bf_mul(&k_ln2, &k_ln2, ln2, wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
     bf_sub(&reduced, a, &k_ln2, wp);
     bf_mul_2exp(&reduced, &reduced, -s);
-    const std::uint64_t terms = exp_series(&sum, &reduced, wp);
+    int k_used = 0;
+    const int terms = exp_series(&sum, &reduced, wp, &k_used);
     for (int i = 0; i < s; ++i)
         bf_mul(&sum, &sum, &sum, wp);
     bf_mul_2exp(r, &sum, k);
     // the bound in eps of wp, then in eps of prec (2^(64 (wp - prec)) finer)
-    const double bound_wp = std::ldexp(double(terms + 5), s) + 3 * abs_a + 3;
+    const double bound_wp = std::ldexp(3.0 * terms + 2 * k_used + 10, s) + 3 * abs_a + 3;
     const double bound = std::ldexp(bound_wp, -64 * (wp - prec)) + 1;
     const std::uint64_t c = std::uint64_t(bound) + 1;
     bf_cut(r, prec);
