@@ -116,29 +116,44 @@ void bf_mul(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
     store_cut(r, wide_a.m, a->n + b->n, a->exp + b->exp, a->negative != b->negative, prec);
 }
 
-// dst (n limbs, zeroed first) = m shifted left by `shift` bits (shift >= 0); bits past the
-// top are lost (the caller sizes dst).
+// dst (n limbs) = m shifted left by `shift` bits (shift >= 0); bits past the top are lost
+// (the caller sizes dst).
 static void place_shifted(Limb* dst, int n, const Limb* m, int mn, long shift) {
-    std::memset(dst, 0, sizeof(Limb) * n);
     const long whole = shift / 64;
     const int part = int(shift % 64);
-    for (int i = 0; i < mn; ++i) {
-        const long at = i + whole;
-        if (at < n) dst[at] |= m[i] << part;
-        if (part && at + 1 < n) dst[at + 1] |= m[i] >> (64 - part);
+    const long low = whole < n ? whole : n;
+    std::memset(dst, 0, sizeof(Limb) * low);
+    if (whole >= n) return;
+    int count = mn < n - whole ? mn : int(n - whole); // limbs of m that land
+    Limb* d = dst + whole;
+    if (part == 0) {
+        std::memcpy(d, m, sizeof(Limb) * count);
+    } else {
+        Limb below = 0;
+        for (int i = 0; i < count; ++i) {
+            d[i] = (m[i] << part) | below;
+            below = m[i] >> (64 - part);
+        }
+        if (whole + count < n) d[count++] = below;
     }
+    std::memset(d + count, 0, sizeof(Limb) * (n - whole - count));
 }
 
-// m >> shift into dst (shift >= 0), the low bits dropped.
+// m >> shift into dst (n limbs, shift >= 0), the low bits dropped.
 static void place_shifted_down(Limb* dst, int n, const Limb* m, int mn, long shift) {
-    std::memset(dst, 0, sizeof(Limb) * n);
     const long whole = shift / 64;
     const int part = int(shift % 64);
-    for (long i = whole; i < mn; ++i) {
-        const long at = i - whole;
-        if (at < n) dst[at] |= m[i] >> part;
-        if (part && at >= 1 && at - 1 < n) dst[at - 1] |= m[i] << (64 - part);
+    long count = mn - whole; // limbs of m that keep bits
+    if (count < 0) count = 0;
+    if (count > n) count = n;
+    const Limb* src = m + whole;
+    if (part == 0) {
+        std::memcpy(dst, src, sizeof(Limb) * count);
+    } else {
+        for (long i = 0; i < count; ++i)
+            dst[i] = (src[i] >> part) | (whole + i + 1 < mn ? src[i + 1] << (64 - part) : 0);
     }
+    std::memset(dst + count, 0, sizeof(Limb) * (n - count));
 }
 
 // a's mantissa placed at the base exponent `base` (a->exp >= base: shifted up; else down,
@@ -176,9 +191,9 @@ static int cmp_limbs(const Limb* a, const Limb* b, int n) {
     return 0;
 }
 
-// r = a + (negate_b ? -b : b). Both are placed exactly in a wide window from the lower
-// exponent; when they lie so far apart that the window cannot span both, the window starts
-// far below the larger one's precision and only bits of the smaller one far below eps go.
+// r = a + (negate_b ? -b : b). Both are placed exactly in a window from the lower exponent;
+// when they lie apart the window starts three limbs below the precision of the result,
+// and only bits of the smaller one far below eps go.
 static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool negate_b, int prec) {
     assert(prec >= 1 && prec <= BF_LIMBS);
     if (b->n == 0) {
@@ -193,10 +208,15 @@ static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool n
         bf_cut(r, prec);
         return;
     }
-    const long top = (bf_bits(a) > bf_bits(b) ? bf_bits(a) : bf_bits(b)) + 1;
+    const long bits_a = bf_bits(a), bits_b = bf_bits(b);
+    const long top = (bits_a > bits_b ? bits_a : bits_b) + 1;
     long base = a->exp < b->exp ? a->exp : b->exp;
-    const long room = 64L * (WIDE_LIMBS - 1);
-    if (top - base > room) base = top - room;
+    // apart by more than two bits the sum keeps the larger's top within two bits, so bits
+    // of the smaller far below its precision only carry: they are dropped at three limbs
+    // below it (2^-180 of eps)
+    const long apart = bits_a > bits_b ? bits_a - bits_b : bits_b - bits_a;
+    const long needed = apart > 2 ? 64L * (prec + 3) : 64L * (WIDE_LIMBS - 1);
+    if (top - base > needed) base = top - needed;
     const int n = int((top - base + 63) / 64);
     place_at(wide_a.m, n, a, base);
     place_at(wide_b.m, n, b, base);
