@@ -83,18 +83,24 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
     *e2 = bf_bits(a);
 }
 
+// The t-th 64 bits of a's mantissa from its top bit down (zeros past its lowest bit).
+static Limb chunk_from_top(const BinFloat* a, int t) {
+    const int shift = 64 - top_bits(a->m[a->n - 1]);
+    const int i = a->n - 1 - t;
+    const Limb high = i >= 0 ? a->m[i] << shift : 0;
+    const Limb low = shift && i >= 1 ? a->m[i - 1] >> (64 - shift) : 0;
+    return high | low;
+}
+
 int bf_cmp_abs(const BinFloat* a, const BinFloat* b) {
     if (a->n == 0 || b->n == 0) return (a->n != 0) - (b->n != 0);
     const long ba = bf_bits(a), bb = bf_bits(b);
     if (ba != bb) return ba > bb ? 1 : -1;
-    // same top bit: compare the mantissas aligned at their tops
-    int i = a->n - 1, j = b->n - 1;
-    const int sa = 64 - top_bits(a->m[i]), sb = 64 - top_bits(b->m[j]);
-    for (; i >= -1 && j >= -1; --i, --j) {
-        const Limb va = i < 0 ? 0 : (a->m[i] << sa) | (sa && i > 0 ? a->m[i - 1] >> (64 - sa) : 0);
-        const Limb vb = j < 0 ? 0 : (b->m[j] << sb) | (sb && j > 0 ? b->m[j - 1] >> (64 - sb) : 0);
+    // same top bit: the mantissas compared from their tops, the shorter one padded
+    const int chunks = (a->n > b->n ? a->n : b->n);
+    for (int t = 0; t < chunks; ++t) {
+        const Limb va = chunk_from_top(a, t), vb = chunk_from_top(b, t);
         if (va != vb) return va > vb ? 1 : -1;
-        if (i <= 0 && j <= 0) break;
     }
     return 0;
 }
