@@ -1,0 +1,11 @@
+// e^a and ln a in the binary form, for the functions built on them (exp, log, x^y).
+#pragma once
+
+#include "funcs/bin_number.h"
+
+// r = e^a to prec limbs, |a| < 2^31 (the caller has checked that the result can be held).
+// Returns the error bound of r.
+BfError bf_exp(BinFloat* r, const BinFloat* a, int prec);
+// r = ln a to prec limbs, a > 0. Returns the error bound of r (absolute: ln a near 0 keeps
+// its relative precision).
+BfError bf_log(BinFloat* r, const BinFloat* a, int prec);
