@@ -33,6 +33,8 @@ static bool take_option(ProgramOptions* options, const char* arg) {
         options->help = true;
     else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0)
         options->quiet = true;
+    else if (std::strcmp(arg, "--no-history") == 0)
+        options->no_history = true;
     else if (std::strcmp(arg, "--version") == 0)
         options->version = true;
     else if (std::strncmp(arg, ENCODING_PREFIX, sizeof ENCODING_PREFIX - 1) == 0) {
@@ -75,14 +77,15 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
 }
 
 const char* usage_text() {
-    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]\n"
-           "             [result-file [log-file [function-file]]]\n"
+    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--no-history] [--help]\n"
+           "             [--version] [--] [result-file [log-file [function-file]]]\n"
            "\n"
            "A calculator for decimal arithmetic with up to 400 places.\n"
            "\n"
            "  --encoding=utf8|sjis  the encoding of the console and of the files\n"
            "                        (default: Shift-JIS when the locale uses it, else UTF-8)\n"
            "  -q, --quiet           no banner and no status display at start-up\n"
+           "  --no-history          keep no history of the lines typed between runs\n"
            "  --help                show this text and end\n"
            "  --version             show the version and end\n"
            "  --                    the arguments after it are file names\n"
@@ -91,7 +94,10 @@ const char* usage_text() {
            "for appending; a file name is kept whole (the status display shows 31 bytes).\n"
            "A command line is at most 127 bytes; a longer one is refused.\n"
            "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"
-           "and Down recall the lines typed in this run (Ctrl-R searches them).\n"
+           "and Down recall the lines typed (Ctrl-R searches them as you type), Tab\n"
+           "completes names. The lines are kept for the next run in\n"
+           "$XDG_STATE_HOME/tavix/history (~/.local/state/tavix/history when unset);\n"
+           "TAVIX_HISTORY names another file, empty it keeps none.\n"
            "Ctrl-C clears the line being typed or stops a computation or a replay; it\n"
            "never ends the run. 'end' or Ctrl-D at an empty prompt ends it.\n"
            "Type 'help' at the prompt for the commands.\n";

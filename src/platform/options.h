@@ -1,4 +1,5 @@
-// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [--help] [--version] [--]
+// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [--no-history] [--help]
+// [--version] [--]
 // [result-file [log-file [function-file]]]. Options may stand anywhere before "--" and are
 // not counted among the file names.
 #pragma once
@@ -12,7 +13,8 @@ constexpr int OPTION_ERROR_STATUS = 2; // exit status for a bad command line
 struct ProgramOptions {
     bool encoding_given;
     TextEncoding encoding;
-    bool quiet; // no banner and no status display at start-up
+    bool quiet;      // no banner and no status display at start-up
+    bool no_history; // the prompt's history is neither read nor kept
     bool help;
     bool version;
     int file_count;

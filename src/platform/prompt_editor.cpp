@@ -301,6 +301,13 @@ static bool copy_line(const wchar_t* line, char* buf, int size) {
     return true;
 }
 
+void prompt_editor_recall(const char* line) {
+    wchar_t entry[PROMPT_CHARS];
+    chars_of_bytes(line, entry, PROMPT_CHARS);
+    HistEventW event;
+    if (entry[0] != L'\0') history_w(line_history, &event, H_ENTER, entry);
+}
+
 static void remember_line(const wchar_t* line) {
     wchar_t entry[PROMPT_CHARS];
     int n = 0;

@@ -24,11 +24,12 @@ int main(int argc, char** argv) {
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
     set_termination_hook(close_user_files);
-    line_reader_start();
+    line_reader_start(!options.no_history);
     if (options.too_many_files) // as with no file names: none is opened
         std::fputs("tavix: more than three file names; no file is opened\n", stderr);
     start_session(options.too_many_files ? 0 : options.file_count, options.files, options.quiet);
     run_main_loop();
     con_flush();
+    line_reader_finish();
     return 0;
 }
