@@ -51,15 +51,19 @@ class Pane {
     // program: a shell command run in the pane; by default tavix, with the terminal's
     // settings recorded before and after the run.
     // options: for tavix, when program is empty.
+    // history: the assignments in front of tavix that say where it keeps its history; by
+    // default a fresh one in dir, never the user's.
     explicit Pane(const std::string& dir, const std::string& program = "",
-                  const std::string& options = "")
+                  const std::string& options = "", const std::string& history = "")
         : dir_(dir) {
         static int serial = 0;
         socket_ = "tavix-pane-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
         std::string run = program;
         if (run.empty())
-            run = "cd " + dir + " && stty -g > before.txt; LC_ALL=C.UTF-8 " +
-                  std::string(TAVIX_PATH) + " " + options + "; stty -g > after.txt";
+            run = "cd " + dir + " && stty -g > before.txt; unset TAVIX_HISTORY; " +
+                  (history.empty() ? "XDG_STATE_HOME=" + dir + "state" : history) +
+                  " LC_ALL=C.UTF-8 " + std::string(TAVIX_PATH) + " " + options +
+                  "; stty -g > after.txt";
         tmux("new-session -d -s t -x 100 -y 60 \"" + run + "\"");
     }
     ~Pane() { tmux("kill-server"); }
