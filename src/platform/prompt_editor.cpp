@@ -30,6 +30,7 @@ static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is
 enum ReadStop { STOP_NONE, STOP_INTERRUPTED, STOP_ENDED };
 
 static EditLine* editor = nullptr;
+static std::FILE* editor_output = nullptr; // the editor's own stream to the terminal
 static HistoryW* line_history = nullptr;
 static bool byte_chars = false; // Shift-JIS: one character per byte
 static wchar_t prompt_text[PROMPT_CHARS];
@@ -172,6 +173,43 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
     }
 }
 
+// --- drawing the line afresh ----------------------------------------------------------------
+
+// Columns as the editor draws them: a control character as ^X.
+static int columns_of(const wchar_t* from, const wchar_t* to) {
+    int total = 0;
+    for (const wchar_t* c = from; c < to; c++) {
+        int w = wcwidth(*c);
+        total += *c < 0x20 || *c == 0x7F ? 2 : (w < 0 ? 1 : w);
+    }
+    return total;
+}
+
+// Takes the terminal's cursor to where the prompt begins and clears from there on, for a
+// whole new drawing by the editor. Where the line ran over several rows, the terminal keeps
+// the text flowing at a new width, so the prompt begins as many rows up as the cursor's
+// place in the text fills rows at the width in force now.
+static void clear_from_prompt() {
+    const LineInfoW* line = el_wline(editor);
+    int offset = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text)) +
+                 columns_of(line->buffer, line->cursor);
+    int rows = offset / terminal_columns();
+    if (rows > 0) std::fprintf(editor_output, "\x1b[%dA", rows);
+    std::fputs("\r\x1b[J", editor_output);
+    std::fflush(editor_output);
+}
+
+// The display is taken as empty with the cursor at the prompt's place: all is drawn anew.
+static void draw_afresh() {
+    el_wset(editor, EL_REFRESH);
+}
+
+static void redraw_resized() {
+    clear_from_prompt();
+    el_resize(editor);
+    draw_afresh();
+}
+
 static unsigned char ignore_key(EditLine*, int) {
     return CC_NORM;
 }
@@ -246,9 +284,10 @@ static wchar_t* show_prompt(EditLine*) {
 // Between lines the terminal stays as the editor leaves it, but quiet: no echo, no line
 // discipline, so that keys typed during a computation or after an rtv line wait unseen.
 static bool set_up_editor() {
-    std::FILE* out = stdout;
-    if (byte_chars && (out = open_byte_char_output()) == nullptr) return false;
-    editor = el_init_fd("tavix", stdin, out, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    editor_output = stdout;
+    if (byte_chars && (editor_output = open_byte_char_output()) == nullptr) return false;
+    editor = el_init_fd("tavix", stdin, editor_output, stderr, STDIN_FILENO, STDOUT_FILENO,
+                        STDERR_FILENO);
     line_history = history_winit();
     if (editor == nullptr || line_history == nullptr) return false;
     HistEventW event;
@@ -323,8 +362,11 @@ int prompt_editor_read(const char* prompt, char* buf, int size, bool remember) {
     search_result[0] = L'\0';
     read_stop = STOP_NONE;
     interrupt_clear();
+    el_resize(editor); // the window may have changed since the last line
+    terminal_set_resize_handler(redraw_resized);
     int count = 0;
     const wchar_t* line = el_wgets(editor, &count);
+    terminal_set_resize_handler(nullptr);
     if (read_stop == STOP_INTERRUPTED) {
         leave_interrupted_line();
         interrupt_clear();

@@ -37,6 +37,13 @@ bool terminal_hold(bool (*prepare)());
 // True once after such a stop, for a reader that must draw its line again.
 bool terminal_take_resumed();
 
+// The reader that edits a line on the screen: a window change while it waits for a key calls
+// redraw (in ordinary context, not in the signal handler), then the wait goes on. nullptr
+// when the reader is done.
+void terminal_set_resize_handler(void (*redraw)());
+// The columns of the terminal on standard output; 80 when it cannot be told.
+int terminal_columns();
+
 enum WaitResult { WAIT_READY = 0, WAIT_TIMEOUT = 1, WAIT_INTERRUPTED = 2 };
 // Waits until standard input can be read (a byte or its end), at most timeout_ms
 // milliseconds (negative: no limit). WAIT_INTERRUPTED: the interrupt flag is set (Ctrl-C

@@ -115,6 +115,46 @@ TEST_F(PromptTerminal, JapaneseTextIsEditedByCharacters) {
     t().end();
 }
 
+TEST_F(PromptTerminal, AWindowChangeMidLineDrawsThePromptAndTheLineAtTheNewWidth) {
+    std::string typed;
+    for (int i = 0; i < 8; i++)
+        typed += "111111111+";
+    typed.pop_back(); // 79 columns after the prompt's 10
+    t().type(typed);
+    ASSERT_TRUE(t().wait_cursor("[コマンド]" + typed, 89)) << t().cursor_row();
+    // The prompt's row keeps 30 columns of the line, the next rows 40. The terminal may have
+    // scrolled the rows above the cursor out of view: the line is drawn again in view.
+    t().resize(40);
+    const std::string rows = "[コマンド]" + typed.substr(0, 30) + "\n" + typed.substr(30, 40) +
+                             "\n" + typed.substr(70) + "\n";
+    ASSERT_TRUE(t().wait_cursor(typed.substr(70), 9)) << t().cursor_row() << t().screen();
+    EXPECT_NE(t().visible().find(rows), std::string::npos) << t().visible();
+    run_steps({
+        {"C-a", ("[コマンド]" + typed.substr(0, 30)).c_str(), 10},
+        {"-l 1", ("[コマンド]1" + typed.substr(0, 29)).c_str(), 11},
+    });
+    t().resize(100);
+    ASSERT_TRUE(t().wait_cursor("[コマンド]1" + typed, 11)) << t().cursor_row() << t().screen();
+    t().keys("Enter");
+    // the line shown is the line run
+    ASSERT_TRUE(t().wait_text("\n数 値 ＝ +.1888888888")) << t().screen();
+
+    t().line("scale"); // a dialogue's prompt of 54 columns
+    ASSERT_TRUE(t().wait_text("指定してください－＞ -")) << t().screen();
+    t().type("3");
+    ASSERT_TRUE(t().wait_cursor(" 計算精度を100000000**(-n)単位で指定してください－＞ -3", 55))
+        << t().cursor_row();
+    t().resize(30);
+    ASSERT_TRUE(t().wait_cursor("で指定してください－＞ -3", 25)) << t().cursor_row();
+    EXPECT_NE(t().visible().find(" 計算精度を100000000**(-n)単位\nで指定してください－＞ -3\n"),
+              std::string::npos)
+        << t().visible();
+    t().type("2");
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_text(" 計算精度 = 256")) << t().screen();
+    t().end();
+}
+
 TEST_F(PromptTerminal, CtrlCClearsAHalfTypedLineAndTheRunGoesOn) {
     run_steps({{"-l 12", "[コマンド]12", 12}, {"Left", "[コマンド]12", 11}});
     t().keys("C-c");

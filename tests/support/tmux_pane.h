@@ -76,6 +76,7 @@ class Pane {
     }
     void type(const std::string& text) const { tmux("send-keys -t t -l '" + text + "'"); }
     void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+    void resize(int columns) const { tmux("resize-window -t t -x " + std::to_string(columns)); }
     void line(const std::string& text) const {
         type(text);
         keys("Enter");
@@ -84,6 +85,11 @@ class Pane {
     std::string screen() const {
         return read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                    " capture-pane -p -S - -t t 2>/dev/null");
+    }
+    // The rows in view, without those scrolled off.
+    std::string visible() const {
+        return read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                   " capture-pane -p -t t 2>/dev/null");
     }
     // The row the cursor is on (trailing blanks dropped) and the cursor's column.
     bool cursor(std::string* row, int* column) const {
