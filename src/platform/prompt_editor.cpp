@@ -214,12 +214,27 @@ static unsigned char ignore_key(EditLine*, int) {
     return CC_NORM;
 }
 
-// Ctrl-R: the newest earlier line that holds the text typed so far, as plain text (a
-// calculator's lines are full of pattern characters); pressed again, the one before it.
-// libedit's own incremental search draws a prompt of wide characters wrongly.
-static wchar_t search_text[PROMPT_CHARS];
-static wchar_t search_result[PROMPT_CHARS]; // the line the last search brought back
-static int search_below = 0;                // events from this number on were passed over
+// --- Ctrl-R: incremental search -------------------------------------------------------
+// Each key typed narrows to the newest earlier line that holds the search text, as plain
+// text (a calculator's lines are full of pattern characters); Ctrl-R again goes further
+// back. libedit's own search takes the text as a pattern and draws a prompt of wide
+// characters wrongly, so the search is ours and the editor draws its state as the prompt.
+
+static const wchar_t SEARCH_PROMPT[] = L"(reverse-i-search)`";
+static const wchar_t FAILED_SEARCH_PROMPT[] = L"(failed reverse-i-search)`";
+static constexpr int ESCAPE_SEQUENCE_MS = 30; // the rest of a key's sequence comes within this
+
+struct Search {
+    wchar_t text[PROMPT_CHARS];
+    int length;
+    int found;  // the history event shown, 0 for none yet
+    int at;     // where the text stands in it
+    bool failed;
+};
+static wchar_t last_search[PROMPT_CHARS]; // for Ctrl-R Ctrl-R, as readline does
+static wchar_t line_before[PROMPT_CHARS];
+static int cursor_before = 0;
+static wchar_t normal_prompt[PROMPT_CHARS];
 
 static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to) {
     if (n > PROMPT_CHARS - 1) n = PROMPT_CHARS - 1;
@@ -227,27 +242,125 @@ static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to) {
     to[n] = L'\0';
 }
 
-static unsigned char search_history(EditLine* el, int) {
-    const LineInfoW* line = el_wline(el);
-    auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
-    bool again = search_result[0] != L'\0' && std::wcslen(search_result) == length &&
-                 std::wmemcmp(line->buffer, search_result, length) == 0;
-    if (!again) {
-        copy_chars(line->buffer, length, search_text);
-        search_below = INT_MAX;
-    }
+// The edited line becomes text, with the cursor at position at.
+static void replace_line(const wchar_t* text, int at) {
+    const LineInfoW* line = el_wline(editor);
+    el_cursor(editor, static_cast<int>(line->lastchar - line->buffer));
+    el_wdeletestr(editor, static_cast<int>(line->lastchar - line->buffer));
+    if (text[0] != L'\0') el_winsertstr(editor, text);
+    el_cursor(editor, -PROMPT_CHARS);
+    el_cursor(editor, at);
+}
+
+// The newest line holding the search text among the events numbered up to below; false
+// when none does.
+static bool find_line(Search* s, int below) {
     HistEventW event;
     for (int r = history_w(line_history, &event, H_FIRST); r != -1;
          r = history_w(line_history, &event, H_NEXT)) {
-        if (event.num >= search_below || std::wcsstr(event.str, search_text) == nullptr) continue;
-        search_below = event.num;
-        copy_chars(event.str, std::wcslen(event.str), search_result);
-        el_cursor(el, static_cast<int>(length)); // to the end, then all of it goes
-        el_wdeletestr(el, static_cast<int>(length));
-        el_winsertstr(el, search_result);
-        return CC_REFRESH;
+        const wchar_t* hit = std::wcsstr(event.str, s->text);
+        if (event.num > below || hit == nullptr) continue;
+        s->found = event.num;
+        s->at = static_cast<int>(hit - event.str);
+        return true;
     }
-    return CC_REFRESH_BEEP; // no earlier line holds it
+    return false;
+}
+
+static void show_event(int num, int at) {
+    HistEventW event;
+    wchar_t text[PROMPT_CHARS];
+    text[0] = L'\0';
+    if (history_w(line_history, &event, H_SET, num) != -1 &&
+        history_w(line_history, &event, H_CURR) != -1)
+        copy_chars(event.str, std::wcslen(event.str), text);
+    replace_line(text, at);
+}
+
+// Draws the search's state afresh: its prompt, and the line found (or the line as it was).
+static void show_search(const Search* s) {
+    clear_from_prompt();
+    std::swprintf(prompt_text, PROMPT_CHARS, L"%ls%ls': ",
+                  s->failed ? FAILED_SEARCH_PROMPT : SEARCH_PROMPT, s->text);
+    if (s->found != 0)
+        show_event(s->found, s->at);
+    else
+        replace_line(line_before, cursor_before);
+    draw_afresh();
+}
+
+// Back to the prompt, with the line found or the line as it was.
+static void end_search(const Search* s, bool keep_found) {
+    clear_from_prompt();
+    copy_chars(normal_prompt, std::wcslen(normal_prompt), prompt_text);
+    if (s->length > 0) copy_chars(s->text, static_cast<std::size_t>(s->length), last_search);
+    if (!keep_found || s->found == 0) replace_line(line_before, cursor_before);
+    draw_afresh();
+}
+
+// A key's escape sequence after ESC, read whole and dropped.
+static void drop_escape_sequence() {
+    int b = input_next_byte(ESCAPE_SEQUENCE_MS);
+    if (b != '[' && b != 'O') return;
+    while ((b = input_next_byte(ESCAPE_SEQUENCE_MS)) >= 0 && !(b >= 0x40 && b <= 0x7E)) {
+    }
+}
+
+static void narrow(Search* s, wchar_t c) {
+    if (s->length >= PROMPT_CHARS / 2) return;
+    s->text[s->length++] = c;
+    s->text[s->length] = L'\0';
+    if (!s->failed) s->failed = !find_line(s, s->found != 0 ? s->found : INT_MAX);
+}
+
+static void widen(Search* s) {
+    if (s->length == 0) return;
+    s->text[--s->length] = L'\0';
+    s->found = 0;
+    s->failed = s->length > 0 && !find_line(s, INT_MAX);
+}
+
+static void search_further(Search* s) {
+    if (s->length == 0 && last_search[0] != L'\0') {
+        copy_chars(last_search, std::wcslen(last_search), s->text);
+        s->length = static_cast<int>(std::wcslen(s->text));
+        s->failed = !find_line(s, INT_MAX);
+        return;
+    }
+    if (s->length > 0 && s->found != 0) s->failed = !find_line(s, s->found - 1);
+}
+
+static unsigned char search_history(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    copy_chars(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer), line_before);
+    cursor_before = static_cast<int>(line->cursor - line->buffer);
+    copy_chars(prompt_text, std::wcslen(prompt_text), normal_prompt);
+    Search s = {};
+    for (;;) {
+        show_search(&s);
+        wchar_t c;
+        if (el_wgetc(el, &c) <= 0) { // Ctrl-C or the end of input, as at the prompt
+            end_search(&s, false);
+            return CC_EOF;
+        }
+        if (c == 0x07 || c == 0x1B) { // Ctrl-G, Esc: the line as it was
+            if (c == 0x1B) drop_escape_sequence();
+            end_search(&s, false);
+            return CC_NORM;
+        }
+        if (c == 0x12)
+            search_further(&s);
+        else if (c == 0x7F || c == 0x08)
+            widen(&s);
+        else if (c >= 0x20)
+            narrow(&s, c);
+        else { // Enter or another control key: the line found is kept and the key acts on it
+            end_search(&s, true);
+            wchar_t key[2] = {c, L'\0'};
+            el_wpush(el, key);
+            return CC_NORM;
+        }
+    }
 }
 
 // Keys the terminals send that libedit does not know by itself, and the function keys,
@@ -265,7 +378,7 @@ static void bind_keys(EditLine* el) {
     for (const auto& b : bindings)
         el_set(el, EL_BIND, b[0], b[1], nullptr);
     el_set(el, EL_ADDFN, "tavix-ignore", "does nothing", ignore_key);
-    el_set(el, EL_ADDFN, "tavix-search", "brings back an earlier line holding the text",
+    el_set(el, EL_ADDFN, "tavix-search", "searches the earlier lines as the text is typed",
            search_history);
     el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
     static const char* const ignored[] = {
@@ -359,7 +472,6 @@ static void remember_line(const wchar_t* line) {
 
 int prompt_editor_read(const char* prompt, char* buf, int size, bool remember) {
     chars_of_bytes(prompt, prompt_text, PROMPT_CHARS);
-    search_result[0] = L'\0';
     read_stop = STOP_NONE;
     interrupt_clear();
     el_resize(editor); // the window may have changed since the last line

@@ -21,16 +21,16 @@ class PromptTerminal : public testing::Test {
     bool shows(const std::string& text) { return t().screen().find(text) != std::string::npos; }
 
     struct Step {
-        const char* keys; // tmux key names; "-l text" types text
+        const char* keys; // tmux key names; "-l text" types text, after the keys before it
         const char* row;  // the cursor's row afterwards
         int column;       // and its column
     };
     void run_steps(const std::vector<Step>& steps) {
         for (const Step& s : steps) {
-            if (std::strncmp(s.keys, "-l ", 3) == 0)
-                t().type(s.keys + 3);
-            else
-                t().keys(s.keys);
+            std::string keys = std::string(" ") + s.keys;
+            std::size_t typed = keys.find(" -l ");
+            if (typed != 0) t().keys(keys.substr(0, typed));
+            if (typed != std::string::npos) t().type(keys.substr(typed + 4));
             ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
         }
     }
@@ -74,24 +74,35 @@ TEST_F(PromptTerminal, UpBringsBackTheLineBeforeToEditAndRun) {
     t().end();
 }
 
-TEST_F(PromptTerminal, CtrlRBringsBackEarlierLinesHoldingTheTypedText) {
-    for (const char* line : {"5*7", "2+2", "15*3", "3-1"})
+// Ctrl-R: the prompt gives way to the search's state, "(reverse-i-search)`TEXT': " (21
+// columns and the text's), with the cursor on the match in the line found.
+TEST_F(PromptTerminal, CtrlRNarrowsWithEachKeyAndGoesFurtherBackWhenPressedAgain) {
+    for (const char* line : {"5*7", "2+2", "15*3", "\"日本語\"", "3-1"})
         ASSERT_TRUE(t().command(line));
     run_steps({
-        {"-l 5*", "[コマンド]5*", 12},
-        {"C-r", "[コマンド]15*3", 14}, // the newest holding "5*"
-        {"C-r", "[コマンド]5*7", 13},  // the one before
-        {"C-r", "[コマンド]5*7", 13},  // none older: it stays
-        {"C-u", "[コマンド]", 10},
-        {"-l 日本", "[コマンド]日本", 14},
-        {"C-r", "[コマンド]日本", 14},    // nothing holds it
-        {"C-u C-r", "[コマンド]3-1", 13}, // an empty text: the newest line
+        {"-l 1+", "[コマンド]1+", 12},
+        {"C-r", "(reverse-i-search)`': 1+", 24}, // nothing to look for yet: the line as it is
+        {"-l 5", "(reverse-i-search)`5': 15*3", 24},  // the newest holding "5"
+        {"-l *", "(reverse-i-search)`5*': 15*3", 25}, // still holds "5*"
+        {"C-r", "(reverse-i-search)`5*': 5*7", 24},   // the one before
+        {"C-r", "(failed reverse-i-search)`5*': 5*7", 31}, // none older
+        {"BSpace", "(reverse-i-search)`5': 15*3", 24},     // back to the newest holding "5"
+        {"C-g", "[コマンド]1+", 12},                       // the line as it was
+        {"C-r -l 本", "(reverse-i-search)`本': \"日本語\"", 27},
+        {"Escape", "[コマンド]1+", 12},
+        {"C-r -l 日本語x", "(failed reverse-i-search)`日本語x': \"日本語\"", 37},
+        {"C-g", "[コマンド]1+", 12},
+        {"C-r -l *", "(reverse-i-search)`*': 15*3", 25},
+        {"C-e", "[コマンド]15*3", 14}, // another key keeps the line found and acts on it
+        {"C-u C-r C-r", "(reverse-i-search)`*': 15*3", 25}, // Ctrl-R Ctrl-R: the last text
     });
-    t().keys("C-u");
-    t().type("*7");
-    t().keys("C-r Enter");
+    t().keys("C-r Enter"); // Enter runs the line found
     ASSERT_TRUE(t().wait_prompt());
-    EXPECT_EQ(count_of(t().screen(), "数 値 ＝ +35.0000"), 2) << t().screen();
+    EXPECT_EQ(count_of(t().screen(), "\n[コマンド]5*7\n数 値 ＝ +35.0000"), 2) << t().screen();
+    run_steps({{"C-r -l 本", "(reverse-i-search)`本': \"日本語\"", 27}});
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_EQ(count_of(t().screen(), "[コマンド]\"日本語\"\n日本語\n"), 2) << t().screen();
     t().end();
 }
 
