@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/completion.h"
 #include "platform/console.h"
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
@@ -227,8 +228,8 @@ static constexpr int ESCAPE_SEQUENCE_MS = 30; // the rest of a key's sequence co
 struct Search {
     wchar_t text[PROMPT_CHARS];
     int length;
-    int found;  // the history event shown, 0 for none yet
-    int at;     // where the text stands in it
+    int found; // the history event shown, 0 for none yet
+    int at;    // where the text stands in it
     bool failed;
 };
 static wchar_t last_search[PROMPT_CHARS]; // for Ctrl-R Ctrl-R, as readline does
@@ -363,6 +364,102 @@ static unsigned char search_history(EditLine* el, int) {
     }
 }
 
+// The edited line without its line break, into buf; false when it does not fit.
+static bool copy_line(const wchar_t* line, char* buf, int size) {
+    int length = 0;
+    char bytes[MB_LEN_MAX];
+    for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
+        int n = bytes_of_char(*c, bytes);
+        if (length + n > size - 1) {
+            buf[0] = '\0';
+            return false;
+        }
+        std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));
+        length += n;
+    }
+    buf[length] = '\0';
+    return true;
+}
+
+// --- Tab: completion ------------------------------------------------------------------------
+// One match completes the word; several complete what they share, and a second Tab on the
+// same line lists them below it, the line drawn again under the list.
+
+static Completion completion;
+static wchar_t tab_line[PROMPT_CHARS]; // the line as the last Tab with several matches left it
+static int tab_cursor = -1;
+
+static bool line_as_left_by_tab(const LineInfoW* line) {
+    auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
+    return tab_cursor == static_cast<int>(line->cursor - line->buffer) &&
+           std::wcslen(tab_line) == length && std::wmemcmp(tab_line, line->buffer, length) == 0;
+}
+
+static void remember_tab_line(const LineInfoW* line) {
+    copy_chars(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer), tab_line);
+    tab_cursor = static_cast<int>(line->cursor - line->buffer);
+}
+
+static int text_columns(const char* text) {
+    int total = 0;
+    int length = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < length; i += char_byte_length(text + i, length - i))
+        total += char_display_width(text + i, length - i);
+    return total;
+}
+
+static void write_padded(const char* text, int columns) {
+    con_write_bytes(text, std::strlen(text));
+    for (int pad = columns - text_columns(text); pad > 0; pad--)
+        con_putc(' ');
+}
+
+// The matches in rows below the line, as many to a row as the width takes.
+static void list_matches(const LineInfoW* line) {
+    int width = terminal_columns();
+    int prompt = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text));
+    int at = prompt + columns_of(line->buffer, line->cursor);
+    int end = prompt + columns_of(line->buffer, line->lastchar);
+    if (end / width > at / width) std::fprintf(editor_output, "\x1b[%dB", end / width - at / width);
+    std::fputs("\r\n", editor_output);
+    std::fflush(editor_output);
+    int listed =
+        completion.count < COMPLETION_MATCHES_MAX ? completion.count : COMPLETION_MATCHES_MAX;
+    int widest = 0;
+    for (int i = 0; i < listed; i++)
+        if (text_columns(completion.shown[i]) > widest) widest = text_columns(completion.shown[i]);
+    int per_row = width / (widest + 2) > 0 ? width / (widest + 2) : 1;
+    for (int i = 0; i < listed; i++) {
+        bool row_ends = (i + 1) % per_row == 0 || i + 1 == listed;
+        write_padded(completion.shown[i], row_ends ? 0 : widest + 2);
+        if (row_ends) con_write_bytes("\r\n", 2);
+    }
+    con_flush();
+    draw_afresh();
+}
+
+static unsigned char complete_name(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    char before[PROMPT_CHARS * MB_LEN_MAX];
+    wchar_t typed[PROMPT_CHARS];
+    copy_chars(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer), typed);
+    if (!copy_line(typed, before, sizeof before)) return CC_REFRESH_BEEP;
+    complete_word(before, &completion);
+    if (completion.count == 0) return CC_REFRESH_BEEP;
+    const char* added = completion.common + completion.word_length;
+    if (added[0] != '\0') {
+        wchar_t wide[PROMPT_CHARS];
+        chars_of_bytes(added, wide, PROMPT_CHARS);
+        el_winsertstr(el, wide);
+    } else if (completion.count > 1 && line_as_left_by_tab(line)) {
+        list_matches(line);
+        return CC_NORM;
+    }
+    if (completion.count == 1) return CC_REFRESH;
+    remember_tab_line(el_wline(el));
+    return CC_REFRESH_BEEP;
+}
+
 // Keys the terminals send that libedit does not know by itself, and the function keys,
 // which would otherwise leave the tail of their sequence in the line.
 static void bind_keys(EditLine* el) {
@@ -381,6 +478,8 @@ static void bind_keys(EditLine* el) {
     el_set(el, EL_ADDFN, "tavix-search", "searches the earlier lines as the text is typed",
            search_history);
     el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
+    el_set(el, EL_ADDFN, "tavix-complete", "completes the name before the cursor", complete_name);
+    el_set(el, EL_BIND, "^I", "tavix-complete", nullptr);
     static const char* const ignored[] = {
         "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",
         "\\e[11~", "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~",
@@ -434,23 +533,6 @@ static void leave_interrupted_line() {
     for (const wchar_t* c = line->cursor; c < line->lastchar; c++)
         con_write_bytes(bytes, static_cast<std::size_t>(bytes_of_char(*c, bytes)));
     con_flush();
-}
-
-// The edited line without its line break, into buf; false when it does not fit.
-static bool copy_line(const wchar_t* line, char* buf, int size) {
-    int length = 0;
-    char bytes[MB_LEN_MAX];
-    for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
-        int n = bytes_of_char(*c, bytes);
-        if (length + n > size - 1) {
-            buf[0] = '\0';
-            return false;
-        }
-        std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));
-        length += n;
-    }
-    buf[length] = '\0';
-    return true;
 }
 
 void prompt_editor_recall(const char* line) {

@@ -54,8 +54,7 @@ TEST_F(HistoryTerminal, TurnedOffOrMovedAsAsked) {
     const Case cases[] = {
         {"-q --no-history", "XDG_STATE_HOME=" + dir_ + "state", ""},
         {"-q", "TAVIX_HISTORY= XDG_STATE_HOME=" + dir_ + "state", ""},
-        {"-q", "TAVIX_HISTORY=" + dir_ + "moved XDG_STATE_HOME=" + dir_ + "state",
-         dir_ + "moved"},
+        {"-q", "TAVIX_HISTORY=" + dir_ + "moved XDG_STATE_HOME=" + dir_ + "state", dir_ + "moved"},
         {"-q", "XDG_STATE_HOME= HOME=" + dir_ + "home", dir_ + "home/.local/state/tavix/history"},
     };
     for (const Case& c : cases) {

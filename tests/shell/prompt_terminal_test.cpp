@@ -3,6 +3,7 @@
 // the prompt "[コマンド]" takes 10 columns, a Japanese character 2.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/tmux_pane.h"
@@ -81,7 +82,7 @@ TEST_F(PromptTerminal, CtrlRNarrowsWithEachKeyAndGoesFurtherBackWhenPressedAgain
         ASSERT_TRUE(t().command(line));
     run_steps({
         {"-l 1+", "[コマンド]1+", 12},
-        {"C-r", "(reverse-i-search)`': 1+", 24}, // nothing to look for yet: the line as it is
+        {"C-r", "(reverse-i-search)`': 1+", 24},      // nothing to look for yet: the line as it is
         {"-l 5", "(reverse-i-search)`5': 15*3", 24},  // the newest holding "5"
         {"-l *", "(reverse-i-search)`5*': 15*3", 25}, // still holds "5*"
         {"C-r", "(reverse-i-search)`5*': 5*7", 24},   // the one before
@@ -103,6 +104,50 @@ TEST_F(PromptTerminal, CtrlRNarrowsWithEachKeyAndGoesFurtherBackWhenPressedAgain
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     EXPECT_EQ(count_of(t().screen(), "[コマンド]\"日本語\"\n日本語\n"), 2) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, TabCompletesCommandsFunctionsMemoriesAndFileNames) {
+    ASSERT_TRUE(t().command("7|put q"));
+    run_steps({
+        {"-l dispsi", "[コマンド]dispsi", 16},
+        {"Tab", "[コマンド]dispsize", 18}, // one match: completed
+        {"C-u -l 1|disp", "[コマンド]1|disp", 16},
+        {"Tab", "[コマンド]1|disp", 16}, // several: nothing yet
+    });
+    t().keys("Tab"); // the second Tab lists them, and the line comes again below
+    ASSERT_TRUE(t().wait_text("\n[コマンド]1|disp\ndisp      dispc     dispn     dispsize  dispx\n"
+                              "[コマンド]1|disp"))
+        << t().screen();
+    run_steps({
+        {"C-u -l sq", "[コマンド]sq", 12},
+        {"Tab", "[コマンド]sqrt", 14}, // an expression may begin a command
+        {"-l (2)+", "[コマンド]sqrt(2)+", 18},
+        {"Tab Tab", "[コマンド]sqrt(2)+", 18},
+    });
+    ASSERT_TRUE(t().wait_text("\nabs   acos  asin  atan  cos   exp   fact  idw   int   iup   log   "
+                              "pai   q     sin   sqrt  tan\n"))
+        << t().screen(); // the functions, pai and the memory set
+    t().keys("C-u");
+    write_whole(std::string(dir_) + "results.txt", "");
+    write_whole(std::string(dir_) + "result2.txt", "");
+    ASSERT_EQ(mkdir((std::string(dir_) + "sub").c_str(), 0700), 0);
+    write_whole(std::string(dir_) + "sub/inner.txt", "");
+    run_steps({
+        {"-l openr res", "[コマンド]openr res", 19},
+        {"Tab", "[コマンド]openr result", 22},
+        {"Tab", "[コマンド]openr result", 22},
+    });
+    ASSERT_TRUE(t().wait_text("\nresult2.txt  results.txt\n[コマンド]openr result"))
+        << t().screen();
+    run_steps({
+        {"-l s", "[コマンド]openr results", 23},
+        {"Tab", "[コマンド]openr results.txt", 27},
+        {"C-u -l 1|savex su", "[コマンド]1|savex su", 20},
+        {"Tab", "[コマンド]1|savex sub/", 22},
+        {"Tab", "[コマンド]1|savex sub/inner.txt", 31},
+        {"C-u", "[コマンド]", 10},
+    });
     t().end();
 }
 
