@@ -1,13 +1,16 @@
-// The prompt's line editor, on libedit: emacs keys, a history of this run's lines, Ctrl-R to
-// search it. libedit reads its keys through us (input_bytes.h), so Ctrl-C, the signals that
-// end the run and the bytes read ahead are handled as for every other reader.
+// The prompt's line editor, on libedit: emacs keys, the history of the lines typed, Ctrl-R
+// to search it as the text is typed, Tab to complete a name. libedit reads its keys through
+// us (input_bytes.h), so Ctrl-C, the signals that end the run and the bytes read ahead are
+// handled as for every other reader; a window change draws the line afresh.
 //
 // libedit works on wide characters and writes them in the C library's locale, which is
 // therefore set to C.UTF-8 for the run. UTF-8 lines are edited by character and drawn by
-// column. In Shift-JIS every byte is a character of its own, as in the rtv/edc editor: bytes
-// from 0x80 on are handed over as private-use code points, one column each (a Shift-JIS
-// byte takes one column on its terminal), and the editor's output is turned back into bytes
-// on its way to the terminal.
+// column. In Shift-JIS a lead and a trail byte are handed over as one code point of a block
+// of wide ideographs (two columns, as the pair takes on its terminal), kept apart from the
+// real ones by nothing but the run's encoding; a half-width katakana byte is that katakana,
+// and every other byte from 0x80 on a private-use code point, each of one column. Either goes back
+// to its bytes unchanged, and the editor's output is turned back into bytes on its way to the
+// terminal.
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -27,6 +30,12 @@
 static constexpr int PROMPT_CHARS = 512;
 static constexpr int HISTORY_LINES = 1000;
 static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is BASE + b
+// A Shift-JIS pair (lead << 8 | trail, from 0x8140) is PAIR_CHAR_BASE + pair - 0x8140: all
+// within the assigned, double-width CJK Unified Ideographs Extension B.
+static constexpr wchar_t PAIR_CHAR_BASE = 0x20000;
+static constexpr wchar_t HALF_KANA_BASE = 0xFF61; // the bytes 0xA1 to 0xDF
+static constexpr int FIRST_PAIR = 0x8140;
+static constexpr int LAST_PAIR = 0xFCFC;
 
 enum ReadStop { STOP_NONE, STOP_INTERRUPTED, STOP_ENDED };
 
@@ -39,12 +48,38 @@ static ReadStop read_stop = STOP_NONE;
 
 // --- characters and bytes -----------------------------------------------------------------
 
+static bool is_kana_byte(unsigned char b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
+
+// A half-width katakana byte is the katakana itself, a letter of one column.
 static wchar_t char_of_byte(unsigned char b) {
-    return b < 0x80 ? static_cast<wchar_t>(b) : BYTE_CHAR_BASE + b;
+    if (b < 0x80) return static_cast<wchar_t>(b);
+    return is_kana_byte(b) ? HALF_KANA_BASE + (b - 0xA1) : BYTE_CHAR_BASE + b;
+}
+
+static bool is_kana_char(wchar_t c) {
+    return c >= HALF_KANA_BASE && c <= HALF_KANA_BASE + (0xDF - 0xA1);
 }
 
 static bool is_byte_char(wchar_t c) {
     return c >= BYTE_CHAR_BASE + 0x80 && c <= BYTE_CHAR_BASE + 0xFF;
+}
+
+static bool is_lead_byte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+static bool is_trail_byte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+static wchar_t char_of_pair(unsigned char lead, unsigned char trail) {
+    return PAIR_CHAR_BASE + ((lead << 8) | trail) - FIRST_PAIR;
+}
+
+static bool is_pair_char(wchar_t c) {
+    return c >= PAIR_CHAR_BASE && c <= PAIR_CHAR_BASE + (LAST_PAIR - FIRST_PAIR);
 }
 
 // The run-encoding bytes of one character (at most MB_LEN_MAX); 0 when it has none.
@@ -54,10 +89,18 @@ static int bytes_of_char(wchar_t c, char* out) {
         std::size_t n = std::wcrtomb(out, c, &state);
         return n == static_cast<std::size_t>(-1) ? 0 : static_cast<int>(n);
     }
+    if (is_pair_char(c)) {
+        int pair = static_cast<int>(c - PAIR_CHAR_BASE) + FIRST_PAIR;
+        out[0] = static_cast<char>(pair >> 8);
+        out[1] = static_cast<char>(pair & 0xFF);
+        return 2;
+    }
     if (c < 0x80)
         out[0] = static_cast<char>(c);
     else if (is_byte_char(c))
         out[0] = static_cast<char>(c - BYTE_CHAR_BASE);
+    else if (is_kana_char(c))
+        out[0] = static_cast<char>(0xA1 + (c - HALF_KANA_BASE));
     else
         return 0;
     return 1;
@@ -69,7 +112,11 @@ static void chars_of_bytes(const char* bytes, wchar_t* out, int size) {
     std::mbstate_t state{};
     for (const char* p = bytes; *p != '\0' && n < size - 1;) {
         if (byte_chars) {
-            out[n++] = char_of_byte(static_cast<unsigned char>(*p++));
+            auto lead = static_cast<unsigned char>(p[0]);
+            auto trail = static_cast<unsigned char>(p[1]);
+            bool pair = is_lead_byte(lead) && is_trail_byte(trail);
+            out[n++] = pair ? char_of_pair(lead, trail) : char_of_byte(lead);
+            p += pair ? 2 : 1;
             continue;
         }
         std::size_t used = std::mbrtowc(&out[n], p, std::strlen(p), &state);
@@ -106,19 +153,26 @@ static int utf8_sequence_length(unsigned char lead) {
     return 4;
 }
 
-// A finished sequence: a byte character becomes its byte, anything else goes out as it came.
+static wchar_t char_of_sequence(const unsigned char* p, int n) {
+    if (n == 3)
+        return static_cast<wchar_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    if (n == 4)
+        return static_cast<wchar_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                    ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+    return 0;
+}
+
+// A finished sequence: a character of ours becomes its bytes, anything else goes out as it
+// came.
 static void put_sequence(ByteCharOutput* out) {
-    wchar_t c = 0;
-    if (out->held == 3) {
-        c = static_cast<wchar_t>(((out->pending[0] & 0x0F) << 12) |
-                                 ((out->pending[1] & 0x3F) << 6) | (out->pending[2] & 0x3F));
-    }
-    if (is_byte_char(c)) {
-        unsigned char b = static_cast<unsigned char>(c - BYTE_CHAR_BASE);
-        write_all(&b, 1);
-    } else {
+    char bytes[2];
+    int n = 0;
+    wchar_t c = char_of_sequence(out->pending, out->held);
+    if (is_byte_char(c) || is_pair_char(c) || is_kana_char(c)) n = bytes_of_char(c, bytes);
+    if (n > 0)
+        write_all(reinterpret_cast<const unsigned char*>(bytes), static_cast<std::size_t>(n));
+    else
         write_all(out->pending, static_cast<std::size_t>(out->held));
-    }
     out->held = 0;
 }
 
@@ -141,13 +195,28 @@ static std::FILE* open_byte_char_output() {
 
 // --- keys ---------------------------------------------------------------------------------
 
+// A byte read after a lead byte that it does not complete: the next key's.
+static int held_byte = -1;
+
+// The Shift-JIS character that begins with byte b: a lead byte takes its trail along.
+static wchar_t shift_jis_char(int b) {
+    if (!is_lead_byte(static_cast<unsigned char>(b)))
+        return char_of_byte(static_cast<unsigned char>(b));
+    int trail = input_next_byte(-1);
+    if (trail >= 0 && is_trail_byte(static_cast<unsigned char>(trail)))
+        return char_of_pair(static_cast<unsigned char>(b), static_cast<unsigned char>(trail));
+    held_byte = trail >= 0 ? trail : -1;
+    return char_of_byte(static_cast<unsigned char>(b));
+}
+
 // libedit's key reader: 1 with a character, 0 at the end of input, -1 after Ctrl-C.
 static int read_editor_char(EditLine* el, wchar_t* out) {
     if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
     std::mbstate_t state{};
     bool partial = false;
     for (;;) {
-        int b = input_next_byte(-1);
+        int b = held_byte >= 0 ? held_byte : input_next_byte(-1);
+        held_byte = -1;
         if (terminal_take_resumed()) el_wset(el, EL_REFRESH); // back from Ctrl-Z: draw again
         if (b == INPUT_INTERRUPTED) {
             read_stop = STOP_INTERRUPTED;
@@ -158,7 +227,7 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
             return 0;
         }
         if (byte_chars) {
-            *out = char_of_byte(static_cast<unsigned char>(b));
+            *out = shift_jis_char(b);
             return 1;
         }
         char c = static_cast<char>(b);
