@@ -85,7 +85,7 @@ const char* usage_text() {
            "  --encoding=utf8|sjis  the encoding of the console and of the files\n"
            "                        (default: Shift-JIS when the locale uses it, else UTF-8)\n"
            "  -q, --quiet           no banner and no status display at start-up\n"
-           "  --no-history          keep no history of the lines typed between runs\n"
+           "  --no-history          neither read nor keep the history of the lines typed\n"
            "  --help                show this text and end\n"
            "  --version             show the version and end\n"
            "  --                    the arguments after it are file names\n"
@@ -97,7 +97,7 @@ const char* usage_text() {
            "and Down recall the lines typed (Ctrl-R searches them as you type), Tab\n"
            "completes names. The lines are kept for the next run in\n"
            "$XDG_STATE_HOME/tavix/history (~/.local/state/tavix/history when unset);\n"
-           "TAVIX_HISTORY names another file, empty it keeps none.\n"
+           "TAVIX_HISTORY names another file, and set empty it keeps none.\n"
            "Ctrl-C clears the line being typed or stops a computation or a replay; it\n"
            "never ends the run. 'end' or Ctrl-D at an empty prompt ends it.\n"
            "Type 'help' at the prompt for the commands.\n";
