@@ -6,6 +6,7 @@
 #include "platform/history_file.h"
 #include "platform/line_reader.h"
 #include "platform/prompt_editor.h"
+#include "platform/terminal.h"
 
 static constexpr int PROMPT_BYTES = 512;
 
@@ -13,7 +14,10 @@ static bool editing = false;
 
 void line_reader_start(bool keep_history) {
     editing = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && prompt_editor_start();
-    if (editing && history_file_choose(!keep_history)) history_file_load(prompt_editor_recall);
+    if (editing && history_file_choose(!keep_history)) {
+        history_file_load(prompt_editor_recall);
+        set_waiting_end_hook(history_file_save); // the window closed at the prompt
+    }
 }
 
 void line_reader_finish() {

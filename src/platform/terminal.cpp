@@ -23,6 +23,7 @@ static volatile std::sig_atomic_t resumed = 0;
 static volatile std::sig_atomic_t resized = 0;
 static void (*volatile termination_hook)() = nullptr;
 static void (*resize_handler)() = nullptr;
+static void (*waiting_end_hook)() = nullptr;
 
 // Every signal whose default action ends the process and that comes from outside (a fault
 // of the program itself, SIGSEGV and the like, is left to the default and the sanitizers).
@@ -124,6 +125,10 @@ void terminal_init() {
     std::atexit(restore_terminal);
 }
 
+void set_waiting_end_hook(void (*hook)()) {
+    waiting_end_hook = hook;
+}
+
 void set_termination_hook(void (*hook)()) {
     terminal_init();
     termination_hook = hook;
@@ -223,7 +228,10 @@ int terminal_wait_input(int timeout_ms) {
         int poll_errno = errno;
         waiting = 0;
         sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (ending_signal) end_run(ending_signal);
+        if (ending_signal) {
+            if (waiting_end_hook != nullptr) waiting_end_hook();
+            end_run(ending_signal);
+        }
         if (ready > 0) return WAIT_READY;
         if (ready == 0) return WAIT_TIMEOUT;
         if (poll_errno != EINTR) return WAIT_READY; // let the read report the fault

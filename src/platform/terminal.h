@@ -33,6 +33,9 @@ bool terminal_raw_active();
 // then find the terminal raw already. False (terminal as before) when standard input is not
 // a terminal, raw mode is active or prepare fails.
 bool terminal_hold(bool (*prepare)());
+// Called first when the run ends on a signal that came while it waited for input (a terminal
+// closed at the prompt): in ordinary context, so it may write files.
+void set_waiting_end_hook(void (*hook)());
 // Ctrl-Z stops the run with the terminal as the shell had it; on fg raw mode comes back.
 // True once after such a stop, for a reader that must draw its line again.
 bool terminal_take_resumed();

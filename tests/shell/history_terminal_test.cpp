@@ -105,3 +105,20 @@ TEST_F(HistoryTerminal, AFileThatCannotBeWrittenIsNotedAndTheRunGoesOn) {
               "tavix: the history file " + place +
                   " cannot be written (No such file or directory); the history is not kept\n");
 }
+
+TEST_F(HistoryTerminal, AWindowClosedAtThePromptKeepsTheLines) {
+    for (int sig : {SIGHUP, SIGTERM}) {
+        ScratchDirectory run("tavix-history-signal");
+        std::string place = run.path() + "history";
+        Pane t(run.path(), "", "-q", "TAVIX_HISTORY=" + place);
+        ASSERT_TRUE(t.wait_prompt()) << t.screen();
+        ASSERT_TRUE(t.command("6*7"));
+        t.type("1+");
+        ASSERT_TRUE(t.wait_cursor("[コマンド]1+", 12)) << t.cursor_row();
+        int pid = t.program_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, sig), 0);
+        t.expect_ended_with_terminal_restored();
+        EXPECT_EQ(read_whole(place), "6*7\n") << sig;
+    }
+}
