@@ -40,7 +40,8 @@ int name_match(const char* pos, const char* name); // 1 when pos begins with nam
 const char* skip_blanks(const char* pos, const char* stops); // nullptr at NUL or a stop char
 int token_length(const char* pos);
 int letter_ordinal(const char* list, char c);
-int function_code(const char* pos); // 8..21, 0 when no function name stands there
+int function_code(const char* pos);    // 8..21, 0 when no function name stands there
+const char* expr_function_name(int i); // the i-th function's name from 0, nullptr past the last
 int operator_priority(unsigned char token);
 int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack);
 

@@ -47,6 +47,11 @@ int letter_ordinal(const char* list, char c) {
     return 0;
 }
 
+const char* expr_function_name(int i) {
+    int code = TOKEN_FIRST_FUNCTION + i;
+    return i >= 0 && code <= TOKEN_LAST_FUNCTION ? TOKEN_SPELLINGS[code - 1].lower : nullptr;
+}
+
 int function_code(const char* pos) {
     for (const TokenSpelling& t : TOKEN_SPELLINGS) {
         if (t.code < TOKEN_FIRST_FUNCTION) continue;

@@ -180,6 +180,40 @@ static void redraw_line(const Editor* e) {
     put_repeated('\b', columns(e->text + e->cursor, e->length - e->cursor));
 }
 
+// A window change: the terminal keeps the text flowing at the new width, so the text begins
+// as many rows up as the cursor's place fills rows now; it is drawn there afresh and the
+// cursor put back over its place.
+static const Editor* resized_editor = nullptr;
+
+static void put_sequence(const char* format, int n) {
+    char sequence[16];
+    std::snprintf(sequence, sizeof sequence, format, n);
+    con_print(sequence);
+}
+
+// The row, from the text's first, at which the cursor stands after columns of text; a row
+// filled to its end leaves the cursor on it.
+static int row_after(int columns, int width) {
+    return columns > 0 && columns % width == 0 ? columns / width - 1 : columns / width;
+}
+
+static void redraw_resized() {
+    const Editor* e = resized_editor;
+    int width = terminal_columns();
+    int before = columns(e->text, e->cursor);
+    if (before / width > 0) put_sequence("\x1b[%dA", before / width);
+    con_print("\r\x1b[J");
+    draw_text(e->text, e->length);
+    int all = columns(e->text, e->length);
+    if (e->cursor < e->length) {
+        int up = row_after(all, width) - before / width;
+        if (up > 0) put_sequence("\x1b[%dA", up);
+        con_print("\r");
+        if (before % width > 0) put_sequence("\x1b[%dC", before % width);
+    }
+    con_flush();
+}
+
 static bool is_typable(int key) {
     return key >= 0x20 && key <= 0x7E;
 }
@@ -218,6 +252,8 @@ int line_edit(char* text, int length) {
     // Raw for the whole edit, so that keys typed ahead are never echoed by the terminal.
     bool raw = terminal_enter_raw();
     terminal_take_resumed(); // a stop before this edit is not this line's
+    resized_editor = &e;
+    terminal_set_resize_handler(redraw_resized);
     bool abandoned = false;
     for (;;) {
         int key = con_read_key();
@@ -230,6 +266,7 @@ int line_edit(char* text, int length) {
         if (terminal_take_resumed()) redraw_line(&e);
         apply_key(&e, key);
     }
+    terminal_set_resize_handler(nullptr);
     if (raw) terminal_leave_raw();
     con_flush();
     return abandoned ? LINE_EDIT_ABANDONED : e.length;

@@ -3,15 +3,25 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/history_file.h"
 #include "platform/line_reader.h"
 #include "platform/prompt_editor.h"
+#include "platform/terminal.h"
 
 static constexpr int PROMPT_BYTES = 512;
 
 static bool editing = false;
 
-void line_reader_start() {
+void line_reader_start(bool keep_history) {
     editing = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && prompt_editor_start();
+    if (editing && history_file_choose(!keep_history)) {
+        history_file_load(prompt_editor_recall);
+        set_waiting_end_hook(history_file_save); // the window closed at the prompt
+    }
+}
+
+void line_reader_finish() {
+    if (editing) history_file_save();
 }
 
 // Prints the lines of the prompt before its last one; returns where the last one begins.
@@ -37,5 +47,8 @@ int read_prompted_line(const char* prompt, char* buf, int size, LineHistory hist
     char encoded[PROMPT_BYTES];
     encode_program_text(last_line, encoded, sizeof encoded);
     con_flush(); // ours first: the editor writes on its own
-    return prompt_editor_read(encoded, buf, size, history == HISTORY_KEEP);
+    bool keep = history == HISTORY_KEEP;
+    int result = prompt_editor_read(encoded, buf, size, keep);
+    if (keep && result == LINE_OK) history_file_add(buf);
+    return result;
 }

@@ -1,5 +1,5 @@
 // Lines typed at the console. When standard input and output are a terminal (and the build
-// has libedit) the line is edited in place with a history of this run's lines; otherwise the
+// has libedit) the line is edited in place with a history of the lines typed; otherwise the
 // prompt is printed and the line read as con_read_line reads it, byte for byte.
 #pragma once
 
@@ -7,8 +7,13 @@ enum LineHistory { HISTORY_KEEP, HISTORY_SKIP };
 
 // Starts the line editor when the console is a terminal: from then on the terminal stays
 // quiet between lines (no echo), so keys typed ahead wait unseen for the next reader. Call
-// once at start-up, after the encoding is chosen and before any output.
-void line_reader_start();
+// once at start-up, after the encoding is chosen and before any output. keep_history: the
+// history of earlier runs is read (history_file.h) and this run's lines are added to it at
+// line_reader_finish.
+void line_reader_start(bool keep_history);
+// At the end of the run: this run's lines go to the history file (which a signal that ends
+// the run at a wait for input does too).
+void line_reader_finish();
 
 // Shows prompt (a program text; what follows its last line break is the editor's prompt,
 // drawn again with the line) and reads one line into buf as con_read_line does, with its

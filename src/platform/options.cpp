@@ -49,6 +49,8 @@ static bool take_option(ProgramOptions* options, int argc, const char* const* ar
         options->help = true;
     else if (std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0)
         options->quiet = true;
+    else if (std::strcmp(arg, "--no-history") == 0)
+        options->no_history = true;
     else if (std::strcmp(arg, "--version") == 0)
         options->version = true;
     else if (is_script_option(arg)) {
@@ -97,7 +99,10 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
 #if TAVIX_LINE_EDITOR
 #define PROMPT_EDITING_TEXT                                                                        \
     "At a terminal the line is edited with the arrow keys, Home and End, and Up\n"                 \
-    "and Down recall the lines typed in this run (Ctrl-R searches them).\n"
+    "and Down recall the lines typed (Ctrl-R searches them as you type), Tab\n"                    \
+    "completes names. The lines are kept for the next run in\n"                                    \
+    "$XDG_STATE_HOME/tavix/history (~/.local/state/tavix/history when unset);\n"                   \
+    "TAVIX_HISTORY names another file, and set empty it keeps none.\n"
 #else
 #define PROMPT_EDITING_TEXT                                                                        \
     "At a terminal the line is read as the terminal sends it: this build has no\n"                 \
@@ -105,8 +110,9 @@ bool parse_options(int argc, const char* const* argv, ProgramOptions* options) {
 #endif
 
 const char* usage_text() {
-    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [-e LINE]... [-f FILE]...\n"
-           "             [--help] [--version] [--] [result-file [log-file [function-file]]]\n"
+    return "usage: tavix [--encoding=utf8|sjis] [-q|--quiet] [--no-history] [-e LINE]...\n"
+           "             [-f FILE]... [--help] [--version] [--]\n"
+           "             [result-file [log-file [function-file]]]\n"
            "\n"
            "A calculator for decimal arithmetic with up to 400 places.\n"
            "\n"
@@ -115,6 +121,7 @@ const char* usage_text() {
            "  -q, --quiet           no banner and no status display at start-up\n"
            "  -e LINE               run LINE as a typed command line (may be repeated)\n"
            "  -f FILE               run the lines of FILE ('-' for standard input)\n"
+           "  --no-history          neither read nor keep the history of the lines typed\n"
            "  --help                show this text and end\n"
            "  --version             show the version and end\n"
            "  --                    the arguments after it are file names\n"

@@ -1,6 +1,6 @@
-// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [-e LINE]... [-f FILE]...
-// [--help] [--version] [--] [result-file [log-file [function-file]]]. Options may stand
-// anywhere before "--" and are not counted among the file names.
+// The command line: tavix [--encoding=utf8|sjis] [-q|--quiet] [--no-history] [-e LINE]...
+// [-f FILE]... [--help] [--version] [--] [result-file [log-file [function-file]]]. Options
+// may stand anywhere before "--" and are not counted among the file names.
 #pragma once
 
 #include "platform/console.h"
@@ -20,7 +20,8 @@ struct ScriptSource {
 struct ProgramOptions {
     bool encoding_given;
     TextEncoding encoding;
-    bool quiet; // no banner and no status display at start-up
+    bool quiet;      // no banner and no status display at start-up
+    bool no_history; // the prompt's history is neither read nor kept
     bool help;
     bool version;
     int file_count;

@@ -1,13 +1,16 @@
-// The prompt's line editor, on libedit: emacs keys, a history of this run's lines, Ctrl-R to
-// search it. libedit reads its keys through us (input_bytes.h), so Ctrl-C, the signals that
-// end the run and the bytes read ahead are handled as for every other reader.
+// The prompt's line editor, on libedit: emacs keys, the history of the lines typed, Ctrl-R
+// to search it as the text is typed, Tab to complete a name. libedit reads its keys through
+// us (input_bytes.h), so Ctrl-C, the signals that end the run and the bytes read ahead are
+// handled as for every other reader; a window change draws the line afresh.
 //
 // libedit works on wide characters and writes them in the C library's locale, which is
 // therefore set to C.UTF-8 for the run. UTF-8 lines are edited by character and drawn by
-// column. In Shift-JIS every byte is a character of its own, as in the rtv/edc editor: bytes
-// from 0x80 on are handed over as private-use code points, one column each (a Shift-JIS
-// byte takes one column on its terminal), and the editor's output is turned back into bytes
-// on its way to the terminal.
+// column. In Shift-JIS a lead and a trail byte are handed over as one code point of a block
+// of wide ideographs (two columns, as the pair takes on its terminal), kept apart from the
+// real ones by nothing but the run's encoding; a half-width katakana byte is that katakana,
+// and every other byte from 0x80 on a private-use code point, each of one column. Either goes back
+// to its bytes unchanged, and the editor's output is turned back into bytes on its way to the
+// terminal.
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -18,6 +21,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/completion.h"
 #include "platform/console.h"
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
@@ -29,10 +33,17 @@ static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is
 // In UTF-8, a byte b that begins no character is STRAY_BYTE_BASE + b: not printable, so the
 // editor shows it as "\U+DCxx", and the line keeps the byte, to be refused as a piped line is.
 static constexpr wchar_t STRAY_BYTE_BASE = 0xDC00;
+// A Shift-JIS pair (lead << 8 | trail, from 0x8140) is PAIR_CHAR_BASE + pair - 0x8140: all
+// within the assigned, double-width CJK Unified Ideographs Extension B.
+static constexpr wchar_t PAIR_CHAR_BASE = 0x20000;
+static constexpr wchar_t HALF_KANA_BASE = 0xFF61; // the bytes 0xA1 to 0xDF
+static constexpr int FIRST_PAIR = 0x8140;
+static constexpr int LAST_PAIR = 0xFCFC;
 
 enum ReadStop { STOP_NONE, STOP_INTERRUPTED, STOP_ENDED };
 
 static EditLine* editor = nullptr;
+static std::FILE* editor_output = nullptr; // the editor's own stream to the terminal
 static HistoryW* line_history = nullptr;
 static bool byte_chars = false; // Shift-JIS: one character per byte
 static wchar_t prompt_text[PROMPT_CHARS];
@@ -40,8 +51,18 @@ static ReadStop read_stop = STOP_NONE;
 
 // --- characters and bytes -----------------------------------------------------------------
 
+static bool is_kana_byte(unsigned char b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
+
+// A half-width katakana byte is the katakana itself, a letter of one column.
 static wchar_t char_of_byte(unsigned char b) {
-    return b < 0x80 ? static_cast<wchar_t>(b) : BYTE_CHAR_BASE + b;
+    if (b < 0x80) return static_cast<wchar_t>(b);
+    return is_kana_byte(b) ? HALF_KANA_BASE + (b - 0xA1) : BYTE_CHAR_BASE + b;
+}
+
+static bool is_kana_char(wchar_t c) {
+    return c >= HALF_KANA_BASE && c <= HALF_KANA_BASE + (0xDF - 0xA1);
 }
 
 static bool is_byte_char(wchar_t c) {
@@ -50,6 +71,22 @@ static bool is_byte_char(wchar_t c) {
 
 static bool is_stray_byte(wchar_t c) {
     return c >= STRAY_BYTE_BASE + 0x80 && c <= STRAY_BYTE_BASE + 0xFF;
+}
+
+static bool is_lead_byte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+static bool is_trail_byte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+static wchar_t char_of_pair(unsigned char lead, unsigned char trail) {
+    return PAIR_CHAR_BASE + ((lead << 8) | trail) - FIRST_PAIR;
+}
+
+static bool is_pair_char(wchar_t c) {
+    return c >= PAIR_CHAR_BASE && c <= PAIR_CHAR_BASE + (LAST_PAIR - FIRST_PAIR);
 }
 
 // The run-encoding bytes of one character (at most MB_LEN_MAX); 0 when it has none.
@@ -63,10 +100,18 @@ static int bytes_of_char(wchar_t c, char* out) {
         std::size_t n = std::wcrtomb(out, c, &state);
         return n == static_cast<std::size_t>(-1) ? 0 : static_cast<int>(n);
     }
+    if (is_pair_char(c)) {
+        int pair = static_cast<int>(c - PAIR_CHAR_BASE) + FIRST_PAIR;
+        out[0] = static_cast<char>(pair >> 8);
+        out[1] = static_cast<char>(pair & 0xFF);
+        return 2;
+    }
     if (c < 0x80)
         out[0] = static_cast<char>(c);
     else if (is_byte_char(c))
         out[0] = static_cast<char>(c - BYTE_CHAR_BASE);
+    else if (is_kana_char(c))
+        out[0] = static_cast<char>(0xA1 + (c - HALF_KANA_BASE));
     else
         return 0;
     return 1;
@@ -78,7 +123,11 @@ static void chars_of_bytes(const char* bytes, wchar_t* out, int size) {
     std::mbstate_t state{};
     for (const char* p = bytes; *p != '\0' && n < size - 1;) {
         if (byte_chars) {
-            out[n++] = char_of_byte(static_cast<unsigned char>(*p++));
+            auto lead = static_cast<unsigned char>(p[0]);
+            auto trail = static_cast<unsigned char>(p[1]);
+            bool pair = is_lead_byte(lead) && is_trail_byte(trail);
+            out[n++] = pair ? char_of_pair(lead, trail) : char_of_byte(lead);
+            p += pair ? 2 : 1;
             continue;
         }
         std::size_t used = std::mbrtowc(&out[n], p, std::strlen(p), &state);
@@ -115,19 +164,26 @@ static int utf8_sequence_length(unsigned char lead) {
     return 4;
 }
 
-// A finished sequence: a byte character becomes its byte, anything else goes out as it came.
+static wchar_t char_of_sequence(const unsigned char* p, int n) {
+    if (n == 3)
+        return static_cast<wchar_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    if (n == 4)
+        return static_cast<wchar_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                    ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+    return 0;
+}
+
+// A finished sequence: a character of ours becomes its bytes, anything else goes out as it
+// came.
 static void put_sequence(ByteCharOutput* out) {
-    wchar_t c = 0;
-    if (out->held == 3) {
-        c = static_cast<wchar_t>(((out->pending[0] & 0x0F) << 12) |
-                                 ((out->pending[1] & 0x3F) << 6) | (out->pending[2] & 0x3F));
-    }
-    if (is_byte_char(c)) {
-        unsigned char b = static_cast<unsigned char>(c - BYTE_CHAR_BASE);
-        write_all(&b, 1);
-    } else {
+    char bytes[2];
+    int n = 0;
+    wchar_t c = char_of_sequence(out->pending, out->held);
+    if (is_byte_char(c) || is_pair_char(c) || is_kana_char(c)) n = bytes_of_char(c, bytes);
+    if (n > 0)
+        write_all(reinterpret_cast<const unsigned char*>(bytes), static_cast<std::size_t>(n));
+    else
         write_all(out->pending, static_cast<std::size_t>(out->held));
-    }
     out->held = 0;
 }
 
@@ -170,6 +226,25 @@ static void give_stray_byte(const unsigned char* sequence, int length, wchar_t* 
     held_count += length - 1;
 }
 
+// A byte read again as the next key's.
+static void hold_byte_again(int b) {
+    std::memmove(held_bytes + 1, held_bytes, static_cast<std::size_t>(held_count));
+    held_bytes[0] = static_cast<unsigned char>(b);
+    ++held_count;
+}
+
+// The Shift-JIS character that begins with byte b: a lead byte takes its trail along; a
+// byte that does not complete it is the next key's.
+static wchar_t shift_jis_char(int b) {
+    if (!is_lead_byte(static_cast<unsigned char>(b)))
+        return char_of_byte(static_cast<unsigned char>(b));
+    int trail = next_key_byte();
+    if (trail >= 0 && is_trail_byte(static_cast<unsigned char>(trail)))
+        return char_of_pair(static_cast<unsigned char>(b), static_cast<unsigned char>(trail));
+    if (trail >= 0) hold_byte_again(trail);
+    return char_of_byte(static_cast<unsigned char>(b));
+}
+
 // libedit's key reader: 1 with a character, 0 at the end of input, -1 after Ctrl-C.
 static int read_editor_char(EditLine* el, wchar_t* out) {
     if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
@@ -187,7 +262,7 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
             return 0;
         }
         if (byte_chars) {
-            *out = char_of_byte(static_cast<unsigned char>(b));
+            *out = shift_jis_char(b);
             return 1;
         }
         sequence[length++] = static_cast<unsigned char>(b);
@@ -200,16 +275,68 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
     }
 }
 
+// --- drawing the line afresh ----------------------------------------------------------------
+
+// Columns as the editor draws them: a control character as ^X.
+static int columns_of(const wchar_t* from, const wchar_t* to) {
+    int total = 0;
+    for (const wchar_t* c = from; c < to; c++) {
+        int w = wcwidth(*c);
+        total += *c < 0x20 || *c == 0x7F ? 2 : (w < 0 ? 1 : w);
+    }
+    return total;
+}
+
+// Takes the terminal's cursor to where the prompt begins and clears from there on, for a
+// whole new drawing by the editor. Where the line ran over several rows, the terminal keeps
+// the text flowing at a new width, so the prompt begins as many rows up as the cursor's
+// place in the text fills rows at the width in force now.
+static void clear_from_prompt() {
+    const LineInfoW* line = el_wline(editor);
+    int offset = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text)) +
+                 columns_of(line->buffer, line->cursor);
+    int rows = offset / terminal_columns();
+    if (rows > 0) std::fprintf(editor_output, "\x1b[%dA", rows);
+    std::fputs("\r\x1b[J", editor_output);
+    std::fflush(editor_output);
+}
+
+// The display is taken as empty with the cursor at the prompt's place: all is drawn anew.
+static void draw_afresh() {
+    el_wset(editor, EL_REFRESH);
+}
+
+static void redraw_resized() {
+    clear_from_prompt();
+    el_resize(editor);
+    draw_afresh();
+}
+
 static unsigned char ignore_key(EditLine*, int) {
     return CC_NORM;
 }
 
-// Ctrl-R: the newest earlier line that holds the text typed so far, as plain text (a
-// calculator's lines are full of pattern characters); pressed again, the one before it.
-// libedit's own incremental search draws a prompt of wide characters wrongly.
-static wchar_t search_text[PROMPT_CHARS];
-static wchar_t search_result[PROMPT_CHARS]; // the line the last search brought back
-static int search_below = 0;                // events from this number on were passed over
+// --- Ctrl-R: incremental search -------------------------------------------------------
+// Each key typed narrows to the newest earlier line that holds the search text, as plain
+// text (a calculator's lines are full of pattern characters); Ctrl-R again goes further
+// back. libedit's own search takes the text as a pattern and draws a prompt of wide
+// characters wrongly, so the search is ours and the editor draws its state as the prompt.
+
+static const wchar_t SEARCH_PROMPT[] = L"(reverse-i-search)`";
+static const wchar_t FAILED_SEARCH_PROMPT[] = L"(failed reverse-i-search)`";
+static constexpr int ESCAPE_SEQUENCE_MS = 30; // the rest of a key's sequence comes within this
+
+struct Search {
+    wchar_t text[PROMPT_CHARS];
+    int length;
+    int found; // the history event shown, 0 for none yet
+    int at;    // where the text stands in it
+    bool failed;
+};
+static wchar_t last_search[PROMPT_CHARS]; // for Ctrl-R Ctrl-R, as readline does
+static wchar_t line_before[PROMPT_CHARS];
+static int cursor_before = 0;
+static wchar_t normal_prompt[PROMPT_CHARS];
 
 static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to) {
     if (n > PROMPT_CHARS - 1) n = PROMPT_CHARS - 1;
@@ -217,27 +344,222 @@ static void copy_chars(const wchar_t* from, std::size_t n, wchar_t* to) {
     to[n] = L'\0';
 }
 
-static unsigned char search_history(EditLine* el, int) {
-    const LineInfoW* line = el_wline(el);
-    auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
-    bool again = search_result[0] != L'\0' && std::wcslen(search_result) == length &&
-                 std::wmemcmp(line->buffer, search_result, length) == 0;
-    if (!again) {
-        copy_chars(line->buffer, length, search_text);
-        search_below = INT_MAX;
-    }
+// The edited line becomes text, with the cursor at position at.
+static void replace_line(const wchar_t* text, int at) {
+    const LineInfoW* line = el_wline(editor);
+    el_cursor(editor, static_cast<int>(line->lastchar - line->buffer));
+    el_wdeletestr(editor, static_cast<int>(line->lastchar - line->buffer));
+    if (text[0] != L'\0') el_winsertstr(editor, text);
+    el_cursor(editor, -PROMPT_CHARS);
+    el_cursor(editor, at);
+}
+
+// The newest line holding the search text among the events numbered up to below; false
+// when none does.
+static bool find_line(Search* s, int below) {
     HistEventW event;
     for (int r = history_w(line_history, &event, H_FIRST); r != -1;
          r = history_w(line_history, &event, H_NEXT)) {
-        if (event.num >= search_below || std::wcsstr(event.str, search_text) == nullptr) continue;
-        search_below = event.num;
-        copy_chars(event.str, std::wcslen(event.str), search_result);
-        el_cursor(el, static_cast<int>(length)); // to the end, then all of it goes
-        el_wdeletestr(el, static_cast<int>(length));
-        el_winsertstr(el, search_result);
-        return CC_REFRESH;
+        const wchar_t* hit = std::wcsstr(event.str, s->text);
+        if (event.num > below || hit == nullptr) continue;
+        s->found = event.num;
+        s->at = static_cast<int>(hit - event.str);
+        return true;
     }
-    return CC_REFRESH_BEEP; // no earlier line holds it
+    return false;
+}
+
+static void show_event(int num, int at) {
+    HistEventW event;
+    wchar_t text[PROMPT_CHARS];
+    text[0] = L'\0';
+    if (history_w(line_history, &event, H_SET, num) != -1 &&
+        history_w(line_history, &event, H_CURR) != -1)
+        copy_chars(event.str, std::wcslen(event.str), text);
+    replace_line(text, at);
+}
+
+// Draws the search's state afresh: its prompt, and the line found (or the line as it was).
+static void show_search(const Search* s) {
+    clear_from_prompt();
+    std::swprintf(prompt_text, PROMPT_CHARS, L"%ls%ls': ",
+                  s->failed ? FAILED_SEARCH_PROMPT : SEARCH_PROMPT, s->text);
+    if (s->found != 0)
+        show_event(s->found, s->at);
+    else
+        replace_line(line_before, cursor_before);
+    draw_afresh();
+}
+
+// Back to the prompt, with the line found or the line as it was.
+static void end_search(const Search* s, bool keep_found) {
+    clear_from_prompt();
+    copy_chars(normal_prompt, std::wcslen(normal_prompt), prompt_text);
+    if (s->length > 0) copy_chars(s->text, static_cast<std::size_t>(s->length), last_search);
+    if (!keep_found || s->found == 0) replace_line(line_before, cursor_before);
+    draw_afresh();
+}
+
+// A key's escape sequence after ESC, read whole and dropped.
+static void drop_escape_sequence() {
+    int b = input_next_byte(ESCAPE_SEQUENCE_MS);
+    if (b != '[' && b != 'O') return;
+    while ((b = input_next_byte(ESCAPE_SEQUENCE_MS)) >= 0 && !(b >= 0x40 && b <= 0x7E)) {
+    }
+}
+
+static void narrow(Search* s, wchar_t c) {
+    if (s->length >= PROMPT_CHARS / 2) return;
+    s->text[s->length++] = c;
+    s->text[s->length] = L'\0';
+    if (!s->failed) s->failed = !find_line(s, s->found != 0 ? s->found : INT_MAX);
+}
+
+static void widen(Search* s) {
+    if (s->length == 0) return;
+    s->text[--s->length] = L'\0';
+    s->found = 0;
+    s->failed = s->length > 0 && !find_line(s, INT_MAX);
+}
+
+static void search_further(Search* s) {
+    if (s->length == 0 && last_search[0] != L'\0') {
+        copy_chars(last_search, std::wcslen(last_search), s->text);
+        s->length = static_cast<int>(std::wcslen(s->text));
+        s->failed = !find_line(s, INT_MAX);
+        return;
+    }
+    if (s->length > 0 && s->found != 0) s->failed = !find_line(s, s->found - 1);
+}
+
+static unsigned char search_history(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    copy_chars(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer), line_before);
+    cursor_before = static_cast<int>(line->cursor - line->buffer);
+    copy_chars(prompt_text, std::wcslen(prompt_text), normal_prompt);
+    Search s = {};
+    for (;;) {
+        show_search(&s);
+        wchar_t c;
+        if (el_wgetc(el, &c) <= 0) { // Ctrl-C or the end of input, as at the prompt
+            end_search(&s, false);
+            return CC_EOF;
+        }
+        if (c == 0x07 || c == 0x1B) { // Ctrl-G, Esc: the line as it was
+            if (c == 0x1B) drop_escape_sequence();
+            end_search(&s, false);
+            return CC_NORM;
+        }
+        if (c == 0x12)
+            search_further(&s);
+        else if (c == 0x7F || c == 0x08)
+            widen(&s);
+        else if (c >= 0x20)
+            narrow(&s, c);
+        else { // Enter or another control key: the line found is kept and the key acts on it
+            end_search(&s, true);
+            wchar_t key[2] = {c, L'\0'};
+            el_wpush(el, key);
+            return CC_NORM;
+        }
+    }
+}
+
+// The edited line without its line break, into buf; false when it does not fit, and buf
+// then holds the characters that do.
+static bool copy_line(const wchar_t* line, char* buf, int size) {
+    int length = 0;
+    char bytes[MB_LEN_MAX];
+    for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
+        int n = bytes_of_char(*c, bytes);
+        if (length + n > size - 1) {
+            buf[length] = '\0';
+            return false;
+        }
+        std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));
+        length += n;
+    }
+    buf[length] = '\0';
+    return true;
+}
+
+// --- Tab: completion ------------------------------------------------------------------------
+// One match completes the word; several complete what they share, and a second Tab on the
+// same line lists them below it, the line drawn again under the list.
+
+static Completion completion;
+static wchar_t tab_line[PROMPT_CHARS]; // the line as the last Tab with several matches left it
+static int tab_cursor = -1;
+
+static bool line_as_left_by_tab(const LineInfoW* line) {
+    auto length = static_cast<std::size_t>(line->lastchar - line->buffer);
+    return tab_cursor == static_cast<int>(line->cursor - line->buffer) &&
+           std::wcslen(tab_line) == length && std::wmemcmp(tab_line, line->buffer, length) == 0;
+}
+
+static void remember_tab_line(const LineInfoW* line) {
+    copy_chars(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer), tab_line);
+    tab_cursor = static_cast<int>(line->cursor - line->buffer);
+}
+
+static int text_columns(const char* text) {
+    int total = 0;
+    int length = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < length; i += char_byte_length(text + i, length - i))
+        total += char_display_width(text + i, length - i);
+    return total;
+}
+
+static void write_padded(const char* text, int columns) {
+    con_write_bytes(text, std::strlen(text));
+    for (int pad = columns - text_columns(text); pad > 0; pad--)
+        con_putc(' ');
+}
+
+// The matches in rows below the line, as many to a row as the width takes.
+static void list_matches(const LineInfoW* line) {
+    int width = terminal_columns();
+    int prompt = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text));
+    int at = prompt + columns_of(line->buffer, line->cursor);
+    int end = prompt + columns_of(line->buffer, line->lastchar);
+    if (end / width > at / width) std::fprintf(editor_output, "\x1b[%dB", end / width - at / width);
+    std::fputs("\r\n", editor_output);
+    std::fflush(editor_output);
+    int listed =
+        completion.count < COMPLETION_MATCHES_MAX ? completion.count : COMPLETION_MATCHES_MAX;
+    int widest = 0;
+    for (int i = 0; i < listed; i++)
+        if (text_columns(completion.shown[i]) > widest) widest = text_columns(completion.shown[i]);
+    int per_row = width / (widest + 2) > 0 ? width / (widest + 2) : 1;
+    for (int i = 0; i < listed; i++) {
+        bool row_ends = (i + 1) % per_row == 0 || i + 1 == listed;
+        write_padded(completion.shown[i], row_ends ? 0 : widest + 2);
+        if (row_ends) con_write_bytes("\r\n", 2);
+    }
+    con_flush();
+    draw_afresh();
+}
+
+static unsigned char complete_name(EditLine* el, int) {
+    const LineInfoW* line = el_wline(el);
+    char before[PROMPT_CHARS * MB_LEN_MAX];
+    wchar_t typed[PROMPT_CHARS];
+    copy_chars(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer), typed);
+    if (!copy_line(typed, before, sizeof before)) return CC_REFRESH_BEEP;
+    complete_word(before, &completion);
+    if (completion.count == 0) return CC_REFRESH_BEEP;
+    const char* added = completion.common + completion.word_length;
+    if (added[0] != '\0') {
+        wchar_t wide[PROMPT_CHARS];
+        chars_of_bytes(added, wide, PROMPT_CHARS);
+        el_winsertstr(el, wide);
+    } else if (completion.count > 1 && line_as_left_by_tab(line)) {
+        list_matches(line);
+        return CC_NORM;
+    }
+    if (completion.count == 1) return CC_REFRESH;
+    remember_tab_line(el_wline(el));
+    return CC_REFRESH_BEEP;
 }
 
 // Keys the terminals send that libedit does not know by itself, and the function keys,
@@ -255,9 +577,11 @@ static void bind_keys(EditLine* el) {
     for (const auto& b : bindings)
         el_set(el, EL_BIND, b[0], b[1], nullptr);
     el_set(el, EL_ADDFN, "tavix-ignore", "does nothing", ignore_key);
-    el_set(el, EL_ADDFN, "tavix-search", "brings back an earlier line holding the text",
+    el_set(el, EL_ADDFN, "tavix-search", "searches the earlier lines as the text is typed",
            search_history);
     el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
+    el_set(el, EL_ADDFN, "tavix-complete", "completes the name before the cursor", complete_name);
+    el_set(el, EL_BIND, "^I", "tavix-complete", nullptr);
     static const char* const ignored[] = {
         "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",
         "\\e[11~", "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~",
@@ -274,9 +598,10 @@ static wchar_t* show_prompt(EditLine*) {
 // Between lines the terminal stays as the editor leaves it, but quiet: no echo, no line
 // discipline, so that keys typed during a computation or after an rtv line wait unseen.
 static bool set_up_editor() {
-    std::FILE* out = stdout;
-    if (byte_chars && (out = open_byte_char_output()) == nullptr) return false;
-    editor = el_init_fd("tavix", stdin, out, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    editor_output = stdout;
+    if (byte_chars && (editor_output = open_byte_char_output()) == nullptr) return false;
+    editor = el_init_fd("tavix", stdin, editor_output, stderr, STDIN_FILENO, STDOUT_FILENO,
+                        STDERR_FILENO);
     line_history = history_winit();
     if (editor == nullptr || line_history == nullptr) return false;
     HistEventW event;
@@ -316,22 +641,11 @@ static void leave_interrupted_line() {
     con_flush();
 }
 
-// The edited line without its line break, into buf; false when it does not fit, and buf
-// then holds the characters that do.
-static bool copy_line(const wchar_t* line, char* buf, int size) {
-    int length = 0;
-    char bytes[MB_LEN_MAX];
-    for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
-        int n = bytes_of_char(*c, bytes);
-        if (length + n > size - 1) {
-            buf[length] = '\0';
-            return false;
-        }
-        std::memcpy(buf + length, bytes, static_cast<std::size_t>(n));
-        length += n;
-    }
-    buf[length] = '\0';
-    return true;
+void prompt_editor_recall(const char* line) {
+    wchar_t entry[PROMPT_CHARS];
+    chars_of_bytes(line, entry, PROMPT_CHARS);
+    HistEventW event;
+    if (entry[0] != L'\0') history_w(line_history, &event, H_ENTER, entry);
 }
 
 static void remember_line(const wchar_t* line) {
@@ -346,11 +660,13 @@ static void remember_line(const wchar_t* line) {
 
 int prompt_editor_read(const char* prompt, char* buf, int size, bool remember) {
     chars_of_bytes(prompt, prompt_text, PROMPT_CHARS);
-    search_result[0] = L'\0';
     read_stop = STOP_NONE;
     interrupt_clear();
+    el_resize(editor); // the window may have changed since the last line
+    terminal_set_resize_handler(redraw_resized);
     int count = 0;
     const wchar_t* line = el_wgets(editor, &count);
+    terminal_set_resize_handler(nullptr);
     if (read_stop == STOP_INTERRUPTED) {
         leave_interrupted_line();
         interrupt_clear();

@@ -9,3 +9,6 @@ bool prompt_editor_start();
 // Edits one line after prompt (one line of run-encoding bytes, drawn by the editor). Results
 // as con_read_line; remember adds a non-empty line to the history.
 int prompt_editor_read(const char* prompt, char* buf, int size, bool remember);
+
+// Adds a line of an earlier run (run-encoding bytes) to the history, as the newest.
+void prompt_editor_recall(const char* line);

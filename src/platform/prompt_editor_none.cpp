@@ -9,3 +9,5 @@ bool prompt_editor_start() {
 int prompt_editor_read(const char*, char* buf, int size, bool) {
     return con_read_line(buf, size);
 }
+
+void prompt_editor_recall(const char*) {}

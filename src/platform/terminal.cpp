@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ static volatile std::sig_atomic_t interrupt_flag = 0;
 static volatile std::sig_atomic_t waiting = 0;
 static volatile std::sig_atomic_t ending_signal = 0;
 static volatile std::sig_atomic_t resumed = 0;
+static volatile std::sig_atomic_t resized = 0;
 static void (*volatile termination_hook)() = nullptr;
+static void (*resize_handler)() = nullptr;
+static void (*waiting_end_hook)() = nullptr;
 
 // Every signal whose default action ends the process and that comes from outside (a fault
 // of the program itself, SIGSEGV and the like, is left to the default and the sanitizers).
@@ -72,12 +76,16 @@ static void on_signal(int sig) {
     if (!waiting) end_run(sig);
 }
 
-static void install_handler(int sig, void (*handler)(int)) {
+static void install_handler(int sig, void (*handler)(int), int flags = 0) {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocked read must return
+    action.sa_flags = flags; // no SA_RESTART by default: a blocked read must return
     sigaction(sig, &action, nullptr);
+}
+
+static void on_resize(int) {
+    resized = 1;
 }
 
 // Ctrl-Z: the shell gets its terminal back as it was, and the mode in force (ours or the
@@ -111,7 +119,14 @@ void terminal_init() {
     // the run.
     std::signal(SIGXFSZ, SIG_IGN);
     install_handler(SIGTSTP, on_stop);
+    // A window change must not fail a write in progress; the wait for input sees it all the
+    // same, as ppoll is never restarted.
+    install_handler(SIGWINCH, on_resize, SA_RESTART);
     std::atexit(restore_terminal);
+}
+
+void set_waiting_end_hook(void (*hook)()) {
+    waiting_end_hook = hook;
 }
 
 void set_termination_hook(void (*hook)()) {
@@ -162,6 +177,18 @@ bool terminal_raw_active() {
     return raw_active != 0;
 }
 
+void terminal_set_resize_handler(void (*redraw)()) {
+    terminal_init();
+    resize_handler = redraw;
+    resized = 0; // a change before now is no matter of this reader's
+}
+
+int terminal_columns() {
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
 bool terminal_take_resumed() {
     bool was = resumed != 0;
     resumed = 0;
@@ -180,9 +207,16 @@ int terminal_wait_input(int timeout_ms) {
     sigset_t ours, before;
     sigemptyset(&ours);
     sigaddset(&ours, SIGINT);
+    sigaddset(&ours, SIGWINCH);
     add_ending_signals(&ours);
     for (;;) {
         sigprocmask(SIG_BLOCK, &ours, &before);
+        if (resized && resize_handler != nullptr) { // drawn again, then the wait goes on
+            resized = 0;
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            resize_handler();
+            continue;
+        }
         if (interrupt_flag) { // came after the reader cleared it, before this wait
             sigprocmask(SIG_SETMASK, &before, nullptr);
             return WAIT_INTERRUPTED;
@@ -194,7 +228,10 @@ int terminal_wait_input(int timeout_ms) {
         int poll_errno = errno;
         waiting = 0;
         sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (ending_signal) end_run(ending_signal);
+        if (ending_signal) {
+            if (waiting_end_hook != nullptr) waiting_end_hook();
+            end_run(ending_signal);
+        }
         if (ready > 0) return WAIT_READY;
         if (ready == 0) return WAIT_TIMEOUT;
         if (poll_errno != EINTR) return WAIT_READY; // let the read report the fault

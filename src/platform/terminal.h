@@ -33,9 +33,19 @@ bool terminal_raw_active();
 // then find the terminal raw already. False (terminal as before) when standard input is not
 // a terminal, raw mode is active or prepare fails.
 bool terminal_hold(bool (*prepare)());
+// Called first when the run ends on a signal that came while it waited for input (a terminal
+// closed at the prompt): in ordinary context, so it may write files.
+void set_waiting_end_hook(void (*hook)());
 // Ctrl-Z stops the run with the terminal as the shell had it; on fg raw mode comes back.
 // True once after such a stop, for a reader that must draw its line again.
 bool terminal_take_resumed();
+
+// The reader that edits a line on the screen: a window change while it waits for a key calls
+// redraw (in ordinary context, not in the signal handler), then the wait goes on. nullptr
+// when the reader is done.
+void terminal_set_resize_handler(void (*redraw)());
+// The columns of the terminal on standard output; 80 when it cannot be told.
+int terminal_columns();
 
 enum WaitResult { WAIT_READY = 0, WAIT_TIMEOUT = 1, WAIT_INTERRUPTED = 2 };
 // Waits until standard input can be read (a byte or its end), at most timeout_ms

@@ -46,12 +46,13 @@ int main(int argc, char** argv) {
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
     set_termination_hook(close_user_files);
-    if (!script) line_reader_start(); // a script has no prompt to edit
-    if (options.too_many_files)       // as with no file names: none is opened
+    if (!script) line_reader_start(!options.no_history); // a script has no prompt to edit
+    if (options.too_many_files)                          // as with no file names: none is opened
         std::fputs("tavix: more than three file names; no file is opened\n", stderr);
     start_session(options.too_many_files ? 0 : options.file_count, options.files,
                   options.quiet || script);
     run_main_loop();
     con_flush();
+    if (!script) line_reader_finish();
     return script ? script_exit_status() : 0;
 }

@@ -12,6 +12,8 @@ void start_session(int file_count, const char* const* file_names, bool quiet = f
 void load_constants_telling(bool at_start);
 // Reads, cuts and dispatches command lines until end or the end of input; closes the files.
 void run_main_loop();
+// Tells the prompt's Tab what names it completes (completion_names.cpp).
+void offer_completion_names();
 // One command: text begins at it (blanks skipped) and runs to the end of the line.
 void dispatch(const char* text);
 // An expression, optionally assigned to a memory by "=" or "equal"; its value goes into the

@@ -99,5 +99,6 @@ void start_session(int file_count, const char* const* file_names, bool quiet) {
     empty_store_and_queue();
     layout_memory_table(session.memory_size, session.memory_count);
     session.rest = nullptr;
+    offer_completion_names();
     if (!quiet) inf_command();
 }

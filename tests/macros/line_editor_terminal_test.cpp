@@ -37,6 +37,33 @@ TEST_F(EditorTerminal, RtvRunsTheRetrievedLine) {
     t().end();
 }
 
+TEST_F(EditorTerminal, AWindowChangeDrawsTheEditedLineAtTheNewWidth) {
+    std::string text;
+    for (int i = 0; i < 6; i++)
+        text += "123456789+";
+    text += "1"; // 61 columns
+    ASSERT_TRUE(t().command("def " + text));
+    t().line("rtv");
+    ASSERT_TRUE(t().wait_cursor(text, 61)) << t().cursor_row();
+    t().keys("Left Left Left");
+    ASSERT_TRUE(t().wait_cursor(text, 58)) << t().cursor_row();
+    // The screen wiped, so that only a drawing afresh can show the line again.
+    t().keys("-R");
+    ASSERT_TRUE(t().wait_until([&] { return rstrip(t().visible()).empty(); })) << t().visible();
+    t().resize(30);
+    ASSERT_TRUE(t().wait_cursor(text.substr(30, 30), 28)) << t().cursor_row() << t().visible();
+    const std::string rows =
+        text.substr(0, 30) + "\n" + text.substr(30, 30) + "\n" + text.substr(60) + "\n";
+    EXPECT_NE(t().visible().find(rows), std::string::npos) << t().visible();
+    t().type("0");
+    const std::string edited = text.substr(0, 58) + "0" + text.substr(58);
+    ASSERT_TRUE(t().wait_cursor(edited.substr(30, 30), 29)) << t().cursor_row();
+    t().keys("Enter");
+    // 5 * 123456789 + 1234567809 + 1
+    ASSERT_TRUE(t().wait_text("数 値 ＝ +.1851851755")) << t().screen();
+    t().end();
+}
+
 TEST_F(EditorTerminal, NothingToRetrieveOnlyPromptsAgain) {
     ASSERT_TRUE(t().command("rtv"));
     ASSERT_TRUE(t().command("def a"));

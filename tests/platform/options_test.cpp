@@ -174,6 +174,36 @@ TEST(Options, TooManyScriptSourcesAreRefused) {
     EXPECT_FALSE(parse_options(all, argv.data(), &o));
 }
 
+TEST(Options, NoHistoryTable) {
+    struct NoHistoryCase {
+        std::vector<const char*> args;
+        bool ok;
+        bool no_history;
+        int files;
+    };
+    const NoHistoryCase no_history_cases[] = {
+        {{}, true, false, 0},
+        {{"--no-history"}, true, true, 0},
+        {{"r", "--no-history", "-q"}, true, true, 1},
+        {{"--", "--no-history"}, true, false, 1},
+        {{"--no-history=1"}, false, false, 0},
+        {{"--no-hist"}, false, false, 0},
+    };
+    for (const NoHistoryCase& c : no_history_cases) {
+        std::vector<const char*> argv = {"tavix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string label;
+        for (const char* a : c.args)
+            label += std::string(" ") + a;
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.no_history, c.no_history) << label;
+        EXPECT_EQ(o.file_count, c.files) << label;
+    }
+    EXPECT_NE(std::string(usage_text()).find("--no-history"), std::string::npos);
+}
+
 TEST(Options, MoreThanThreeFileNamesOpenNone) {
     const char* four[] = {"tavix", "r", "l", "f", "x"};
     const char* three[] = {"tavix", "r", "l", "f"};

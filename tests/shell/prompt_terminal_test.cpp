@@ -3,6 +3,7 @@
 // the prompt "[コマンド]" takes 10 columns, a Japanese character 2.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/tmux_pane.h"
@@ -21,16 +22,16 @@ class PromptTerminal : public testing::Test {
     bool shows(const std::string& text) { return t().screen().find(text) != std::string::npos; }
 
     struct Step {
-        const char* keys; // tmux key names; "-l text" types text
+        const char* keys; // tmux key names; "-l text" types text, after the keys before it
         const char* row;  // the cursor's row afterwards
         int column;       // and its column
     };
     void run_steps(const std::vector<Step>& steps) {
         for (const Step& s : steps) {
-            if (std::strncmp(s.keys, "-l ", 3) == 0)
-                t().type(s.keys + 3);
-            else
-                t().keys(s.keys);
+            std::string keys = std::string(" ") + s.keys;
+            std::size_t typed = keys.find(" -l ");
+            if (typed != 0) t().keys(keys.substr(0, typed));
+            if (typed != std::string::npos) t().type(keys.substr(typed + 4));
             ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
         }
     }
@@ -74,24 +75,79 @@ TEST_F(PromptTerminal, UpBringsBackTheLineBeforeToEditAndRun) {
     t().end();
 }
 
-TEST_F(PromptTerminal, CtrlRBringsBackEarlierLinesHoldingTheTypedText) {
-    for (const char* line : {"5*7", "2+2", "15*3", "3-1"})
+// Ctrl-R: the prompt gives way to the search's state, "(reverse-i-search)`TEXT': " (21
+// columns and the text's), with the cursor on the match in the line found.
+TEST_F(PromptTerminal, CtrlRNarrowsWithEachKeyAndGoesFurtherBackWhenPressedAgain) {
+    for (const char* line : {"5*7", "2+2", "15*3", "\"日本語\"", "3-1"})
         ASSERT_TRUE(t().command(line));
     run_steps({
-        {"-l 5*", "[コマンド]5*", 12},
-        {"C-r", "[コマンド]15*3", 14}, // the newest holding "5*"
-        {"C-r", "[コマンド]5*7", 13},  // the one before
-        {"C-r", "[コマンド]5*7", 13},  // none older: it stays
-        {"C-u", "[コマンド]", 10},
-        {"-l 日本", "[コマンド]日本", 14},
-        {"C-r", "[コマンド]日本", 14},    // nothing holds it
-        {"C-u C-r", "[コマンド]3-1", 13}, // an empty text: the newest line
+        {"-l 1+", "[コマンド]1+", 12},
+        {"C-r", "(reverse-i-search)`': 1+", 24},      // nothing to look for yet: the line as it is
+        {"-l 5", "(reverse-i-search)`5': 15*3", 24},  // the newest holding "5"
+        {"-l *", "(reverse-i-search)`5*': 15*3", 25}, // still holds "5*"
+        {"C-r", "(reverse-i-search)`5*': 5*7", 24},   // the one before
+        {"C-r", "(failed reverse-i-search)`5*': 5*7", 31}, // none older
+        {"BSpace", "(reverse-i-search)`5': 15*3", 24},     // back to the newest holding "5"
+        {"C-g", "[コマンド]1+", 12},                       // the line as it was
+        {"C-r -l 本", "(reverse-i-search)`本': \"日本語\"", 27},
+        {"Escape", "[コマンド]1+", 12},
+        {"C-r -l 日本語x", "(failed reverse-i-search)`日本語x': \"日本語\"", 37},
+        {"C-g", "[コマンド]1+", 12},
+        {"C-r -l *", "(reverse-i-search)`*': 15*3", 25},
+        {"C-e", "[コマンド]15*3", 14}, // another key keeps the line found and acts on it
+        {"C-u C-r C-r", "(reverse-i-search)`*': 15*3", 25}, // Ctrl-R Ctrl-R: the last text
     });
-    t().keys("C-u");
-    t().type("*7");
-    t().keys("C-r Enter");
+    t().keys("C-r Enter"); // Enter runs the line found
     ASSERT_TRUE(t().wait_prompt());
-    EXPECT_EQ(count_of(t().screen(), "数 値 ＝ +35.0000"), 2) << t().screen();
+    EXPECT_EQ(count_of(t().screen(), "\n[コマンド]5*7\n数 値 ＝ +35.0000"), 2) << t().screen();
+    run_steps({{"C-r -l 本", "(reverse-i-search)`本': \"日本語\"", 27}});
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_EQ(count_of(t().screen(), "[コマンド]\"日本語\"\n日本語\n"), 2) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, TabCompletesCommandsFunctionsMemoriesAndFileNames) {
+    ASSERT_TRUE(t().command("7|put q"));
+    run_steps({
+        {"-l dispsi", "[コマンド]dispsi", 16},
+        {"Tab", "[コマンド]dispsize", 18}, // one match: completed
+        {"C-u -l 1|disp", "[コマンド]1|disp", 16},
+        {"Tab", "[コマンド]1|disp", 16}, // several: nothing yet
+    });
+    t().keys("Tab"); // the second Tab lists them, and the line comes again below
+    ASSERT_TRUE(t().wait_text("\n[コマンド]1|disp\ndisp      dispc     dispn     dispsize  dispx\n"
+                              "[コマンド]1|disp"))
+        << t().screen();
+    run_steps({
+        {"C-u -l sq", "[コマンド]sq", 12},
+        {"Tab", "[コマンド]sqrt", 14}, // an expression may begin a command
+        {"-l (2)+", "[コマンド]sqrt(2)+", 18},
+        {"Tab Tab", "[コマンド]sqrt(2)+", 18},
+    });
+    ASSERT_TRUE(t().wait_text("\nabs   acos  asin  atan  cos   exp   fact  idw   int   iup   log   "
+                              "pai   q     sin   sqrt  tan\n"))
+        << t().screen(); // the functions, pai and the memory set
+    t().keys("C-u");
+    write_whole(std::string(dir_) + "results.txt", "");
+    write_whole(std::string(dir_) + "result2.txt", "");
+    ASSERT_EQ(mkdir((std::string(dir_) + "sub").c_str(), 0700), 0);
+    write_whole(std::string(dir_) + "sub/inner.txt", "");
+    run_steps({
+        {"-l openr res", "[コマンド]openr res", 19},
+        {"Tab", "[コマンド]openr result", 22},
+        {"Tab", "[コマンド]openr result", 22},
+    });
+    ASSERT_TRUE(t().wait_text("\nresult2.txt  results.txt\n[コマンド]openr result"))
+        << t().screen();
+    run_steps({
+        {"-l s", "[コマンド]openr results", 23},
+        {"Tab", "[コマンド]openr results.txt", 27},
+        {"C-u -l 1|savex su", "[コマンド]1|savex su", 20},
+        {"Tab", "[コマンド]1|savex sub/", 22},
+        {"Tab", "[コマンド]1|savex sub/inner.txt", 31},
+        {"C-u", "[コマンド]", 10},
+    });
     t().end();
 }
 
@@ -112,6 +168,46 @@ TEST_F(PromptTerminal, JapaneseTextIsEditedByCharacters) {
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     EXPECT_TRUE(shows("[コマンド]\"日本\"\n日本")) << t().screen();
+    t().end();
+}
+
+TEST_F(PromptTerminal, AWindowChangeMidLineDrawsThePromptAndTheLineAtTheNewWidth) {
+    std::string typed;
+    for (int i = 0; i < 8; i++)
+        typed += "111111111+";
+    typed.pop_back(); // 79 columns after the prompt's 10
+    t().type(typed);
+    ASSERT_TRUE(t().wait_cursor("[コマンド]" + typed, 89)) << t().cursor_row();
+    // The prompt's row keeps 30 columns of the line, the next rows 40. The terminal may have
+    // scrolled the rows above the cursor out of view: the line is drawn again in view.
+    t().resize(40);
+    const std::string rows = "[コマンド]" + typed.substr(0, 30) + "\n" + typed.substr(30, 40) +
+                             "\n" + typed.substr(70) + "\n";
+    ASSERT_TRUE(t().wait_cursor(typed.substr(70), 9)) << t().cursor_row() << t().screen();
+    EXPECT_NE(t().visible().find(rows), std::string::npos) << t().visible();
+    run_steps({
+        {"C-a", ("[コマンド]" + typed.substr(0, 30)).c_str(), 10},
+        {"-l 1", ("[コマンド]1" + typed.substr(0, 29)).c_str(), 11},
+    });
+    t().resize(100);
+    ASSERT_TRUE(t().wait_cursor("[コマンド]1" + typed, 11)) << t().cursor_row() << t().screen();
+    t().keys("Enter");
+    // the line shown is the line run
+    ASSERT_TRUE(t().wait_text("\n数 値 ＝ +.1888888888")) << t().screen();
+
+    t().line("scale"); // a dialogue's prompt of 54 columns
+    ASSERT_TRUE(t().wait_text("指定してください－＞ -")) << t().screen();
+    t().type("3");
+    ASSERT_TRUE(t().wait_cursor(" 計算精度を100000000**(-n)単位で指定してください－＞ -3", 55))
+        << t().cursor_row();
+    t().resize(30);
+    ASSERT_TRUE(t().wait_cursor("で指定してください－＞ -3", 25)) << t().cursor_row();
+    EXPECT_NE(t().visible().find(" 計算精度を100000000**(-n)単位\nで指定してください－＞ -3\n"),
+              std::string::npos)
+        << t().visible();
+    t().type("2");
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_text(" 計算精度 = 256")) << t().screen();
     t().end();
 }
 

@@ -1,8 +1,8 @@
 // tavix at a real terminal (a pseudo-terminal): a typed line is computed, Ctrl-C at the
 // prompt gives a new prompt, and Ctrl-D at the prompt ends the run as end does. Keys typed
 // ahead, sent in one write, are neither lost nor shown before the reader that takes them
-// draws them; in Shift-JIS the prompt's editor works on bytes. Ctrl-C ends a help listing,
-// and a signal that ends the run at a key wait leaves the terminal as it was.
+// draws them; in Shift-JIS the prompt's editor works on characters of one or two bytes. Ctrl-C ends
+// a help listing, and a signal that ends the run at a key wait leaves the terminal as it was.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -204,18 +204,41 @@ TEST_F(TerminalSession, BytesThatAreNotUtf8StayInThePromptLineAndAreShown) {
     EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnBytes) {
+// Shift-JIS: 日 93 FA, 本 96 7B, 語 8C EA, ソ 83 5C and the half-width ｱ B1; the trails
+// 0x7B and 0x5C are "{" and "\" on their own. Each line is a quoted text, printed as it
+// was edited.
+TEST_F(TerminalSession, InShiftJisThePromptEditorWorksOnCharacters) {
     start("--encoding=sjis");
     const std::string sjis_prompt = "[\x83R\x83}\x83\x93\x83h]"; // [コマンド]
     ASSERT_TRUE(wait_for(sjis_prompt)) << seen;
-    // "日本" in Shift-JIS between quotes; three steps left pass '"', 0x7B and 0x96
-    type("\"\x93\xfa\x96\x7b\"");
-    ASSERT_TRUE(wait_for("\"\x93\xfa\x96\x7b\"")) << seen;
-    type("\x1b[D\x1b[D\x1b[Dx\r");
-    ASSERT_TRUE(wait_for("\r\n\x93\xfax\x96\x7b\r\n" + sjis_prompt)) << seen; // 日x本
+    const std::string text = "\"\x93\xfa\x96\x7b\x8c\xea\""; // "日本語"
+    const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", del = "\x1b[3~";
+    struct Case {
+        std::string keys;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {text + left + left + "X", "\x93\xfa\x96\x7bX\x8c\xea"},               // 日本X語
+        {text + left + "\x7f", "\x93\xfa\x96\x7b"},                            // Backspace: 日本
+        {text + home + right + right + del, "\x93\xfa\x8c\xea"},               // Delete: 日語
+        {text + left + left + left + left + "Y", "Y\x93\xfa\x96\x7b\x8c\xea"}, // Y日本語
+        {"\"x \x83\x5c\xb1\x8c\xea y\"" + left + "\x1b[1;5D\x1b[1;5DZ",        // two words back
+         "x Z\x83\x5c\xb1\x8c\xea y"},                                         // x Zソｱ語 y
+        {"\"x \x93\xfa\x96\x7b\x8c\xea\x17\"", "x "},                          // Ctrl-W: the word
+        {"\"\xb1\xb1\"" + left + "\x7f", "\xb1"},                              // ｱ is one column
+    };
+    int prompts = 1;
+    for (const Case& c : cases) {
+        type(c.keys + "\r");
+        ASSERT_TRUE(wait_for(sjis_prompt, ++prompts)) << seen;
+        EXPECT_NE(seen.find("\r\n" + c.printed + "\r\n" + sjis_prompt), std::string::npos)
+            << c.printed << "\n"
+            << seen;
+    }
     // the editor's own characters never reach the terminal
-    EXPECT_EQ(seen.find("\xef\x9e"), std::string::npos) << seen;
-    EXPECT_EQ(seen.find("\xef\x9f"), std::string::npos) << seen;
+    for (const char* ours :
+         {"\xef\x9e", "\xef\x9f", "\xf0\xa0", "\xf0\xa7", "\xef\xbd", "\xef\xbe"})
+        EXPECT_EQ(seen.find(ours), std::string::npos) << seen;
     type("end\r");
     EXPECT_EQ(exit_status(), 0);
 }

@@ -53,15 +53,19 @@ class Pane {
     // program: a shell command run in the pane; by default tavix, with the terminal's
     // settings recorded before and after the run.
     // options: for tavix, when program is empty.
+    // history: the assignments in front of tavix that say where it keeps its history; by
+    // default a fresh one in dir, never the user's.
     explicit Pane(const std::string& dir, const std::string& program = "",
-                  const std::string& options = "")
+                  const std::string& options = "", const std::string& history = "")
         : dir_(dir) {
         static int serial = 0;
         socket_ = "tavix-pane-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
         std::string run = program;
         if (run.empty())
-            run = "cd " + dir + " && stty -g > before.txt; LC_ALL=C.UTF-8 " +
-                  std::string(TAVIX_PATH) + " " + options + "; stty -g > after.txt";
+            run = "cd " + dir + " && stty -g > before.txt; unset TAVIX_HISTORY; " +
+                  (history.empty() ? "XDG_STATE_HOME=" + dir + "state" : history) +
+                  " LC_ALL=C.UTF-8 " + std::string(TAVIX_PATH) + " " + options +
+                  "; stty -g > after.txt";
         tmux("new-session -d -s t -x 100 -y 60 \"" + run + "\"");
     }
     ~Pane() { tmux("kill-server"); }
@@ -74,6 +78,7 @@ class Pane {
     }
     void type(const std::string& text) const { tmux("send-keys -t t -l '" + text + "'"); }
     void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+    void resize(int columns) const { tmux("resize-window -t t -x " + std::to_string(columns)); }
     void line(const std::string& text) const {
         type(text);
         keys("Enter");
@@ -82,6 +87,11 @@ class Pane {
     std::string screen() const {
         return read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                    " capture-pane -p -S - -t t 2>/dev/null");
+    }
+    // The rows in view, without those scrolled off.
+    std::string visible() const {
+        return read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                   " capture-pane -p -t t 2>/dev/null");
     }
     // The row the cursor is on (trailing blanks dropped) and the cursor's column.
     bool cursor(std::string* row, int* column) const {
