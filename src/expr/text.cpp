@@ -47,7 +47,29 @@ int letter_ordinal(const char* list, char c) {
     return 0;
 }
 
+constexpr int constexpr_length(const char* text) {
+    int n = 0;
+    while (text[n] != '\0')
+        ++n;
+    return n;
+}
+
+// A name of another length is passed over before the table is searched.
+constexpr int SHORTEST_FUNCTION_NAME = 3;
+constexpr int LONGEST_FUNCTION_NAME = 4;
+constexpr bool function_names_within_lengths() {
+    for (const TokenSpelling& t : TOKEN_SPELLINGS) {
+        if (t.code < TOKEN_FIRST_FUNCTION) continue;
+        const int n = constexpr_length(t.lower);
+        if (n < SHORTEST_FUNCTION_NAME || n > LONGEST_FUNCTION_NAME) return false;
+    }
+    return true;
+}
+static_assert(function_names_within_lengths());
+
 int function_code(const char* pos) {
+    const int letters = is_ascii_letter(pos[0]) ? token_length(pos) : 0;
+    if (letters < SHORTEST_FUNCTION_NAME || letters > LONGEST_FUNCTION_NAME) return 0;
     for (const TokenSpelling& t : TOKEN_SPELLINGS) {
         if (t.code < TOKEN_FIRST_FUNCTION) continue;
         if (name_match(pos, t.lower) || name_match(pos, t.upper)) return t.code;
