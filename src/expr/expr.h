@@ -58,6 +58,6 @@ int operation_room(const MpNumber* dest, const MpNumber* right, int token, int w
 int rise_words(int units);
 MpNumber* stack_area_entry(int n);             // start of stack-area entry n >= 1
 int stack_area_used(int n, int newest_length); // words in use with entry n that long
-inline bool is_ascii_letter(char c) {
+constexpr bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
