@@ -5,6 +5,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "session/arguments.h"
 #include "session/session.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -46,7 +47,7 @@ static int assignment_target(const char* text, const char** expression) {
     } else {
         return -1;
     }
-    return letter_ordinal(MEMORY_NAME_LIST, text[0]) - 1;
+    return memory_letter_number(text[0]);
 }
 
 static Status store_into_memory(int target) {
