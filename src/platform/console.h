@@ -45,7 +45,12 @@ void con_putc(char c);
 // \x1b and the like, so that a name cannot move the cursor or clear the screen. Neither
 // encoding uses these bytes inside a character.
 void con_write_name(const char* name);
+// Standard output is buffered; it is flushed before every wait for input (platform/input.cpp)
+// and at the points where the user waits on what was printed.
 void con_flush();
+// True once a write to standard output has failed (a full disk, say); the failure has been
+// reported on standard error, and the run's exit status is to say so.
+bool con_output_failed();
 
 // The same for a text file written by the program (result file, log file, definitions file).
 // Each returns false when the write failed.

@@ -12,8 +12,10 @@ static int input_start = 0;
 static int input_end = 0;
 
 // In raw mode one byte at a time, so keys typed ahead stay with the terminal and are read
-// under the settings of whoever asks next.
+// under the settings of whoever asks next. What has been printed goes out before the read,
+// which may wait: a line costs no write of its own while its input is already at hand.
 static int fill_input_buffer(int timeout_ms) {
+    con_flush();
     for (;;) {
         int waited = terminal_wait_input(timeout_ms);
         if (waited == WAIT_TIMEOUT) return INPUT_TIMEOUT;
@@ -52,7 +54,6 @@ static bool append_byte(char* buf, int size, int* length, int b) {
 // break. A line that does not fit is read to its end and dropped.
 int con_read_line(char* buf, int size) {
     if (size <= 0) return LINE_TOO_LONG;
-    con_flush(); // the prompt must be on the screen before the wait
     interrupt_clear();
     int length = 0;
     bool any_byte = false;

@@ -127,9 +127,7 @@ constexpr int constexpr_text_length(const char* text) {
 
 // The rows in the order of their names, for a binary search; built by the compiler from the
 // table itself, which must hold each name once, as its own key.
-template <int N> struct CommandOrder {
-    unsigned char rows[N];
-};
+template <int N> struct CommandOrder { unsigned char rows[N]; };
 
 template <int N> constexpr CommandOrder<N> order_commands_by_name(const CommandRow (&rows)[N]) {
     CommandOrder<N> order{};

@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
     start_session(options.too_many_files ? 0 : options.file_count, options.files, options.quiet);
     run_main_loop();
     con_flush();
-    return 0;
+    return con_output_failed() ? 1 : 0;
 }
