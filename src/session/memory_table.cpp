@@ -23,7 +23,8 @@ bool layout_memory_table(int size, int count) {
     session.memory_size = size;
     session.memory_count = count;
     for (int k = 0; k < count; ++k) {
-        memory_slot(k)[0] = 0;
+        // at start-up the region is untouched zeros: written, each page would be taken
+        if (memory_slot(k)[0] != 0) memory_slot(k)[0] = 0;
         if (k < MEMORY_NAMES_COUNT) session.name_table[k] = memory_slot(k);
     }
     beyond_table[0] = 0;

@@ -36,11 +36,12 @@ static_assert(17 * LIBRARY_WORDS + 4 * EXPR_WORK_WORDS + EXPR_STACK_WORDS + ACCU
 
 // Said once: without the file, or with a constant missing or corrupt in it, the functions that
 // need a constant report a data error.
+// The file is looked for again only when the load failed, to tell which.
 static void load_start_constants() {
+    if (load_usable_constants(work_exponent()) == 0) return;
     char path[4096];
-    bool found = locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path);
-    if (!found) report(ST_NO_CONSTANTS);
-    if (load_usable_constants(work_exponent()) != 0 && found) report(ST_BAD_CONSTANTS);
+    report(locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path) ? ST_BAD_CONSTANTS
+                                                                    : ST_NO_CONSTANTS);
 }
 
 static void set_default_parameters() {
