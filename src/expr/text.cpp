@@ -23,11 +23,15 @@ const char* skip_blanks(const char* pos, const char* stops) {
     return pos;
 }
 
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 int token_length(const char* pos) {
     int n = 0;
-    if (char_position("+-1234567890", pos[0]) != 0) {
+    if (pos[0] == '+' || pos[0] == '-' || is_digit(pos[0])) {
         n = 1;
-        while (char_position("1234567890.", pos[n]) != 0)
+        while (is_digit(pos[n]) || pos[n] == '.')
             ++n;
         return n;
     }

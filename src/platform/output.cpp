@@ -52,6 +52,7 @@ bool con_output_failed() {
 }
 
 void con_print(const char* text) {
+    if (*text == '\0') return; // a command's empty message, after every command that went well
     note_output(print_text(stdout, text));
 }
 
