@@ -44,18 +44,24 @@ const char* message_text(Status status) {
     return messages[status];
 }
 
+// A failure is on the screen at once, even when the rest of its line computes for long.
+static Status told(Status status) {
+    if (status != ST_OK) con_flush();
+    return status;
+}
+
 Status report(Status status) {
     con_print(messages[status]);
-    return status;
+    return told(status);
 }
 
 Status report_number(Status status, int number) {
     con_printf(messages[status], number);
-    return status;
+    return told(status);
 }
 
 Status report_name(Status status, const char* name) {
     con_print(messages[status]);
     con_write_name(name);
-    return status;
+    return told(status);
 }
