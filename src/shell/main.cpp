@@ -1,6 +1,7 @@
 // tavix: the calculator's entry. The command line is read by the console layer; the run
 // itself is start-up and the main loop.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/descriptors.h"
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
         return OPTION_ERROR_STATUS;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? usage_text() : version_text(), stdout);
-        return 0;
+        const char* text = options.help ? usage_text() : version_text();
+        con_write_bytes(text, std::strlen(text));
+        con_flush();
+        return con_output_failed() ? 1 : 0;
     }
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
     terminal_init();
