@@ -33,11 +33,50 @@ static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
     return token == TOKEN_PLUS ? mp_add(dest, right, ROUND_DOWN) : mp_sub(dest, right, ROUND_DOWN);
 }
 
+// The last short operand brought to an exponent, with what came of it: a replayed line such
+// as s = s + 1 brings the same literal to the same exponent every time. The result depends
+// on nothing else (the length limit stays as the start-up set it), so it is copied, not
+// computed again.
+constexpr int ALIGNED_INPUT_WORDS = 8;
+constexpr int ALIGNED_OUTPUT_WORDS = 2 * EXPR_WORD_LIMIT;
+struct AlignedOperand {
+    Word input[ALIGNED_INPUT_WORDS];
+    int input_words; // 0: nothing kept
+    int exp;
+    Word output[ALIGNED_OUTPUT_WORDS];
+};
+static AlignedOperand last_aligned;
+
+void forget_aligned_operand() {
+    last_aligned.input_words = 0;
+}
+
+static bool is_last_aligned(const MpNumber* right, int exp) {
+    const int n = mp_length(right);
+    return last_aligned.input_words == n && last_aligned.exp == exp &&
+           std::equal(right, right + n, last_aligned.input);
+}
+
+static void keep_aligned(const MpNumber* right, int exp, const MpNumber* result) {
+    const int n = mp_length(right);
+    if (n > ALIGNED_INPUT_WORDS || mp_length(result) > ALIGNED_OUTPUT_WORDS) return;
+    std::copy(right, right + n, last_aligned.input);
+    last_aligned.input_words = n;
+    last_aligned.exp = exp;
+    mp_copy(last_aligned.output, result);
+}
+
 // cfuncwrk2 = right at exponent exp (cut or extended).
 static int aligned_copy(const MpNumber* right, int exp) {
     if (mp_length(right) + 2 > work_number_words()) return 9;
+    if (is_last_aligned(right, exp)) {
+        mp_copy(expr_areas.cfuncwrk2, last_aligned.output);
+        return 0;
+    }
     mp_copy(expr_areas.cfuncwrk2, right);
-    return cut_to_exponent(expr_areas.cfuncwrk2, exp);
+    const int status = cut_to_exponent(expr_areas.cfuncwrk2, exp);
+    if (status == 0) keep_aligned(right, exp, expr_areas.cfuncwrk2);
+    return status;
 }
 
 // The result takes the finer exponent unless the coarser operand, extended to it, would pass

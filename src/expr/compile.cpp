@@ -1,25 +1,63 @@
 // Expression text to postfix token code, with its numeric literals converted into the
 // literal area.
+#include <cstring>
+
 #include "expr/expr.h"
 #include "expr/tokens.h"
 
 constexpr int MAX_LIST_LETTERS = 63;
+constexpr int MEMORY_LIST_CACHE_BYTES = 128; // a longer memory list is indexed at every compile
 constexpr int LITERAL_AREA_WORDS = EXPR_LITERAL_BYTES / 2;
 constexpr const char* EXPRESSION_STOPS = "|;";
 constexpr const char* OPERATOR_CHARS = "+-*^/()";
 
-// A name list is valid when it has at most 63 letters, none repeated, and none of them in
-// `other` (the argument list, checked against the memory list).
-static bool name_list_valid(const char* list, const char* other) {
-    if (list == nullptr) return true;
+// The letters of a name list by their place: ordinal[c] is letter_ordinal(list, c), 0 for a
+// letter not in the list. A list is valid when it has at most 63 letters, none repeated.
+struct NameIndex {
+    unsigned char ordinal[128];
+    bool valid;
+};
+
+static void index_name_list(const char* list, NameIndex* index) {
+    std::memset(index->ordinal, 0, sizeof index->ordinal);
+    index->valid = true;
     int letters = 0;
-    for (const char* p = list; *p != '\0'; ++p) {
+    for (const char* p = list; p != nullptr && *p != '\0'; ++p) {
         if (!is_ascii_letter(*p)) continue;
-        if (++letters > MAX_LIST_LETTERS) return false;
-        if (char_position(p + 1, *p) != 0) return false;
-        if (letter_ordinal(other, *p) != 0) return false;
+        unsigned char& place = index->ordinal[static_cast<unsigned char>(*p)];
+        if (++letters > MAX_LIST_LETTERS || place != 0) {
+            index->valid = false;
+            return;
+        }
+        place = static_cast<unsigned char>(letters);
     }
+}
+
+// The memory list is the same at every compile of a session: it is indexed (and checked)
+// again only when its text changes.
+static const NameIndex* memory_index(const char* list) {
+    static char indexed_text[MEMORY_LIST_CACHE_BYTES] = "";
+    static NameIndex cached = {{}, true};
+    static bool cache_holds = false;
+    if (list == nullptr) list = "";
+    if (cache_holds && std::strcmp(list, indexed_text) == 0) return &cached;
+    index_name_list(list, &cached);
+    cache_holds = std::strlen(list) < sizeof indexed_text;
+    if (cache_holds) std::strcpy(indexed_text, list);
+    return &cached;
+}
+
+// No letter may be both an argument and a memory.
+static bool lists_disjoint(const char* arg_names, const NameIndex* memories) {
+    for (const char* p = arg_names; p != nullptr && *p != '\0'; ++p)
+        if (is_ascii_letter(*p) && memories->ordinal[static_cast<unsigned char>(*p)] != 0)
+            return false;
     return true;
+}
+
+static int letter_place(const NameIndex* index, char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < sizeof index->ordinal ? index->ordinal[u] : 0;
 }
 
 struct CompileState {
@@ -28,6 +66,8 @@ struct CompileState {
     Word* literals;
     int literal_pos; // words used in the literal area
     int literal_count;
+    const NameIndex* args;
+    const NameIndex* memories;
 };
 
 // Leaves room for the terminator; false when the code buffer is full.
@@ -53,19 +93,17 @@ static int compile_literal(CompileState& s, const char* pos, int length) {
 }
 
 // A single letter: an argument variable first, then a memory.
-static int compile_letter(CompileState& s, char c, const char* arg_names,
-                          const char* memory_names) {
-    const int arg = letter_ordinal(arg_names, c);
+static int compile_letter(CompileState& s, char c) {
+    const int arg = letter_place(s.args, c);
     if (arg != 0) return put_token(s, TOKEN_VARIABLE + arg) ? 0 : 9;
-    const int memory = letter_ordinal(memory_names, c);
+    const int memory = letter_place(s.memories, c);
     if (memory != 0) return put_token(s, TOKEN_CONSTANT + memory) ? 0 : 9;
     return 9;
 }
 
 // Compiles the token at pos; sets `next` past it and `previous` to the character that
 // decides whether a following sign is an operator.
-static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous,
-                         const char* arg_names, const char* memory_names) {
+static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous) {
     const char c = *pos;
     const bool sign_starts_literal =
         (c == '+' || c == '-') && char_position("+-*^/( ", previous) != 0;
@@ -92,7 +130,7 @@ static int compile_token(CompileState& s, const char* pos, const char*& next, ch
     }
     if (token_length(pos) > 1) return 9;
     next = pos + 1;
-    return compile_letter(s, c, arg_names, memory_names);
+    return compile_letter(s, c);
 }
 
 // Exactly one value must be left by the postfix code.
@@ -105,13 +143,16 @@ static bool leaves_one_value(const unsigned char* postfix) {
 
 int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
                  const char* memory_names) {
-    if (!name_list_valid(arg_names, nullptr) || !name_list_valid(memory_names, arg_names)) return 8;
-    CompileState s{code, 1, literals, 0, 0};
+    NameIndex args = {{}, true};
+    if (arg_names != nullptr) index_name_list(arg_names, &args);
+    const NameIndex* memories = memory_index(memory_names);
+    if (!args.valid || !memories->valid || !lists_disjoint(arg_names, memories)) return 8;
+    CompileState s{code, 1, literals, 0, 0, &args, memories};
     code[0] = TOKEN_END;
     char previous = ' ';
     for (const char* pos = skip_blanks(text, EXPRESSION_STOPS); pos != nullptr;) {
         const char* next = pos;
-        const int status = compile_token(s, pos, next, previous, arg_names, memory_names);
+        const int status = compile_token(s, pos, next, previous);
         if (status != 0) return status;
         pos = skip_blanks(next, EXPRESSION_STOPS);
     }

@@ -54,11 +54,13 @@ int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 // Words the destination may occupy while apply_operator works on it.
 int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
                    int word_limit);
+// Drops what the appliers keep of the last operand they aligned (expr_setup does).
+void forget_aligned_operand();
 // Words that bringing a number up by `units` exponent units adds: 0 for none or a move down,
 // more than any limit when the library cannot build that power.
 int rise_words(int units);
 MpNumber* stack_area_entry(int n);             // start of stack-area entry n >= 1
 int stack_area_used(int n, int newest_length); // words in use with entry n that long
-inline bool is_ascii_letter(char c) {
+constexpr bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

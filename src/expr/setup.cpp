@@ -17,5 +17,6 @@ Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c) {
     expr_areas.cstacksize = b;
     expr_areas.cfhwrk = byte_area;
     expr_areas.stacksize = c;
+    forget_aligned_operand();
     return expr_areas.cfuncstarea + b;
 }

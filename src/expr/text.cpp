@@ -23,11 +23,15 @@ const char* skip_blanks(const char* pos, const char* stops) {
     return pos;
 }
 
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 int token_length(const char* pos) {
     int n = 0;
-    if (char_position("+-1234567890", pos[0]) != 0) {
+    if (pos[0] == '+' || pos[0] == '-' || is_digit(pos[0])) {
         n = 1;
-        while (char_position("1234567890.", pos[n]) != 0)
+        while (is_digit(pos[n]) || pos[n] == '.')
             ++n;
         return n;
     }
@@ -47,12 +51,34 @@ int letter_ordinal(const char* list, char c) {
     return 0;
 }
 
+constexpr int constexpr_length(const char* text) {
+    int n = 0;
+    while (text[n] != '\0')
+        ++n;
+    return n;
+}
+
+// A name of another length is passed over before the table is searched.
+constexpr int SHORTEST_FUNCTION_NAME = 3;
+constexpr int LONGEST_FUNCTION_NAME = 4;
+constexpr bool function_names_within_lengths() {
+    for (const TokenSpelling& t : TOKEN_SPELLINGS) {
+        if (t.code < TOKEN_FIRST_FUNCTION) continue;
+        const int n = constexpr_length(t.lower);
+        if (n < SHORTEST_FUNCTION_NAME || n > LONGEST_FUNCTION_NAME) return false;
+    }
+    return true;
+}
+static_assert(function_names_within_lengths());
+
 const char* expr_function_name(int i) {
     int code = TOKEN_FIRST_FUNCTION + i;
     return i >= 0 && code <= TOKEN_LAST_FUNCTION ? TOKEN_SPELLINGS[code - 1].lower : nullptr;
 }
 
 int function_code(const char* pos) {
+    const int letters = is_ascii_letter(pos[0]) ? token_length(pos) : 0;
+    if (letters < SHORTEST_FUNCTION_NAME || letters > LONGEST_FUNCTION_NAME) return 0;
     for (const TokenSpelling& t : TOKEN_SPELLINGS) {
         if (t.code < TOKEN_FIRST_FUNCTION) continue;
         if (name_match(pos, t.lower) || name_match(pos, t.upper)) return t.code;

@@ -22,13 +22,14 @@ static unsigned found_in_file = 0;
 // A record longer than a scratch number (2w words, w = 100) cannot be ours; it is passed over.
 static constexpr int LONGEST_RECORD_WORDS = 200;
 
-// Reads n little-endian 16-bit words; false when the file ends first.
+// Reads n little-endian 16-bit words (n <= LONGEST_RECORD_WORDS), in one call; false when
+// the file ends first.
 static bool read_words(Word* dst, int n, std::FILE* file) {
-    unsigned char bytes[2];
-    for (int i = 0; i < n; ++i) {
-        if (std::fread(bytes, 1, 2, file) != 2) return false;
-        dst[i] = static_cast<Word>(bytes[0] | (bytes[1] << 8));
-    }
+    unsigned char bytes[2 * LONGEST_RECORD_WORDS];
+    const auto size = static_cast<std::size_t>(2 * n);
+    if (std::fread(bytes, 1, size, file) != size) return false;
+    for (int i = 0; i < n; ++i)
+        dst[i] = static_cast<Word>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return true;
 }
 

@@ -62,7 +62,12 @@ char caret_letter(unsigned char c);
 // the cursor or start a terminal sequence; the text itself keeps its bytes.
 void con_write_shown(const char* bytes, std::size_t n);
 void con_write_shown_text(const char* text); // the same for a NUL-terminated text
+// Standard output is buffered; it is flushed before every wait for input (platform/input.cpp)
+// and at the points where the user waits on what was printed.
 void con_flush();
+// True once a write to standard output has failed (a full disk, say); the failure has been
+// reported on standard error, and the run's exit status is to say so.
+bool con_output_failed();
 
 // The same for a text file written by the program (result file, log file, definitions file).
 // Each returns false when the write failed.

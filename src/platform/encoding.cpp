@@ -2,6 +2,7 @@
 // its characters for the line editor.
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -30,9 +31,32 @@ static bool codeset_is_shift_jis(const char* codeset) {
     return false;
 }
 
+// The name setlocale(LC_CTYPE, "") takes from the environment.
+static const char* environment_ctype_name() {
+    static const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* variable : variables) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// A name that says its codeset is UTF-8, or the C locale: loading it, which reads the
+// locale files at every start, cannot find Shift-JIS.
+static bool names_no_shift_jis(const char* name) {
+    if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return true;
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr) return false;
+    const char* codeset = dot + 1;
+    const std::size_t n = std::strcspn(codeset, "@");
+    return (n == 5 && strncasecmp(codeset, "UTF-8", 5) == 0) ||
+           (n == 4 && strncasecmp(codeset, "UTF8", 4) == 0);
+}
+
 // Looks at the user's locale without leaving it set: the rest of the program works on bytes
 // and must not see locale-dependent character classes.
 TextEncoding encoding_from_locale() {
+    if (names_no_shift_jis(environment_ctype_name())) return TextEncoding::Utf8;
     char previous[256] = "C";
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current != nullptr && std::strlen(current) < sizeof previous) {

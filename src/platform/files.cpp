@@ -26,9 +26,14 @@ static bool join_path(const char* dir, const char* name, char* path, int size) {
     return n >= 0 && n < size;
 }
 
-// The directory of the running executable, or "" when it cannot be read.
-static void executable_dir(char* dir, int size) {
-    ssize_t n = readlink("/proc/self/exe", dir, static_cast<std::size_t>(size - 1));
+// The directory of the running executable, or "" when it cannot be read. Read once: the
+// executable does not move while it runs.
+static const char* executable_dir() {
+    static char dir[DIR_BYTES];
+    static bool known = false;
+    if (known) return dir;
+    known = true;
+    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
     if (n <= 0) n = 0;
     dir[n] = '\0';
     char* slash = std::strrchr(dir, '/');
@@ -38,6 +43,7 @@ static void executable_dir(char* dir, int size) {
         dir[1] = '\0'; // the root directory
     else
         *slash = '\0';
+    return dir;
 }
 
 // The file at path is the file name names in one of the first count dirs.
@@ -75,8 +81,7 @@ bool locate_data_file_in(const char* name, const char* const* dirs, int dir_coun
 }
 
 bool locate_data_file_from(const char* name, int* place, char* path, int size) {
-    char exe_dir[DIR_BYTES];
-    executable_dir(exe_dir, DIR_BYTES); // "" when unknown: the current directory again
+    const char* exe_dir = executable_dir(); // "" when unknown: the current directory again
     // An installed tavix in P/bin finds its data in P/share/tavix, whatever the prefix.
     char share_dir[DIR_BYTES + 16] = "";
     if (exe_dir[0] != '\0')

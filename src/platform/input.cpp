@@ -14,8 +14,10 @@ static int input_end = 0;
 static int lines_read = 0;
 
 // In raw mode one byte at a time, so keys typed ahead stay with the terminal and are read
-// under the settings of whoever asks next.
+// under the settings of whoever asks next. What has been printed goes out before the read,
+// which may wait: a line costs no write of its own while its input is already at hand.
 static int fill_input_buffer(int timeout_ms) {
+    con_flush();
     for (;;) {
         int waited = terminal_wait_input(timeout_ms);
         if (waited == WAIT_TIMEOUT) return INPUT_TIMEOUT;
@@ -129,7 +131,6 @@ static int show_nul_bytes(char* buf, int length, int size) {
 // characters, for the log. A line holding a NUL byte keeps it shown as "^@".
 int con_read_line(char* buf, int size) {
     if (size <= 0) return LINE_TOO_LONG;
-    con_flush(); // the prompt must be on the screen before the wait
     interrupt_clear();
     LineBuild line = {buf, size, 0, {}, 0, false, false};
     bool any_byte = false;

@@ -39,8 +39,7 @@ static const char* print_leading_lines(const char* prompt) {
 
 int read_prompted_line(const char* prompt, char* buf, int size, LineHistory history) {
     if (!editing) {
-        con_print(prompt);
-        con_flush();
+        con_print(prompt); // flushed when the read has to wait
         return con_read_line(buf, size);
     }
     const char* last_line = print_leading_lines(prompt);

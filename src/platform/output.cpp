@@ -1,4 +1,5 @@
 // Writing program texts and run-encoding bytes to standard output and to the text files.
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
@@ -35,23 +36,39 @@ static bool print_format(std::FILE* f, const char* fmt, std::va_list args) {
 #pragma GCC diagnostic pop
 }
 
+static bool output_failed = false;
+
+// Standard output is buffered by the C library, so a failure shows at the write that fills
+// the buffer or at a flush. It is said once; the run goes on and ends with a failed status.
+// A pipe that its reader has closed ends the run by SIGPIPE instead, without a word.
+static void note_output(bool ok) {
+    if (ok || output_failed || errno == EPIPE) return;
+    output_failed = true;
+    std::fprintf(stderr, "tavix: cannot write to standard output: %s\n", std::strerror(errno));
+}
+
+bool con_output_failed() {
+    return output_failed;
+}
+
 void con_print(const char* text) {
-    print_text(stdout, text);
+    if (*text == '\0') return; // a command's empty message, after every command that went well
+    note_output(print_text(stdout, text));
 }
 
 void con_printf(const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);
-    print_format(stdout, fmt, args);
+    note_output(print_format(stdout, fmt, args));
     va_end(args);
 }
 
 void con_write_bytes(const char* bytes, std::size_t n) {
-    write_bytes(stdout, bytes, n);
+    note_output(write_bytes(stdout, bytes, n));
 }
 
 void con_putc(char c) {
-    std::fputc(static_cast<unsigned char>(c), stdout);
+    note_output(std::fputc(static_cast<unsigned char>(c), stdout) != EOF);
 }
 
 void con_write_name(const char* name) {
@@ -61,7 +78,7 @@ void con_write_name(const char* name) {
 }
 
 void con_flush() {
-    std::fflush(stdout);
+    note_output(std::fflush(stdout) == 0);
 }
 
 bool file_print(std::FILE* f, const char* text) {

@@ -11,12 +11,16 @@
 // and every other byte from 0x80 on a private-use code point, each of one column. Either goes back
 // to its bytes unchanged, and the editor's output is turned back into bytes on its way to the
 // terminal.
+//
+// libedit is loaded when the prompt starts on a terminal, not linked: a piped run does not
+// pay for loading and relocating it and the libraries it needs.
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <dlfcn.h>
 #include <histedit.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +30,65 @@
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
 #include "platform/terminal.h"
+
+// --- the library ---------------------------------------------------------------------------
+
+// The entry points we call, found in the loaded library. The macros below keep libedit's own
+// names at the call sites; an entry point not listed here fails the link.
+struct LibeditCalls {
+    decltype(&::el_init_fd) init_fd;
+    decltype(&::el_set) set;
+    decltype(&::el_wset) wset;
+    decltype(&::el_wgets) wgets;
+    decltype(&::el_wline) wline;
+    decltype(&::el_cursor) cursor;
+    decltype(&::el_deletestr) deletestr; // el_wdeletestr is a name for it
+    decltype(&::el_winsertstr) winsertstr;
+    decltype(&::history_winit) history_winit;
+    decltype(&::history_w) history_w;
+    decltype(&::el_resize) resize;
+    decltype(&::el_wgetc) wgetc;
+    decltype(&::el_wpush) wpush;
+};
+static LibeditCalls libedit;
+
+template <typename Function> static bool find_call(void* library, const char* name, Function* f) {
+    *f = reinterpret_cast<Function>(dlsym(library, name));
+    return *f != nullptr;
+}
+
+static bool load_libedit() {
+    void* library = dlopen(TAVIX_LIBEDIT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    return find_call(library, "el_init_fd", &libedit.init_fd) &&
+           find_call(library, "el_set", &libedit.set) &&
+           find_call(library, "el_wset", &libedit.wset) &&
+           find_call(library, "el_wgets", &libedit.wgets) &&
+           find_call(library, "el_wline", &libedit.wline) &&
+           find_call(library, "el_cursor", &libedit.cursor) &&
+           find_call(library, "el_deletestr", &libedit.deletestr) &&
+           find_call(library, "el_winsertstr", &libedit.winsertstr) &&
+           find_call(library, "history_winit", &libedit.history_winit) &&
+           find_call(library, "history_w", &libedit.history_w) &&
+           find_call(library, "el_resize", &libedit.resize) &&
+           find_call(library, "el_wgetc", &libedit.wgetc) &&
+           find_call(library, "el_wpush", &libedit.wpush);
+}
+
+#define el_init_fd (*libedit.init_fd)
+#define el_set (*libedit.set)
+#define el_wset (*libedit.wset)
+#define el_wgets (*libedit.wgets)
+#define el_wline (*libedit.wline)
+#define el_cursor (*libedit.cursor)
+#undef el_wdeletestr
+#define el_wdeletestr (*libedit.deletestr)
+#define el_winsertstr (*libedit.winsertstr)
+#define history_winit (*libedit.history_winit)
+#define history_w (*libedit.history_w)
+#define el_resize (*libedit.resize)
+#define el_wgetc (*libedit.wgetc)
+#define el_wpush (*libedit.wpush)
 
 static constexpr int PROMPT_CHARS = 512;
 static constexpr int HISTORY_LINES = 1000;
@@ -621,6 +684,7 @@ static bool set_up_editor() {
 }
 
 bool prompt_editor_start() {
+    if (!load_libedit()) return false; // lines are then read plainly
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) return false;
     byte_chars = console_encoding() == TextEncoding::ShiftJis;
     return terminal_hold(set_up_editor);

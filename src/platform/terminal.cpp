@@ -4,6 +4,7 @@
 // ordinary context.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <poll.h>
@@ -57,6 +58,7 @@ static void end_run(int sig) {
     void (*hook)() = termination_hook;
     termination_hook = nullptr;
     if (hook != nullptr) hook();
+    std::fflush(stdout); // what the run printed before the signal
     // Die of the signal itself, so the parent sees why.
     std::signal(sig, SIG_DFL);
     sigset_t set;

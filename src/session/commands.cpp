@@ -1,15 +1,22 @@
 #include "session/commands.h"
 
-#include "expr/expr.h"
-
-static bool row_matches(const CommandRow& row, const char* text) {
-    if (!is_ascii_letter(row.name[0])) return text[0] == row.name[0];
-    return name_match(text, row.name) != 0;
-}
-
+// A name of letters matches when no letter follows it, so at most one name matches and the
+// order of the table does not decide: a binary search over the names finds it.
 const CommandRow* find_command(const CommandTable& table, const char* text) {
-    for (const CommandRow* row = table.rows; row < table.rows + table.count; ++row)
-        if (row_matches(*row, text)) return row;
+    const int key_length = command_key_length(text);
+    if (key_length == 0) return nullptr;
+    int low = 0;
+    int high = table.count;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const CommandRow* row = &table.rows[table.by_name[middle]];
+        const int order = compare_command_key(text, key_length, row->name);
+        if (order == 0) return row;
+        if (order < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
     return nullptr;
 }
 

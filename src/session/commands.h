@@ -69,6 +69,7 @@ enum CommandCode {
     CMD_MEMORYADDRESS = 999,
 };
 
+#include "expr/expr.h"
 #include "session/status.h"
 
 // One command as the dispatcher hands it to its handler.
@@ -95,9 +96,70 @@ struct CommandRow {
     int help_place; // place of the command's page in "help all", 0 for none
 };
 
+// The key a command is looked up by: the run of ASCII letters at the start of the text, or
+// its first character alone when that is no letter. Keys and names compare as bytes.
+constexpr int command_key_length(const char* text) {
+    if (text[0] == '\0') return 0;
+    if (!is_ascii_letter(text[0])) return 1;
+    int n = 0;
+    while (is_ascii_letter(text[n]))
+        ++n;
+    return n;
+}
+
+// <0, 0 or >0 as the key (its first key_length bytes) sorts before, as or after name.
+constexpr int compare_command_key(const char* key, int key_length, const char* name) {
+    for (int i = 0; i < key_length; ++i) {
+        if (name[i] == '\0') return 1;
+        auto k = static_cast<unsigned char>(key[i]);
+        auto c = static_cast<unsigned char>(name[i]);
+        if (k != c) return k < c ? -1 : 1;
+    }
+    return name[key_length] == '\0' ? 0 : -1;
+}
+
+constexpr int constexpr_text_length(const char* text) {
+    int n = 0;
+    while (text[n] != '\0')
+        ++n;
+    return n;
+}
+
+// The rows in the order of their names, for a binary search; built by the compiler from the
+// table itself, which must hold each name once, as its own key.
+template <int N> struct CommandOrder { unsigned char rows[N]; };
+
+template <int N> constexpr CommandOrder<N> order_commands_by_name(const CommandRow (&rows)[N]) {
+    CommandOrder<N> order{};
+    for (int i = 0; i < N; ++i) {
+        int j = i;
+        for (; j > 0; --j) {
+            const char* before = rows[order.rows[j - 1]].name;
+            if (compare_command_key(rows[i].name, constexpr_text_length(rows[i].name), before) >= 0)
+                break;
+            order.rows[j] = order.rows[j - 1];
+        }
+        order.rows[j] = static_cast<unsigned char>(i);
+    }
+    return order;
+}
+
+template <int N>
+constexpr bool command_names_usable(const CommandRow (&rows)[N], const CommandOrder<N>& order) {
+    for (int i = 0; i < N; ++i) {
+        const char* name = rows[order.rows[i]].name;
+        if (command_key_length(name) != constexpr_text_length(name)) return false;
+        if (i > 0 && compare_command_key(name, constexpr_text_length(name),
+                                         rows[order.rows[i - 1]].name) <= 0)
+            return false; // a name twice
+    }
+    return N <= 256;
+}
+
 struct CommandTable {
     const CommandRow* rows;
     int count;
+    const unsigned char* by_name; // row numbers in the order of the names
 };
 
 // The row of the command at text (blanks skipped), or nullptr for an expression.

@@ -10,6 +10,10 @@ constexpr int MEMORY_COUNT_MIN = 51; // the lettered memories need slots 0..50 a
 // place of the largest memory size, so that nothing reads or writes past the region.
 static Word beyond_table[MEMORY_SIZE_MAX];
 
+// The first layout finds the region as the program was loaded, all zeros, and leaves it
+// untouched: its pages are not mapped before a memory is used.
+static bool region_laid_out = false;
+
 int memory_count_for_size(int size) {
     if (size <= 0) return 0;
     int count = MEMORY_REGION_WORDS / size;
@@ -23,9 +27,10 @@ bool layout_memory_table(int size, int count) {
     session.memory_size = size;
     session.memory_count = count;
     for (int k = 0; k < count; ++k) {
-        memory_slot(k)[0] = 0;
+        if (region_laid_out) memory_slot(k)[0] = 0;
         if (k < MEMORY_NAMES_COUNT) session.name_table[k] = memory_slot(k);
     }
+    region_laid_out = true;
     beyond_table[0] = 0;
     for (int k = count; k < MEMORY_NAMES_COUNT; ++k)
         session.name_table[k] = beyond_table;

@@ -79,10 +79,16 @@ static Status report_on_stderr(Status status, const char* text, const char* name
     return status;
 }
 
+// A failure is on the screen at once, even when the rest of its line computes for long.
+static Status told(Status status) {
+    if (status != ST_OK) con_flush();
+    return status;
+}
+
 Status report(Status status) {
     if (session.script.active) return report_on_stderr(status, messages[status], nullptr);
     con_print(messages[status]);
-    return status;
+    return told(status);
 }
 
 Status report_number(Status status, int number) {
@@ -92,7 +98,7 @@ Status report_number(Status status, int number) {
         return report_on_stderr(status, text, nullptr);
     }
     con_printf(messages[status], number);
-    return status;
+    return told(status);
 }
 
 Status refused_line_status(int line_result) {
@@ -102,15 +108,20 @@ Status refused_line_status(int line_result) {
 }
 
 Status report_constants_file(Status status, const char* path) {
+    if (session.script.active) { // the file's name after the words, as other names are
+        char text[SCRIPT_MESSAGE_BYTES];
+        std::snprintf(text, sizeof text, "定数ファイル%s ", messages[status]);
+        return report_on_stderr(status, text, path);
+    }
     con_print("\n 定数ファイル ");
     con_write_name(path);
     con_print(messages[status]);
-    return status;
+    return told(status);
 }
 
 Status report_name(Status status, const char* name) {
     if (session.script.active) return report_on_stderr(status, messages[status], name);
     con_print(messages[status]);
     con_write_name(name);
-    return status;
+    return told(status);
 }

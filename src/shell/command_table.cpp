@@ -127,9 +127,9 @@ static Status expression(const CommandCall& c) {
     return expression_command(c.text);
 }
 
-// Tried in this order; the first name that stands at the text wins. The quotes, ":" and "="
-// go by their first character.
-static const CommandRow rows[] = {
+// The quotes, ":" and "=" go by their first character, a name of letters by the word it is.
+// The order is that of the command codes' listing; the look-up does not depend on it.
+static constexpr CommandRow rows[] = {
     {"\"", CMD_DQUOTE, quoted_text, REPORT_STATUS, 2},
     {"'", CMD_SQUOTE, quoted_text, REPORT_STATUS, 3},
     {":", CMD_COLON, comment, REPORT_STATUS, 0},
@@ -195,7 +195,11 @@ static const CommandRow rows[] = {
     {"memoryaddress", CMD_MEMORYADDRESS, memoryaddress, REPORT_STATUS, 0},
 };
 
-const CommandTable command_table = {rows, static_cast<int>(sizeof rows / sizeof rows[0])};
+static constexpr auto rows_by_name = order_commands_by_name(rows);
+static_assert(command_names_usable(rows, rows_by_name));
+
+const CommandTable command_table = {rows, static_cast<int>(sizeof rows / sizeof rows[0]),
+                                    rows_by_name.rows};
 
 int classify(const char* text) {
     const CommandRow* row = find_command(command_table, text);

@@ -1,6 +1,7 @@
 // The number display and the commands that show values and texts: disp, dispn, cr, quoted
 // texts. disp writes to the log file as well, dispn, cr and quoted texts to the result file.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "shell/commands.h"
@@ -37,7 +38,7 @@ void display_number(const MpNumber* x, int digits, UserFile* log) {
     if (x[0] == 0) return;
     const char* text = number_text(x, length_estimate(x) <= digits, digits);
     if (text == nullptr) return;
-    con_printf("%s", text);
+    con_write_bytes(text, std::strlen(text));
     if (log != nullptr) user_file_print(log, text);
 }
 

@@ -5,6 +5,7 @@
 
 #include "expr/expr.h"
 #include "platform/console.h"
+#include "session/arguments.h"
 #include "session/session.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -13,6 +14,23 @@ static unsigned char expr_code[EXPR_CODE_BYTES];
 static Word expr_literals[EXPR_LITERAL_BYTES / 2];
 
 static const char VALUE_LABEL[] = "数 値 ＝ ";
+
+// The text compiled last, whose code and literals are still in the buffers: a replay runs
+// the same line again and again, and the evaluator only reads what the compiler wrote.
+static char compiled_text[LINE_BYTES];
+static bool compiled_text_held = false;
+
+static bool compile_expression(const char* expression) {
+    if (compiled_text_held && std::strcmp(expression, compiled_text) == 0) return true;
+    compiled_text_held = false;
+    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
+        return false;
+    if (std::strlen(expression) < sizeof compiled_text) {
+        std::strcpy(compiled_text, expression);
+        compiled_text_held = true;
+    }
+    return true;
+}
 
 void pass_accumulator_to_slot0() {
     MpNumber* z = memory_slot(0);
@@ -46,7 +64,7 @@ static int assignment_target(const char* text, const char** expression) {
     } else {
         return -1;
     }
-    return letter_ordinal(MEMORY_NAME_LIST, text[0]) - 1;
+    return memory_letter_number(text[0]);
 }
 
 static Status store_into_memory(int target) {
@@ -62,7 +80,7 @@ Status expression_command(const char* text) {
     const char* expression = text;
     int target = assignment_target(text, &expression);
 
-    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
+    if (!compile_expression(expression))
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
     if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
                       nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)

@@ -1,6 +1,7 @@
 // tavix: the calculator's entry. The command line is read by the console layer; the run
 // itself is start-up and the main loop, reading the console or, with -e and -f, a script.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/descriptors.h"
@@ -27,7 +28,7 @@ static bool start_script(const ProgramOptions& options) {
 // A script's status: 1 when a line failed or its output could not be written.
 static int script_exit_status() {
     script_output_end_line();
-    return session.script.failed || std::ferror(stdout) ? 1 : 0;
+    return session.script.failed || std::ferror(stdout) || con_output_failed() ? 1 : 0;
 }
 
 int main(int argc, char** argv) {
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
         return OPTION_ERROR_STATUS;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? usage_text() : version_text(), stdout);
-        return 0;
+        const char* text = options.help ? usage_text() : version_text();
+        con_write_bytes(text, std::strlen(text));
+        con_flush();
+        return con_output_failed() ? 1 : 0;
     }
     bool script = options.script_count > 0;
     if (script && !start_script(options)) return OPTION_ERROR_STATUS;
@@ -54,5 +57,6 @@ int main(int argc, char** argv) {
     run_main_loop();
     con_flush();
     if (!script) line_reader_finish();
-    return script ? script_exit_status() : 0;
+    if (script) return script_exit_status();
+    return con_output_failed() ? 1 : 0;
 }

@@ -130,6 +130,32 @@ TEST_F(EvaluateTest, SumsKeepTheFinerExponentWithinTheLimit) {
     EXPECT_EQ(mp_exponent(acc), -9);
 }
 
+// A literal brought to the exponent of the memory it is added to, in turn for memories at
+// different exponents and for different literals: each sum is the exact one.
+TEST_F(EvaluateTest, ALiteralAlignedAgainAndAgainGivesEachSumExactly) {
+    store_number(memory('a'), 25, -1);  // 25 * 10^-8
+    store_number(memory('b'), 3, -2);   // 3 * 10^-16
+    store_number(memory('c'), -7, -1);  // -7 * 10^-8
+    store_number(memory('d'), 11, -12); // 11 * 10^-96, finer than the working exponent
+    struct Case {
+        const char* text;
+        mpq_class expected;
+    };
+    const mpq_class a = q("25/100000000");
+    const mpq_class b = q("3/10000000000000000");
+    const mpq_class c = q("-7/100000000");
+    const Case cases[] = {
+        {"a+1", a + 1},          {"a+1", a + 1},          {"b+1", b + 1},  {"a+1", a + 1},
+        {"a+2", a + 2},          {"a-1", a - 1},          {"c+1", c + 1},  {"c-1", c - 1},
+        {"a+1.5", a + q("3/2")}, {"b+1.5", b + q("3/2")}, {"d+1", q("1")}, {"a+1", a + 1},
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(run(k.text), 0) << k.text;
+        EXPECT_EQ(value_of(acc), cut(k.expected)) << k.text;
+        EXPECT_EQ(mp_exponent(acc), TEST_WORK_EXP) << k.text;
+    }
+}
+
 TEST_F(EvaluateTest, IntermediatesThroughTheStackArea) {
     set_memory('a', "1");
     set_memory('b', "2");

@@ -236,6 +236,55 @@ TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis) {
     EXPECT_EQ(after, before);
 }
 
+// The locale is named by LC_ALL, else LC_CTYPE, else LANG; a name whose codeset is UTF-8
+// (or C) is taken at its word, any other one is looked up.
+TEST_F(EncodingTest, TheLocaleVariablesAreTakenInTheirOrder) {
+    char dir[] = "/tmp/tavix-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string build = std::string("localedef --no-warnings=ascii -i C -f SHIFT_JIS '") + dir +
+                        "/C.SJIS' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) {
+        std::system((std::string("rm -rf '") + dir + "'").c_str());
+        GTEST_SKIP() << "localedef cannot build a Shift-JIS locale here";
+    }
+    setenv("LOCPATH", dir, 1);
+    struct Case {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {nullptr, "C.SJIS", nullptr, TextEncoding::ShiftJis},
+        {nullptr, nullptr, "C.SJIS", TextEncoding::ShiftJis},
+        {"", "", "C.SJIS", TextEncoding::ShiftJis},
+        {"C.UTF-8", "C.SJIS", "C.SJIS", TextEncoding::Utf8},
+        {nullptr, "C.utf8", "C.SJIS", TextEncoding::Utf8},
+        {nullptr, "C", "C.SJIS", TextEncoding::Utf8},
+        {nullptr, "en_US.UTF-8@euro", "C.SJIS", TextEncoding::Utf8},
+        {"C.SJIS", "C.UTF-8", nullptr, TextEncoding::ShiftJis},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value == nullptr)
+            unsetenv(name);
+        else
+            setenv(name, value, 1);
+    };
+    for (const Case& c : cases) {
+        set("LC_ALL", c.lc_all);
+        set("LC_CTYPE", c.lc_ctype);
+        set("LANG", c.lang);
+        EXPECT_EQ(encoding_from_locale(), c.expected)
+            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("LANG");
+    unsetenv("LOCPATH");
+    EXPECT_EQ(std::system((std::string("rm -rf '") + dir + "'").c_str()), 0);
+}
+
 TEST_F(EncodingTest, KeepsTheChosenEncoding) {
     console_set_encoding(TextEncoding::ShiftJis);
     EXPECT_EQ(console_encoding(), TextEncoding::ShiftJis);

@@ -68,3 +68,33 @@ TEST_F(MainLoopRun, AMissingConstantsFileIsToldOnceAndPaiFails) {
     EXPECT_NE(console.find("[コマンド] **** data error ***** "), std::string::npos);
     EXPECT_NE(console.find("数 値 ＝ +4."), std::string::npos);
 }
+
+// Standard output that cannot be written: one line on standard error and a failed status,
+// whether the output fills the buffer many times or is only flushed at the end, and whether
+// the run ends at end or at the end of input, and for --help and --version.
+TEST_F(MainLoopRun, AFailedStandardOutputIsToldOnceAndFailsTheRun) {
+    std::string many;
+    for (int i = 0; i < 500; ++i)
+        many += "1+1\n";
+    const struct {
+        const char* name;
+        std::string input;
+        const char* args;
+    } cases[] = {
+        {"one line", "2+2\nend\n", ""}, {"many lines", many + "end\n", ""},
+        {"no end", "2+2\n", ""},        {"banner only", "end\n", ""},
+        {"quiet", "2+2\nend\n", " -q"}, {"version", "", " --version"},
+        {"help", "", " --help"},
+    };
+    for (const auto& c : cases) {
+        scratch.write("typed.in", c.input);
+        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH "'" + c.args +
+                              " < typed.in > /dev/full 2> errors.txt";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+        EXPECT_EQ(file("errors.txt"), "tavix: cannot write to standard output: No space left on "
+                                      "device\n")
+            << c.name;
+    }
+}
