@@ -4,9 +4,11 @@
 //
 // A BinFloat is (-1)^negative * m * 2^exp with m an integer of n limbs, least significant
 // first, its top limb nonzero; zero has n = 0. Every operation takes the precision `prec` in
-// limbs and leaves at most prec limbs, truncating the magnitude (toward zero): its result is
-// within one unit of its last limb's lowest bit (1 ulp) of the exact result, and exact when
-// that fits. Operands may be the result itself. Nothing allocates: the storage is fixed.
+// limbs (1 <= prec <= BF_LIMBS) and leaves at most prec limbs: its result is exact when that
+// fits, and otherwise within a relative error of eps = 2^(-64(prec - 1)) of the exact result
+// (one unit of the lowest bit kept, the top limb being at least 1). Error bounds are counted
+// in units of eps and turned into an absolute bound at the end (bf_relative_error).
+// Operands may be the result itself. Nothing allocates: the storage is fixed.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@ constexpr int BF_LIMBS = 320;
 
 struct BinFloat {
     Limb m[BF_LIMBS];
-    int n;        // limbs in use; 0 for zero
-    long exp;     // binary exponent of m's lowest bit
+    int n;    // limbs in use; 0 for zero
+    long exp; // binary exponent of m's lowest bit
     bool negative;
 };
 
@@ -45,7 +47,7 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2);
 int bf_cmp_abs(const BinFloat* a, const BinFloat* b);
 int bf_cmp(const BinFloat* a, const BinFloat* b);
 
-// --- arithmetic (each within 1 ulp of its result, exact when it fits prec limbs) -------
+// --- arithmetic (each exact, or within eps of its result relatively) -------------------
 void bf_mul(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec);
 void bf_add(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec);
 void bf_sub(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec);
@@ -57,9 +59,8 @@ void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec);
 // r = a * 2^k, exact.
 void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k);
 void bf_neg(BinFloat* r);
-// r = sqrt(|a|) truncated to prec limbs (at least 1 ulp below the root only when inexact):
-// the integer square root, so the truncation is exact. a >= 0.
+// r = sqrt(a) truncated toward zero at r's lowest bit (an integer square root, so exact
+// roots come out exact), a >= 0; within eps.
 void bf_sqrt(BinFloat* r, const BinFloat* a, int prec);
-// r = the integer part of a (toward zero), exact; returns it as a signed 64-bit value when
-// it fits, else saturates.
+// The integer part of a (toward zero) as a signed 64-bit value, saturated at +-2^62.
 std::int64_t bf_trunc_to_i64(const BinFloat* a);
