@@ -3,11 +3,10 @@
 // All three are one angle, c pi/2 +- atan z with 0 <= z <= 1, computed on the binary form:
 // the argument is converted once per evaluation, z is halved as an angle k times and the
 // Gregory series of the small rest is summed by rectangular splitting. Each step's error is
-// written beside it as a relative error in units of d = 2^(-64 (prec - 1)), the relative
-// error of one operation at prec limbs (a truncated result of prec limbs, its top limb
-// nonzero, is below the exact one by less than d times it). These units add up: the
-// products of the (1 + theta) they stand for stay below the sum plus one unit, since their
-// sum stays far below 2^32 while d <= 2^-64.
+// written beside it as a relative error in units of eps = 2^(-64 (prec - 1)), the relative
+// error of one operation at prec limbs. These units add up: the products of the (1 + theta)
+// they stand for stay below the sum plus one unit, since their sum stays far below 2^32
+// while eps <= 2^-64.
 #include <cstdint>
 
 #include "funcs/bin_constants.h"
@@ -15,33 +14,14 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
-using Units = std::uint64_t; // a relative error in units of d
+using Units = std::uint64_t; // a relative error in units of eps
 
-// Beyond this the bound is of no use: the next precision is taken.
-constexpr Units UNITS_SATURATED = Units(1) << 40;
 // Most powers y, y^2, .., y^m the series keeps.
 constexpr int MAX_POWERS = 10;
 
 static bool constants_unset() {
     return constant_unset(mp_areas.pai) || constant_unset(mp_areas.sqrt21) ||
            constant_unset(mp_areas.tan16);
-}
-
-// The relative error, in units of d, of r whose error is `ulps` units of its lowest bit:
-// ulps 2^exp / |r| < ulps 2^(1 - bit length of r's integer), which is ulps units or fewer
-// when r has prec limbs.
-static Units relative_units(const BinFloat* r, std::uint64_t ulps, int prec) {
-    if (ulps == 0 || bf_is_zero(r)) return 0;
-    const long shift = 64L * (prec - 1) + 1 - (bf_bits(r) - r->exp);
-    if (shift <= 0) return ulps;
-    if (shift >= 40 || ulps >= UNITS_SATURATED >> shift) return UNITS_SATURATED;
-    return ulps << shift;
-}
-
-// The bound of y known to `units` units: |true - y| <= units d |true| < (units + 1) d 2^bits.
-static BfError error_of(const BinFloat* y, Units units, int prec) {
-    if (bf_is_zero(y) && units == 0) return {0, 0};
-    return {units + 1, bf_bits(y) - 64L * (prec - 1)};
 }
 
 // z = tan(atan(z) / 2) = z / (1 + sqrt(1 + z^2)), 0 < z <= 1. z^2 (1 unit), 1 + z^2 (2, as
@@ -73,23 +53,23 @@ static int square_root_at_most(long n, int cap) {
 }
 
 // r = atan z for 0 < z < 1/4, as z S(y) with y = z^2 and S(y) = sum of (-1)^l y^l / (2l + 1)
-// over l < N, N the least with y^N <= d. Returns the relative error: 2m + 5 units, m the
+// over l < N, N the least with y^N <= eps. Returns the relative error: 2m + 5 units, m the
 // block length of the splitting.
 //
 // The splitting: S = sum over blocks i of Y^i B_i, Y = y^m, B_i = sum over j < m of
 // c_(im+j) y^j, by Horner's rule in Y: H = H Y, then B_i's terms added to H one by one. With
 // y <= 1/16: y^j is within 2j - 1 units (j - 1 products of the y within 1), the term c y^j
-// within 2j + 1, so B_i's terms err by at most 1.22 d in all; every partial sum is at most
-// |H Y| + the terms' sizes <= 0.072 + 1.07, so the m sums cut at most 1.15 m d; H Y, with
-// |H| <= 1.15 and Y <= 16^-m within 2m - 1 units, cut once, errs by at most 0.144 d besides
-// the error carried in H, which Y shrinks. In all at most (1.15 m + 1.37) d 16/15 on S,
+// within 2j + 1, so B_i's terms err by at most 1.22 eps in all; every partial sum is at most
+// |H Y| + the terms' sizes <= 0.072 + 1.07, so the m sums cut at most 1.15 m eps; H Y, with
+// |H| <= 1.15 and Y <= 16^-m within 2m - 1 units, cut once, errs by at most 0.144 eps besides
+// the error carried in H, which Y shrinks. In all at most (1.15 m + 1.37) eps 16/15 on S,
 // relative (S >= 1 - y/3 >= 0.979) 1.26 m + 1.5 units. The tail beyond N is below
-// y^N / (2N + 1) <= d / 3, 0.35 units; the last product z S 1 unit: below 2m + 5 units.
+// y^N / (2N + 1) <= eps / 3, 0.35 units; the last product z S 1 unit: below 2m + 5 units.
 static Units sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
     const long z_bits = -bf_bits(z); // z < 2^-z_bits, z_bits >= 2
     const long target = 64L * (prec - 1);
     const long terms = (target + 2 * z_bits - 1) / (2 * z_bits);
-    if (terms <= 1) { // atan z = z within z^3 / 3 <= z d / 3
+    if (terms <= 1) { // atan z = z within z^3 / 3 <= z eps / 3
         bf_copy(r, z);
         return 1;
     }
@@ -139,9 +119,9 @@ static Units atan_of_reduced(BinFloat* r, BinFloat* z, Units z_units, int prec) 
 // r = atan(num / den) for num, den >= 0, not both 0 (den null: 1 exactly), or pi minus that
 // when from_pi. The ratio is taken the way that gives z <= 1, with atan(num/den) =
 // pi/2 - atan(den/num) above 1. Each input's error passes to z whole, the quotient adds 1.
-// When pi enters, the result is at least pi/4 while atan z <= pi/4: pi truncated (1 unit of
-// pi, at most 2 of the result), atan z's error (at most its units of the result) and the
-// final sum (1): 3 units more.
+// When pi enters, it is as pi +- 2^(2-c) atan z >= pi/2, atan z <= pi/4, scaled exactly: pi
+// (within 2 units, at most 4 of the sum), 2^(2-c) atan z (at most its units of the sum) and
+// the sum's cut (1): 5 units more.
 static BfError arc_of_ratio(BinFloat* r, const BinFloat* num, Units num_units, const BinFloat* den,
                             Units den_units, bool from_pi, int prec) {
     const bool den_zero = den && bf_is_zero(den);
@@ -168,14 +148,14 @@ static BfError arc_of_ratio(BinFloat* r, const BinFloat* num, Units num_units, c
         else
             bf_sub(r, bf_pi(prec), r, prec);
         bf_mul_2exp(r, r, quarter_turns - 2);
-        units += 3;
+        units += 5;
     }
-    return error_of(r, units, prec);
+    return bf_relative_error(r, units, prec);
 }
 
 // |x| to prec limbs, and its relative error.
 static Units magnitude_of(BinFloat* a, const MpNumber* x, int prec) {
-    const Units units = relative_units(a, bf_from_number(a, x, prec), prec);
+    const Units units = bf_from_number(a, x, prec);
     a->negative = false;
     return units;
 }
@@ -203,7 +183,7 @@ static Units cosine_of_arc(BinFloat* root, const BinFloat* a, Units a_units, con
         return 0;
     }
     BinFloat d, two;
-    const Units rest_units = relative_units(&d, bf_from_number(&d, rest, prec), prec);
+    const Units rest_units = bf_from_number(&d, rest, prec);
     bf_set_u64(&two, 2);
     bf_sub(&t, &two, &d, prec);
     bf_mul(&t, &t, &d, prec);
