@@ -38,11 +38,12 @@ static void halve_angle(BinFloat* z, int prec) {
     bf_div(z, z, &t, prec);
 }
 
-// Bits z is brought below (z < 2^-K) before the series: halvings against terms of the
-// series, each halving about as dear as five products and the series costing about twice
-// the root of its terms in products.
+// Bits z is brought below (z < 2^-K) before the series: a halving costs a root and a
+// quotient, the series about 64 prec / 2K terms of a short division and a sum each, which
+// shrink as the blocks do. Measured best at about 2 + prec / 3.
 static long reduction_bits(int prec) {
-    return prec < 8 ? 2 : prec < 24 ? 3 : 4;
+    const long k = 2 + prec / 3;
+    return k < 16 ? k : 16;
 }
 
 static int square_root_at_most(long n, int cap) {
@@ -53,18 +54,22 @@ static int square_root_at_most(long n, int cap) {
 }
 
 // r = atan z for 0 < z < 1/4, as z S(y) with y = z^2 and S(y) = sum of (-1)^l y^l / (2l + 1)
-// over l < N, N the least with y^N <= eps. Returns the relative error: 2m + 5 units, m the
+// over l < N, N the least with y^N <= eps. Returns the relative error: 3m + 5 units, m the
 // block length of the splitting.
 //
 // The splitting: S = sum over blocks i of Y^i B_i, Y = y^m, B_i = sum over j < m of
-// c_(im+j) y^j, by Horner's rule in Y: H = H Y, then B_i's terms added to H one by one. With
-// y <= 1/16: y^j is within 2j - 1 units (j - 1 products of the y within 1), the term c y^j
-// within 2j + 1, so B_i's terms err by at most 1.22 eps in all; every partial sum is at most
-// |H Y| + the terms' sizes <= 0.072 + 1.07, so the m sums cut at most 1.15 m eps; H Y, with
-// |H| <= 1.15 and Y <= 16^-m within 2m - 1 units, cut once, errs by at most 0.144 eps besides
-// the error carried in H, which Y shrinks. In all at most (1.15 m + 1.37) eps 16/15 on S,
-// relative (S >= 1 - y/3 >= 0.979) 1.26 m + 1.5 units. The tail beyond N is below
-// y^N / (2N + 1) <= eps / 3, 0.35 units; the last product z S 1 unit: below 2m + 5 units.
+// c_(im+j) y^j, by Horner's rule in Y: H = H Y, then B_i's terms added to H one by one. Block
+// i reaches S scaled by Y^i < 2^(-2 z_bits m i), so it is computed with fewer limbs, wp_i =
+// prec - floor(i (2 z_bits m - 1) / 64): its unit eps_i then weighs Y^i eps_i <= 2^-i eps.
+// At level i, with y <= 1/16: y^j is within 2j - 1 units of eps (j - 1 products of the y
+// within 1), the term c y^j (y^j cut to wp_i, then divided) within 2j + 1 of eps_i, so B_i's
+// terms err by at most 1.22 eps_i in all; every partial sum is at most |H Y| + the terms'
+// sizes <= 0.072 + 1.07, so the m sums cut at most 1.15 m eps_i; H Y, with |H| <= 1.15 and
+// Y <= 16^-m within 2m - 1 units, cut once, errs by at most 0.144 eps_i besides the error
+// carried in H, which Y scales down with the level's weight. In all at most
+// (1.15 m + 1.37) eps times the sum of 2^-i < 2 on S, relative (S >= 1 - y/3 >= 0.979)
+// 2.35 m + 2.8 units. The tail beyond N is below y^N / (2N + 1) <= eps / 3, 0.35 units; the
+// last product z S 1 unit: below 3m + 5 units.
 static Units sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
     const long z_bits = -bf_bits(z); // z < 2^-z_bits, z_bits >= 2
     const long target = 64L * (prec - 1);
@@ -81,22 +86,26 @@ static Units sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
     BinFloat sum, term;
     bf_set_zero(&sum);
     const long blocks = (terms + m - 1) / m;
+    const long block_bits = 2 * z_bits * m - 1;
     for (long i = blocks - 1; i >= 0; --i) {
-        if (i < blocks - 1) bf_mul(&sum, &sum, &powers[m - 1], prec);
+        const long dropped = i * block_bits / 64;
+        const int wp = dropped < prec ? prec - int(dropped) : 1;
+        if (i < blocks - 1) bf_mul(&sum, &sum, &powers[m - 1], wp);
         for (int j = 0; j < m && i * m + j < terms; ++j) {
             const long l = i * m + j;
             if (j == 0) {
                 bf_set_u64(&term, 1);
-                bf_div_u64(&term, &term, std::uint64_t(2 * l + 1), prec);
             } else {
-                bf_div_u64(&term, &powers[j - 1], std::uint64_t(2 * l + 1), prec);
+                bf_copy(&term, &powers[j - 1]);
+                bf_cut(&term, wp);
             }
+            bf_div_u64(&term, &term, std::uint64_t(2 * l + 1), wp);
             if (l % 2 == 1) bf_neg(&term);
-            bf_add(&sum, &sum, &term, prec);
+            bf_add(&sum, &sum, &term, wp);
         }
     }
     bf_mul(r, &sum, z, prec);
-    return Units(2 * m + 5);
+    return Units(3 * m + 5);
 }
 
 // r = atan z for 0 <= z <= 1 (z within z_units): 2^k atan(z_k), z_k the k-th halving of z,
