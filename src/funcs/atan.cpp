@@ -17,7 +17,7 @@
 using Units = std::uint64_t; // a relative error in units of eps
 
 // Most powers y, y^2, .., y^m the series keeps.
-constexpr int MAX_POWERS = 10;
+constexpr int MAX_POWERS = 6;
 
 static bool constants_unset() {
     return constant_unset(mp_areas.pai) || constant_unset(mp_areas.sqrt21) ||
