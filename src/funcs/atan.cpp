@@ -40,9 +40,9 @@ static void halve_angle(BinFloat* z, int prec) {
 
 // Bits z is brought below (z < 2^-K) before the series: a halving costs a root and a
 // quotient, the series about 64 prec / 2K terms of a short division and a sum each, which
-// shrink as the blocks do. Measured best at about 2 + prec / 3.
+// shrink as the blocks do. Measured best at about 4 + prec / 5.
 static long reduction_bits(int prec) {
-    const long k = 2 + prec / 3;
+    const long k = 4 + prec / 5;
     return k < 16 ? k : 16;
 }
 
