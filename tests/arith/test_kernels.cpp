@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "arith/limbs.h"
 #include "arith/words.h"
 #include "reference.h"
 
@@ -169,5 +170,41 @@ TEST(Kernels, RandomAgainstGmp) {
             ASSERT_EQ(qlen, 1);
             ASSERT_EQ(rlen, nn);
         }
+    }
+}
+
+// The integer square root, on GMP's layer or on our own kernels, against mpz_sqrt: random
+// lengths, tops with the high bit set (the sum x + a/x of Newton's step then carries past
+// a/x's length), all ones, and the squares and their neighbours.
+TEST(Kernels, IntegerSquareRootAgainstGmp) {
+    Rng rng(271828);
+    std::vector<Limb> a(200), s(120);
+    for (int round = 0; round < 3000; round++) {
+        const int n = rng.range(1, round < 2000 ? 12 : 200);
+        for (int i = 0; i < n; ++i)
+            a[i] = (Limb(rng.g()) << 1) ^ rng.g();
+        const int kind = rng.below(4);
+        if (kind == 0) a[n - 1] |= Limb(1) << 63;
+        if (kind == 1)
+            for (int i = 0; i < n; ++i)
+                a[i] = ~Limb(0);
+        if (a[n - 1] == 0) a[n - 1] = 1;
+        Z za, expect, got;
+        mpz_import(za.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        if (kind == 2) { // a square, or one less or more
+            mpz_sqrt(expect.v, za.v);
+            mpz_mul(za.v, expect.v, expect.v);
+            if (rng.below(2))
+                mpz_sub_ui(za.v, za.v, 1);
+            else
+                mpz_add_ui(za.v, za.v, rng.below(2));
+            if (mpz_sgn(za.v) == 0) mpz_set_ui(za.v, 1);
+        }
+        size_t count = 0;
+        mpz_export(a.data(), &count, -1, sizeof(Limb), 0, 0, za.v);
+        const int sn = limbs_sqrt(s.data(), a.data(), int(count));
+        mpz_import(got.v, size_t(sn), -1, sizeof(Limb), 0, 0, s.data());
+        mpz_sqrt(expect.v, za.v);
+        ASSERT_EQ(mpz_cmp(got.v, expect.v), 0) << "a = " << za.str();
     }
 }
