@@ -40,13 +40,15 @@ int name_match(const char* pos, const char* name); // 1 when pos begins with nam
 const char* skip_blanks(const char* pos, const char* stops); // nullptr at NUL or a stop char
 int token_length(const char* pos);
 int letter_ordinal(const char* list, char c);
-int function_code(const char* pos); // 8..21, 0 when no function name stands there
+int function_code(const char* pos); // a function's code, 0 when no function name stands there
 int operator_priority(unsigned char token);
 int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack);
 
 // evaluator parts: destination = destination (token) right, at the working exponent, results
 // kept within the word limit; 0 or a non-zero status.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
+int add_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
+int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
 int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
 int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
 int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);

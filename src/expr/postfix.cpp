@@ -1,10 +1,11 @@
 // Infix token string to postfix, with an operator stack over a marker 0.
 #include "expr/expr.h"
+#include "expr/operations.h"
 #include "expr/tokens.h"
 
 int operator_priority(unsigned char token) {
-    if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 0;
-    return TOKEN_SPELLINGS[token - 1].priority;
+    const Operation* op = operation_of(token);
+    return op != nullptr ? op->priority : 0;
 }
 
 static bool ends_operand(unsigned char token) {
@@ -38,7 +39,7 @@ int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* 
             if (ends_operand(before)) return 9;
             if (top + 1 >= EXPR_BYTE_STACK) return 9;
             stack[++top] = t;
-        } else if (t <= TOKEN_LAST_FUNCTION) {
+        } else if (operation_of(t) != nullptr) {
             pop_while_priority(out, o, stack, top, operator_priority(t));
             if (top + 1 >= EXPR_BYTE_STACK) return 9;
             stack[++top] = t;

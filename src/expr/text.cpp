@@ -1,6 +1,6 @@
 // Text helpers of the compiler, shared with the command interpreter.
 #include "expr/expr.h"
-#include "expr/tokens.h"
+#include "expr/operations.h"
 
 int char_position(const char* text, char c) {
     if (c == '\0') return 0;
@@ -48,9 +48,10 @@ int letter_ordinal(const char* list, char c) {
 }
 
 int function_code(const char* pos) {
-    for (const TokenSpelling& t : TOKEN_SPELLINGS) {
-        if (t.code < TOKEN_FIRST_FUNCTION) continue;
-        if (name_match(pos, t.lower) || name_match(pos, t.upper)) return t.code;
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        if (op.kind != FUNCTION) continue;
+        if (name_match(pos, op.lower) || name_match(pos, op.upper)) return op.code;
     }
     return 0;
 }

@@ -1,28 +1,12 @@
 #include "help/help.h"
 
 #include "expr/expr.h"
+#include "expr/operations.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
 constexpr int ALL_PAGES = 48;
-
-struct SymbolCode {
-    char symbol;
-    int code;
-};
-
-static const SymbolCode symbol_codes[] = {
-    {'(', 116}, {')', 117}, {'*', 112}, {'+', 114}, {'-', 115}, {'/', 113}, {'^', 111},
-};
-
-// "math" and the function names, in the order of their codes from HELP_MATH on.
-static const char* const math_words[] = {
-    "math", "abs", "acos", "asin", "atan", "cos", "exp",  "fact",
-    "idw",  "int", "iup",  "log",  "pai",  "sin", "sqrt", "tan",
-};
-static_assert(sizeof math_words / sizeof math_words[0] ==
-              1 + HELP_LAST_FUNCTION - HELP_FIRST_FUNCTION + 1);
 
 static void print_page_and_wait(const char* name) {
     help_page(name);
@@ -40,15 +24,15 @@ static void print_all_pages(const CommandTable& commands) {
             if (row->help_place == place) print_page_and_wait(row->name);
 }
 
-// The help code of a text that names no command: a symbol, a math word, else the index.
-static int code_of_other_text(const char* text) {
-    for (const SymbolCode& entry : symbol_codes)
-        if (text[0] == entry.symbol) return entry.code;
-    for (int i = 0; i < static_cast<int>(sizeof math_words / sizeof math_words[0]); ++i) {
-        if (!name_match(text, math_words[i])) continue;
-        return i == 0 ? HELP_MATH : HELP_FIRST_FUNCTION + i - 1;
+// The row of the operators and functions page a help text asks for: an operator by its
+// character, a function or constant by its name.
+static const Operation* operation_asked(const char* text) {
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        if (op.kind == OPERATOR ? text[0] == op.lower[0] : name_match(text, op.lower) != 0)
+            return &op;
     }
-    return HELP_INDEX;
+    return nullptr;
 }
 
 void help_command(const char* text, const CommandTable& commands) {
@@ -62,6 +46,10 @@ void help_command(const char* text, const CommandTable& commands) {
         help_page(row->name);
     else if (text[0] == SEPARATOR[0])
         help_page(SEPARATOR);
+    else if (name_match(text, "math"))
+        help_math_page(NO_MARK);
+    else if (const Operation* op = operation_asked(text))
+        help_math_page(op->code);
     else
-        help_other_page(code_of_other_text(text));
+        help_index_page();
 }
