@@ -25,17 +25,17 @@ static int work_number_words() {
     return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk);
 }
 
-static int cut_to_exponent(MpNumber* x, int exp) {
+[[nodiscard]] static int cut_to_exponent(MpNumber* x, int exp) {
     return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp);
 }
 
-static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
+[[nodiscard]] static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
     return token == TOKEN_PLUS ? mp_add(dest, right, ROUND_DOWN) : mp_sub(dest, right, ROUND_DOWN);
 }
 
 // cfuncwrk2 = right at exponent exp (cut or extended).
-static int aligned_copy(const MpNumber* right, int exp) {
-    if (mp_length(right) + 2 > work_number_words()) return 9;
+[[nodiscard]] static int aligned_copy(const MpNumber* right, int exp) {
+    if (mp_length(right) + 2 > work_number_words()) return EXPR_NO_ROOM;
     mp_copy(expr_areas.cfuncwrk2, right);
     return cut_to_exponent(expr_areas.cfuncwrk2, exp);
 }
@@ -52,25 +52,26 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
         if (mp_length(dest) + rise_words(e1 - e2) <= word_limit)
             return add_or_sub(dest, right, token);
         const int status = aligned_copy(right, e1);
-        return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+        return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
     }
     if (mp_length(right) + rise_words(e2 - e1) > word_limit) {
         const int status = cut_to_exponent(dest, e2);
-        return status != 0 ? status : add_or_sub(dest, right, token);
+        return status != MP_OK ? status : add_or_sub(dest, right, token);
     }
     const int status = aligned_copy(right, e1);
-    return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+    return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
 }
 
 // A sum is brought to the working exponent when that keeps it within the word limit.
-static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int work_exp,
-                           int word_limit) {
+[[nodiscard]] static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token,
+                                         int work_exp, int word_limit) {
     const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
-    if (status != 0) return status;
+    if (status != EXPR_OK) return status;
+    // the sum fits at the working exponent, as just checked, so the cut cannot fail
     if (mp_exponent(dest) != work_exp &&
         (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)))
-        cut_to_exponent(dest, work_exp);
-    return 0;
+        (void)cut_to_exponent(dest, work_exp);
+    return EXPR_OK;
 }
 
 int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
@@ -79,11 +80,11 @@ int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
     if (g <= 0 && rise_words(-g) + m > word_limit) {
         // too long at the working exponent: the exact product at its own exponent, if it fits
         const int status = mp_mul(dest, right, EXP_NATURAL, ROUND_DOWN, 0);
-        return status != 0 || mp_length(dest) > word_limit ? 9 : 0;
+        return status != MP_OK || mp_length(dest) > word_limit ? EXPR_NO_ROOM : EXPR_OK;
     }
     if (m > word_limit) {
-        if (g > MAX_RISE_UNITS) return 9;
-        if (m + 1 - mp_words_for_units(g) > word_limit) return 9;
+        if (g > MAX_RISE_UNITS) return EXPR_NO_ROOM;
+        if (m + 1 - mp_words_for_units(g) > word_limit) return EXPR_NO_ROOM;
     }
     return mp_mul(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
@@ -97,10 +98,10 @@ static int dividend_length(const MpNumber* dest, int g) {
 
 int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
     const int g = mp_exponent(dest) - mp_exponent(right) - work_exp;
-    if (g > MAX_RISE_UNITS) return 9;
+    if (g > MAX_RISE_UNITS) return EXPR_NO_ROOM;
     const int h = dividend_length(dest, g);
-    if (g > 0 && h > 2 * word_limit) return 9;
-    if (h + 2 - mp_length(right) > word_limit) return 9;
+    if (g > 0 && h > 2 * word_limit) return EXPR_NO_ROOM;
+    if (h + 2 - mp_length(right) > word_limit) return EXPR_NO_ROOM;
     return mp_div(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
 
@@ -115,10 +116,10 @@ int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 // The row's operand rule says whether the operands must fit at the working exponent first.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit) {
     const Operation* op = operation_of(static_cast<unsigned char>(token));
-    if (op == nullptr || op->operand == NOT_APPLIED) return 9;
+    if (op == nullptr || op->operand == NOT_APPLIED) return EXPR_NOT_APPLIED;
     if (op->operand == AT_WORKING_EXPONENT && !(fits_working_exponent(dest, work_exp, word_limit) &&
                                                 fits_working_exponent(right, work_exp, word_limit)))
-        return 9;
+        return EXPR_NO_ROOM;
     return op->apply(dest, right, work_exp, word_limit);
 }
 

@@ -19,8 +19,7 @@ static int apply_abs(MpNumber* d, const MpNumber* r, int, int) {
     absolute_value(d, r);
     return 0;
 }
-template <int ROUNDING>
-static int integer_rounded(MpNumber* d, const MpNumber* r, int, int) {
+template <int ROUNDING> static int integer_rounded(MpNumber* d, const MpNumber* r, int, int) {
     integer_part(d, r, ROUNDING);
     return 0;
 }
@@ -33,8 +32,7 @@ constexpr Operation OPERATIONS[] = {
     {TOKEN_MINUS, OPERATOR, "-", nullptr, 1, sub_within_limit, SIZED_INSIDE, "減算", {3, 1}},
     {TOKEN_TIMES, OPERATOR, "*", nullptr, 2, mul_within_limit, SIZED_INSIDE, "乗算", {2, 0}},
     // grouped from the left
-    {TOKEN_POWER, OPERATOR, "^", nullptr, 3, power_operator, AT_WORKING_EXPONENT, "べき乗",
-     {1, 0}},
+    {TOKEN_POWER, OPERATOR, "^", nullptr, 3, power_operator, AT_WORKING_EXPONENT, "べき乗", {1, 0}},
     {TOKEN_DIVIDE, OPERATOR, "/", nullptr, 2, div_within_limit, SIZED_INSIDE, "除算", {2, 1}},
     {TOKEN_OPEN, OPERATOR, "(", nullptr, 0, nullptr, NOT_APPLIED, "かっこ", {4, 0}},
     {TOKEN_CLOSE, OPERATOR, ")", nullptr, 0, nullptr, NOT_APPLIED, "かっこ", {4, 1}},
@@ -50,8 +48,7 @@ constexpr Operation OPERATIONS[] = {
      IN_FUNCTION_LIST},
     {13, FUNCTION, "sqrt", "SQRT", 4, at_exponent<square_root>, SIZED_INSIDE, "平方根",
      IN_FUNCTION_LIST},
-    {14, FUNCTION, "exp", "EXP", 4, exponential, AT_WORKING_EXPONENT, "指数関数",
-     IN_FUNCTION_LIST},
+    {14, FUNCTION, "exp", "EXP", 4, exponential, AT_WORKING_EXPONENT, "指数関数", IN_FUNCTION_LIST},
     {15, FUNCTION, "fact", "FACT", 4, apply_fact, AT_WORKING_EXPONENT, "階乗", IN_FUNCTION_LIST},
     {16, FUNCTION, "abs", "ABS", 4, apply_abs, AT_WORKING_EXPONENT, "絶対値", IN_FUNCTION_LIST},
     {17, FUNCTION, "int", "INT", 4, integer_rounded<ROUND_HALF_UP>, AT_WORKING_EXPONENT,

@@ -62,10 +62,10 @@ Status expression_command(const char* text) {
     const char* expression = text;
     int target = assignment_target(text, &expression);
 
-    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
+    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != EXPR_OK)
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
     if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
-                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)
+                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
         mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);
