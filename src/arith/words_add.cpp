@@ -65,7 +65,3 @@ int words_sub(Word* a, int n, const Word* b, int m) {
 int words_add_small(Word* a, int n, Word v) {
     return words_add(a, n, &v, 1);
 }
-
-int words_sub_small(Word* a, int n, Word v) {
-    return words_sub(a, n, &v, 1);
-}

@@ -46,10 +46,6 @@ static const char* const messages[] = {
 };
 static_assert(sizeof messages / sizeof messages[0] == ST_COUNT, "one message per status");
 
-const char* message_text(Status status) {
-    return messages[status];
-}
-
 // In a script an error goes to standard error as "tavix: LINE: message", without the line
 // breaks and blanks that place it on the console; a notice of the start-up has no line and
 // fails no line.
