@@ -1,3 +1,4 @@
+// Adding and subtracting mantissas word by word, two words at a time.
 #include <cstdint>
 
 #include "arith/words.h"
