@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/operations.h"
 #include "help/pages.h"
 #include "run_help.h"
 #include "shell/command_table.h"
@@ -144,25 +145,43 @@ TEST(HelpIndex, EndOfInputDoesNotHoldTheWaits) {
     EXPECT_EQ(run.output, index_text);
 }
 
-struct MathCase {
-    const char* argument;
-    int marked; // -1: none
-};
+// The operators page with the entry of an operator, function or constant marked.
+static std::string math_page_marking(const std::string& name) {
+    std::string page = math_page(-1);
+    const std::size_t at = page.find("    " + name + " ");
+    if (at != std::string::npos) page[at + 1] = '>';
+    return page;
+}
 
-static const MathCase math_cases[] = {
-    {"math", -1}, {"^", 0},     {"*", 1},    {"/", 2},       {"+", 3},
-    {"-", 4},     {"(", 5},     {")", 6},    {"abs", 7},     {"acos", 8},
-    {"asin", 9},  {"atan", 10}, {"cos", 11}, {"exp", 12},    {"fact", 13},
-    {"idw", 14},  {"int", 15},  {"iup", 16}, {"log", 17},    {"pai", 18},
-    {"sin", 19},  {"sqrt", 20}, {"tan", 21}, {"sin(x)", 19}, {"  tan | disp", 21},
-};
+TEST(HelpMath, MathShowsThePageWithoutAMark) {
+    HelpRun run = run_help("math", "");
+    EXPECT_EQ(run.output, math_page(-1));
+    EXPECT_EQ(count_of(run.output, ">"), 0);
+}
 
-TEST(HelpMath, MarksTheSelectedRow) {
-    for (const MathCase& c : math_cases) {
-        HelpRun run = run_help(c.argument, "");
-        EXPECT_EQ(run.output, math_page(c.marked)) << "help " << c.argument;
-        EXPECT_EQ(count_of(run.output, ">"), c.marked < 0 ? 0 : 1) << "help " << c.argument;
+// A round trip through the table of operations: each row's spelling marks its own entry,
+// which shows its gloss.
+TEST(HelpMath, EveryOperationMarksItsOwnEntry) {
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        HelpRun run = run_help(op.lower, "");
+        EXPECT_EQ(run.output, math_page_marking(op.lower)) << "help " << op.lower;
+        EXPECT_EQ(count_of(run.output, ">"), 1) << "help " << op.lower;
+        const std::size_t mark = run.output.find(" >  " + std::string(op.lower) + " ");
+        ASSERT_NE(mark, std::string::npos) << "help " << op.lower;
+        const std::string line = run.output.substr(mark, run.output.find('\n', mark) - mark);
+        EXPECT_NE(line.find(op.gloss), std::string::npos) << "help " << op.lower;
     }
+}
+
+TEST(HelpMath, WhatFollowsTheNameIsIgnored) {
+    const struct {
+        const char* argument;
+        const char* marked;
+    } cases[] = {{"sin(x)", "sin"}, {"  tan | disp", "tan"}, {"+x", "+"}, {"((", "("}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run_help(c.argument, "").output, math_page_marking(c.marked))
+            << "help " << c.argument;
 }
 
 TEST(HelpMath, SinMarksTheSinRow) {

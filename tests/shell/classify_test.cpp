@@ -4,72 +4,14 @@
 
 #include <string>
 
+#include "expr/expr.h"
+
 struct ClassifyCase {
     const char* text;
     int code;
 };
 
 static const ClassifyCase classify_cases[] = {
-    // every name of the table
-    {"put", CMD_PUT},
-    {"get", CMD_GET},
-    {"help", CMD_HELP},
-    {"scale", CMD_SCALE},
-    {"end", CMD_END},
-    {"clear", CMD_CLEAR},
-    {"memsize", CMD_MEMSIZE},
-    {"disp", CMD_DISP},
-    {"add", CMD_ADD},
-    {"sub", CMD_SUB},
-    {"mul", CMD_MUL},
-    {"div", CMD_DIV},
-    {"power", CMD_POWER},
-    {"round", CMD_ROUND},
-    {"rndup", CMD_RNDUP},
-    {"rnddw", CMD_RNDDW},
-    {"inf", CMD_INF},
-    {"rnd", CMD_RND},
-    {"rup", CMD_RUP},
-    {"rdw", CMD_RDW},
-    {"addm", CMD_ADDM},
-    {"subm", CMD_SUBM},
-    {"mulm", CMD_MULM},
-    {"divm", CMD_DIVM},
-    {"powerm", CMD_POWERM},
-    {"addacm", CMD_ADDACM},
-    {"subacm", CMD_SUBACM},
-    {"mulacm", CMD_MULACM},
-    {"divacm", CMD_DIVACM},
-    {"poweracm", CMD_POWERACM},
-    {"def", CMD_DEF},
-    {"cr", CMD_CR},
-    {"dispn", CMD_DISPN},
-    {"openr", CMD_OPENR},
-    {"openl", CMD_OPENL},
-    {"pause", CMD_PAUSE},
-    {"dispsize", CMD_DISPSIZE},
-    {"closer", CMD_CLOSER},
-    {"closel", CMD_CLOSEL},
-    {"savex", CMD_SAVEX},
-    {"openx", CMD_OPENX},
-    {"closex", CMD_CLOSEX},
-    {"dispx", CMD_DISPX},
-    {"loadx", CMD_LOADX},
-    {"rtv", CMD_RTV},
-    {"rem", CMD_REM},
-    {"equal", CMD_EQUAL},
-    {"gtz", CMD_GTZ},
-    {"gez", CMD_GEZ},
-    {"eqz", CMD_EQZ},
-    {"lez", CMD_LEZ},
-    {"ltz", CMD_LTZ},
-    {"nqz", CMD_NQZ},
-    {"ins", CMD_INS},
-    {"edc", CMD_EDC},
-    {"dispc", CMD_DISPC},
-    {"delc", CMD_DELC},
-    {"exe", CMD_EXE},
-    {"memoryaddress", CMD_MEMORYADDRESS},
     // the first character alone
     {"\"text", CMD_DQUOTE},
     {"'text", CMD_SQUOTE},
@@ -111,11 +53,29 @@ TEST_P(ClassifyTest, GivesTheCodeOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClassifyTest, ::testing::ValuesIn(classify_cases));
 
+// A round trip through the table itself: each row's name gives its code, alone and with
+// what may follow a name, and each code of a name of letters gives that name back.
+TEST(CommandTable, EveryNameGivesTheCodeOfItsRow) {
+    for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
+         ++row) {
+        const std::string name = row->name;
+        EXPECT_EQ(classify(name.c_str()), row->code) << name;
+        EXPECT_EQ(classify((name + " 1").c_str()), row->code) << name;
+        EXPECT_EQ(classify((name + "|1+2").c_str()), row->code) << name;
+    }
+}
+
 TEST(CommandName, NamesTheCodeOfEachName) {
-    for (const ClassifyCase& c : classify_cases) {
-        const char* name = command_name(c.code);
-        if (name == nullptr) continue;
-        EXPECT_EQ(classify(name), c.code) << name;
+    for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
+         ++row) {
+        const char* name = command_name(row->code);
+        if (!is_ascii_letter(row->name[0])) {
+            EXPECT_EQ(name, nullptr) << row->name;
+            continue;
+        }
+        ASSERT_NE(name, nullptr) << row->name;
+        EXPECT_STREQ(name, row->name);
+        EXPECT_EQ(classify(name), row->code) << name;
     }
 }
 
