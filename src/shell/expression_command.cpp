@@ -68,7 +68,7 @@ Status expression_command(const char* text) {
                       nullptr, work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
-        mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);
+        mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, kept_exponent());
     if (session.single_command == '1') disp_command("", VALUE_LABEL);
     return target >= 0 ? store_into_memory(target) : ST_OK;
 }
