@@ -159,20 +159,23 @@ TEST(HelpMath, MathShowsThePageWithoutAMark) {
     EXPECT_EQ(count_of(run.output, ">"), 0);
 }
 
-// A round trip through the table of operations: each row's spelling marks its own entry,
-// which shows its gloss.
-TEST(HelpMath, EveryOperationMarksItsOwnEntry) {
-    for (int i = 0; i < OPERATION_ROWS; ++i) {
-        const Operation& op = OPERATIONS[i];
-        HelpRun run = run_help(op.lower, "");
-        EXPECT_EQ(run.output, math_page_marking(op.lower)) << "help " << op.lower;
-        EXPECT_EQ(count_of(run.output, ">"), 1) << "help " << op.lower;
-        const std::size_t mark = run.output.find(" >  " + std::string(op.lower) + " ");
-        ASSERT_NE(mark, std::string::npos) << "help " << op.lower;
-        const std::string line = run.output.substr(mark, run.output.find('\n', mark) - mark);
-        EXPECT_NE(line.find(op.gloss), std::string::npos) << "help " << op.lower;
-    }
+// A round trip through the table of operations, one case per row: the row's spelling marks
+// its own entry, which shows its gloss.
+class HelpMathRow : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(HelpMathRow, SpellingMarksItsOwnEntry) {
+    const Operation& op = GetParam();
+    HelpRun run = run_help(op.lower, "");
+    EXPECT_EQ(run.output, math_page_marking(op.lower)) << "help " << op.lower;
+    EXPECT_EQ(count_of(run.output, ">"), 1) << "help " << op.lower;
+    const std::size_t mark = run.output.find(" >  " + std::string(op.lower) + " ");
+    ASSERT_NE(mark, std::string::npos) << "help " << op.lower;
+    const std::string line = run.output.substr(mark, run.output.find('\n', mark) - mark);
+    EXPECT_NE(line.find(op.gloss), std::string::npos) << "help " << op.lower;
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, HelpMathRow,
+                         ::testing::ValuesIn(OPERATIONS, OPERATIONS + OPERATION_ROWS));
 
 TEST(HelpMath, WhatFollowsTheNameIsIgnored) {
     const struct {

@@ -53,31 +53,29 @@ TEST_P(ClassifyTest, GivesTheCodeOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClassifyTest, ::testing::ValuesIn(classify_cases));
 
-// A round trip through the table itself: each row's name gives its code, alone and with
-// what may follow a name, and each code of a name of letters gives that name back.
-TEST(CommandTable, EveryNameGivesTheCodeOfItsRow) {
-    for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
-         ++row) {
-        const std::string name = row->name;
-        EXPECT_EQ(classify(name.c_str()), row->code) << name;
-        EXPECT_EQ(classify((name + " 1").c_str()), row->code) << name;
-        EXPECT_EQ(classify((name + "|1+2").c_str()), row->code) << name;
+// A round trip through the table itself, one case per row: the row's name gives its code,
+// alone and with what may follow a name, and the code of a name of letters gives that name
+// back.
+class CommandTableRow : public ::testing::TestWithParam<CommandRow> {};
+
+TEST_P(CommandTableRow, NameGivesItsCodeAndBack) {
+    const CommandRow& row = GetParam();
+    const std::string name = row.name;
+    EXPECT_EQ(classify(name.c_str()), row.code) << name;
+    EXPECT_EQ(classify((name + " 1").c_str()), row.code) << name;
+    EXPECT_EQ(classify((name + "|1+2").c_str()), row.code) << name;
+    const char* named = command_name(row.code);
+    if (!is_ascii_letter(row.name[0])) {
+        EXPECT_EQ(named, nullptr) << name;
+        return;
     }
+    ASSERT_NE(named, nullptr) << name;
+    EXPECT_STREQ(named, row.name);
 }
 
-TEST(CommandName, NamesTheCodeOfEachName) {
-    for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
-         ++row) {
-        const char* name = command_name(row->code);
-        if (!is_ascii_letter(row->name[0])) {
-            EXPECT_EQ(name, nullptr) << row->name;
-            continue;
-        }
-        ASSERT_NE(name, nullptr) << row->name;
-        EXPECT_STREQ(name, row->name);
-        EXPECT_EQ(classify(name), row->code) << name;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, CommandTableRow,
+                         ::testing::ValuesIn(command_table.rows,
+                                             command_table.rows + command_table.count));
 
 TEST(CommandName, IsAbsentForCodesWithoutName) {
     const int codes[] = {CMD_EXPRESSION, CMD_DQUOTE, CMD_SQUOTE, CMD_COLON, CMD_ASSIGN, 777};
