@@ -4,15 +4,14 @@
 #include "expr/operations.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "session/paging.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
 constexpr int ALL_PAGES = 48;
 
 static void print_page_and_wait(const char* name) {
     help_page(name);
-    con_print("\n・・・・・何かキ－を押してください");
-    con_flush();
-    con_wait_key();
+    key_wait(TEXT_HELP_WAIT);
 }
 
 // The separator's page, then the commands' pages in the order of their places. Ctrl-C ends

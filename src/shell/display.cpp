@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "session/paging.h"
 #include "shell/commands.h"
 
 constexpr int PAGE_VALUES = 20;
@@ -41,15 +42,6 @@ void display_number(const MpNumber* x, int digits, UserFile* log) {
     if (log != nullptr) user_file_print(log, text);
 }
 
-// What the files were given reaches them before the wait, which may be the last moment
-// of a session that is killed.
-static void wait_after_page() {
-    con_print("\n・・・・何かキーを押して下さい ・・・・・");
-    con_flush();
-    flush_user_files();
-    con_wait_key();
-}
-
 static bool ends_command(char c) {
     return c == '\0' || c == '|' || c == ';';
 }
@@ -64,7 +56,7 @@ static Status disp_accumulator(const char* label) {
     display_number(session.acc, session.display_digits, &session.log);
     ++session.values_displayed;
     ++session.acc_displays;
-    if (session.acc_displays % PAGE_VALUES == 0) wait_after_page();
+    if (session.acc_displays % PAGE_VALUES == 0) key_wait(TEXT_PAGE_WAIT);
     return ST_OK;
 }
 
@@ -107,7 +99,7 @@ static Status disp_memories(const char* arg) {
         if (!memory_is_set(k)) continue;
         show_memory(k, letters, shown);
         ++shown;
-        if (shown % PAGE_VALUES == 0) wait_after_page();
+        if (shown % PAGE_VALUES == 0) key_wait(TEXT_PAGE_WAIT);
     }
     if (shown == 0) return ST_NOT_SET;
     session.values_displayed += shown;
