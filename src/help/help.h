@@ -6,8 +6,12 @@
 
 constexpr int NO_MARK = 0; // no operation has the code 0
 
+// The names of the pages of "help all", in their order ("|" is the separator's page).
+extern const char* const HELP_ALL_PAGES[];
+extern const int HELP_ALL_PAGE_COUNT;
+
 // text: what follows the word "help" on the command line; commands: the command table, whose
-// names find the pages and whose places order "help all".
+// names find the pages.
 void help_command(const char* text, const CommandTable& commands);
 // Prints the page of a command name (or "|"); nothing for a name without a page.
 void help_page(const char* name);

@@ -7,20 +7,27 @@
 #include "session/paging.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
-constexpr int ALL_PAGES = 48;
+
+// The pages of "help all", in order, by the names that title them.
+const char* const HELP_ALL_PAGES[] = {
+    "|",        "\"",     "'",       "add",      "addacm", "addm", "clear",  "closel",
+    "closer",   "closex", "cr",      "def",      "delc",   "disp", "dispc",  "dispn",
+    "dispsize", "dispx",  "div",     "divacm",   "divm",   "end",  "exe",    "get",
+    "help",     "inf",    "memsize", "mul",      "mulacm", "mulm", "openl",  "openr",
+    "openx",    "pause",  "power",   "poweracm", "powerm", "put",  "rdw",    "rnd",
+    "rtv",      "rup",    "savex",   "scale",    "loadx",  "sub",  "subacm", "subm"};
+const int HELP_ALL_PAGE_COUNT = sizeof HELP_ALL_PAGES / sizeof HELP_ALL_PAGES[0];
 
 static void print_page_and_wait(const char* name) {
     help_page(name);
     key_wait(TEXT_HELP_WAIT);
 }
 
-// The separator's page, then the commands' pages in the order of their places. Ctrl-C ends
-// the listing, as in dispc.
-static void print_all_pages(const CommandTable& commands) {
-    print_page_and_wait(SEPARATOR);
-    for (int place = 2; place <= ALL_PAGES && !interrupt_pending(); ++place)
-        for (const CommandRow* row = commands.rows; row < commands.rows + commands.count; ++row)
-            if (row->help_place == place) print_page_and_wait(row->name);
+// The pages in the order of the list; a Ctrl-C after the first ends the listing, as in dispc.
+static void print_all_pages() {
+    print_page_and_wait(HELP_ALL_PAGES[0]);
+    for (int i = 1; i < HELP_ALL_PAGE_COUNT && !interrupt_pending(); ++i)
+        print_page_and_wait(HELP_ALL_PAGES[i]);
 }
 
 // The row of the operators and functions page a help text asks for: an operator by its
@@ -38,7 +45,7 @@ void help_command(const char* text, const CommandTable& commands) {
     while (*text == ' ')
         ++text;
     if (name_match(text, "all")) {
-        print_all_pages(commands);
+        print_all_pages();
         return;
     }
     if (const CommandRow* row = find_command(commands, text))

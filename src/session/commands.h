@@ -92,7 +92,6 @@ struct CommandRow {
     int code;
     CommandHandler handler;
     Report report;
-    int help_place; // place of the command's page in "help all", 0 for none
 };
 
 struct CommandTable {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expr/operations.h"
+#include "help/help.h"
 #include "help/pages.h"
 #include "run_help.h"
 #include "shell/command_table.h"
@@ -470,6 +471,24 @@ TEST(HelpAll, AllNeedsANonLetterAfterIt) {
     EXPECT_EQ(allx.output, index_text);
 }
 
+static bool in_help_all(const char* name) {
+    for (int i = 0; i < HELP_ALL_PAGE_COUNT; ++i)
+        if (std::string(HELP_ALL_PAGES[i]) == name) return true;
+    return false;
+}
+
+// Every name of the list of help all is the separator or a command of the table with a page.
+TEST(HelpAll, EveryListedNameIsACommandWithAPage) {
+    for (int i = 0; i < HELP_ALL_PAGE_COUNT; ++i) {
+        const char* name = HELP_ALL_PAGES[i];
+        EXPECT_NE(find_command_page(name), nullptr) << name;
+        if (i == 0) continue;
+        const CommandRow* row = find_command(command_table, name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_STREQ(row->name, name);
+    }
+}
+
 // The manual says which pages "help all" leaves out: every command with a page of its own
 // and no place in the index is named there.
 TEST(HelpAll, TheManualNamesEveryPageItLeavesOut) {
@@ -480,7 +499,7 @@ TEST(HelpAll, TheManualNamesEveryPageItLeavesOut) {
     int left_out = 0;
     for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
          ++row) {
-        if (row->help_place != 0) continue;
+        if (in_help_all(row->name)) continue;
         if (run_help(row->name, "").output.find("コマンド名：") == std::string::npos) continue;
         ++left_out;
         EXPECT_NE(sentence.find(row->name), std::string::npos) << row->name;
