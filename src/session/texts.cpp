@@ -36,6 +36,13 @@ static constexpr ScreenText screen_texts[] = {
     {TEXT_INF_VALUE, "\n 現数値 = "},
     {TEXT_LAYOUT_PRECISION, "\n 計算精度 = %d"},
     {TEXT_LAYOUT_MEMORY, " メモリサイズ = %d  メモリ個数 = %d"},
+    {TEXT_VALUE_LABEL, "数 値 ＝ "},
+    {TEXT_MEMORY_LETTER_LABEL, "ﾒﾓﾘ(%c) = "},
+    {TEXT_MEMORY_NUMBER_LABEL, "ﾒﾓﾘ(%d) = "},
+    {TEXT_FUNCTION_LINE, "\n 関数(%d):%s"},
+    {TEXT_EXE_PLAN_TOP, "\n --------------------------------------------------------"},
+    {TEXT_EXE_PLAN_ITEM, "\n 関数(%d) 回数-%d <%s>"},
+    {TEXT_EXE_PLAN_ROUNDS, "\n -------------------- 繰返回数(%d) --------------------"},
 };
 
 static constexpr bool one_row_per_key_in_order() {

@@ -30,8 +30,15 @@ enum TextKey {
     TEXT_INF_FUNCTIONS_FILE,
     TEXT_INF_NO_FUNCTIONS_FILE,
     TEXT_INF_VALUE,
-    TEXT_LAYOUT_PRECISION, // after memsize; %d: decimal places
-    TEXT_LAYOUT_MEMORY,    // inf and after memsize; %d: words, memories
+    TEXT_LAYOUT_PRECISION,    // after memsize; %d: decimal places
+    TEXT_LAYOUT_MEMORY,       // inf and after memsize; %d: words, memories
+    TEXT_VALUE_LABEL,         // before the value of an expression
+    TEXT_MEMORY_LETTER_LABEL, // %c: the memory's letter
+    TEXT_MEMORY_NUMBER_LABEL, // %d: the memory's number
+    TEXT_FUNCTION_LINE,       // dispc; %d: the number, %s: the function
+    TEXT_EXE_PLAN_TOP,        // exe: the plan of a replay
+    TEXT_EXE_PLAN_ITEM,       // %d: function, %d: times, %s: the function
+    TEXT_EXE_PLAN_ROUNDS,     // %d: rounds
     TEXT_COUNT
 };
 

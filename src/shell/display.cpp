@@ -63,9 +63,9 @@ static Status disp_accumulator(const char* label) {
 // "ﾒﾓﾘ(a) = " or "ﾒﾓﾘ(12) = " before a memory's value.
 static void format_memory_label(char* out, int size, int k, bool letters) {
     if (letters) {
-        std::snprintf(out, size, "ﾒﾓﾘ(%c) = ", MEMORY_NAME_LIST[k]);
+        std::snprintf(out, size, screen_text(TEXT_MEMORY_LETTER_LABEL), MEMORY_NAME_LIST[k]);
     } else {
-        std::snprintf(out, size, "ﾒﾓﾘ(%d) = ", k);
+        std::snprintf(out, size, screen_text(TEXT_MEMORY_NUMBER_LABEL), k);
     }
 }
 

@@ -6,13 +6,12 @@
 #include "expr/expr.h"
 #include "platform/console.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 
 static unsigned char expr_code[EXPR_CODE_BYTES];
 static Word expr_literals[EXPR_LITERAL_BYTES / 2];
-
-static const char VALUE_LABEL[] = "数 値 ＝ ";
 
 void pass_accumulator_to_slot0() {
     MpNumber* z = memory_slot(0);
@@ -69,6 +68,6 @@ Status expression_command(const char* text) {
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
         mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, kept_exponent());
-    if (session.single_command == '1') disp_command("", VALUE_LABEL);
+    if (session.single_command == '1') disp_command("", screen_text(TEXT_VALUE_LABEL));
     return target >= 0 ? store_into_memory(target) : ST_OK;
 }
