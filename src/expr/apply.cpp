@@ -115,7 +115,7 @@ int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 
 // The row's operand rule says whether the operands must fit at the working exponent first.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit) {
-    const Operation* op = operation_of(static_cast<unsigned char>(token));
+    const Operation* op = operation_of(token);
     if (op == nullptr || op->operand == NOT_APPLIED) return EXPR_NOT_APPLIED;
     if (op->operand == AT_WORKING_EXPONENT && !(fits_working_exponent(dest, work_exp, word_limit) &&
                                                 fits_working_exponent(right, work_exp, word_limit)))

@@ -17,11 +17,11 @@ static int apply_fact(MpNumber* d, const MpNumber* r, int, int w) {
 }
 static int apply_abs(MpNumber* d, const MpNumber* r, int, int) {
     absolute_value(d, r);
-    return 0;
+    return EXPR_OK;
 }
 template <int ROUNDING> static int integer_rounded(MpNumber* d, const MpNumber* r, int, int) {
     integer_part(d, r, ROUNDING);
-    return 0;
+    return EXPR_OK;
 }
 
 // The four operators size their results themselves, log and sqrt reduce an operand at its
@@ -80,7 +80,7 @@ constexpr bool rows_in_code_order() {
 }
 static_assert(rows_in_code_order());
 
-const Operation* operation_of(unsigned char code) {
+const Operation* operation_of(int code) {
     if (code < TOKEN_PLUS || code > OPERATION_ROWS) return nullptr;
     const Operation& row = OPERATIONS[code - 1];
     return row.kind != CONSTANT ? &row : nullptr;

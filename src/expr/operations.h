@@ -49,4 +49,4 @@ extern const Operation OPERATIONS[];
 extern const int OPERATION_ROWS;
 
 // The row of an operator or function code, nullptr for any other byte.
-const Operation* operation_of(unsigned char code);
+const Operation* operation_of(int code);
