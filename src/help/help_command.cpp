@@ -1,3 +1,4 @@
+// The help command: which page a word asks for, and the pages of "help all" in their order.
 #include "help/help.h"
 
 #include "expr/expr.h"

@@ -1,3 +1,4 @@
+// Printing a command's page, the index or the operators and functions page.
 #include "help/help.h"
 
 #include "help/pages.h"

@@ -1,3 +1,4 @@
+// The key wait, and the listings that stop after every page.
 #include "session/paging.h"
 
 #include "platform/console.h"
