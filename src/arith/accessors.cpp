@@ -1,3 +1,4 @@
+// Reading a number: its length, exponent, sign and value as an integer; setting and copying.
 #include <cassert>
 
 #include "arith/library.h"

@@ -1,3 +1,4 @@
+// Doubling and halving a number in place.
 #include "arith/library.h"
 #include "arith/words.h"
 

@@ -1,3 +1,4 @@
+// The header word(s) of a number: short or long form, written and checked.
 #include "arith/library.h"
 #include "arith/words.h"
 

@@ -1,3 +1,5 @@
+// The odd parts 5^(8k) of the rescaling: a table up to k = 63, larger ones built into slots
+// that the least recently used one gives up.
 #include "arith/odd_powers.h"
 
 #include <cstring>

@@ -28,7 +28,6 @@ enum MpStatus {
     MP_ZERO_DIVISOR = 1, // also: too long for the work area; power missing; table built already
     MP_TOO_LONG = 6,     // text conversion needs more words than its capacity
     MP_NOT_NUMBER = 7,   // text is not a number; exponent out of range; group count of unset
-    MP_MISALIGNED = 8,   // kept for the interface; typed word storage is always aligned
     MP_BAD_ARGUMENT = 9,
     MP_UNSET = -8, // mp_sign of an unset place
 };
@@ -100,7 +99,6 @@ int mp_set_limit(int n);              // 0: no guard; n >= 4: limit n - 3 words
 int mp_set_work_area(Word* area, int capacity);
 int mp_load_work(const MpNumber* x);
 int mp_set_remainder_target(MpNumber* x);
-int mp_wait_key(); // one key from the console, discarded
 
 // --- powers of 10^8 ----------------------------------------------------------------------
 int mp_init();                 // builds the power table; 1 when it was built already

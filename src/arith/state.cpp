@@ -1,6 +1,5 @@
 // Set-up calls and the library's registered places: work area, remainder target, limit.
 #include "arith/library.h"
-#include "platform/console.h"
 
 int mp_set_limit(int n) {
     if (n < 0 || (n >= 1 && n <= 3)) return MP_BAD_ARGUMENT;
@@ -30,10 +29,5 @@ int mp_load_work(const MpNumber* x) {
 
 int mp_set_remainder_target(MpNumber* x) {
     mp_library.remainder_target = x;
-    return MP_OK;
-}
-
-int mp_wait_key() {
-    con_wait_key();
     return MP_OK;
 }

@@ -14,7 +14,6 @@ int words_add(Word* a, int n, const Word* b, int m);
 int words_sub(Word* a, int n, const Word* b, int m);
 // A += v, growing A by a leading 1 on a carry out (room: one word after A).
 int words_add_small(Word* a, int n, Word v);
-int words_sub_small(Word* a, int n, Word v);
 // A = 2A and A = A / 2; return the bit that left A.
 int words_shift_left_bit(Word* a, int n);
 int words_shift_right_bit(Word* a, int n);

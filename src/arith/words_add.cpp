@@ -1,3 +1,4 @@
+// Adding and subtracting mantissas word by word, two words at a time.
 #include <cstdint>
 
 #include "arith/words.h"
@@ -64,8 +65,4 @@ int words_sub(Word* a, int n, const Word* b, int m) {
 
 int words_add_small(Word* a, int n, Word v) {
     return words_add(a, n, &v, 1);
-}
-
-int words_sub_small(Word* a, int n, Word v) {
-    return words_sub(a, n, &v, 1);
 }

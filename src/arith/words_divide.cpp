@@ -1,3 +1,4 @@
+// Dividing one mantissa by another, quotient and remainder, through the limb kernels.
 #include <cassert>
 
 #include "arith/limbs.h"

@@ -1,3 +1,4 @@
+// Moving, copying, comparing and normalising mantissas.
 #include <cstring>
 
 #include "arith/words.h"

@@ -1,3 +1,4 @@
+// Multiplying one mantissa by another, through the limb kernels.
 #include <cassert>
 
 #include "arith/limbs.h"

@@ -1,3 +1,4 @@
+// Shifting a mantissa by one bit.
 #include "arith/words.h"
 
 int words_shift_left_bit(Word* a, int n) {

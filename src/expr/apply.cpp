@@ -1,10 +1,10 @@
-// The appliers of the evaluator: the four arithmetic operators kept within the word limit,
-// and the table that hands "^" and the functions to the elementary functions.
+// The appliers of the four arithmetic operators, kept within the word limit, and the call of
+// an operation's applier.
 #include <algorithm>
 
 #include "expr/expr.h"
+#include "expr/operations.h"
 #include "expr/tokens.h"
-#include "funcs/funcs.h"
 
 constexpr int MAX_RISE_UNITS = 2000; // as far as mp_words_for_units counts; far past any limit
 constexpr int NO_ROOM = 1 << 20;     // more words than any limit
@@ -25,11 +25,11 @@ static int work_number_words() {
     return static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk);
 }
 
-static int cut_to_exponent(MpNumber* x, int exp) {
+[[nodiscard]] static int cut_to_exponent(MpNumber* x, int exp) {
     return mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, exp);
 }
 
-static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
+[[nodiscard]] static int add_or_sub(MpNumber* dest, const MpNumber* right, int token) {
     return token == TOKEN_PLUS ? mp_add(dest, right, ROUND_DOWN) : mp_sub(dest, right, ROUND_DOWN);
 }
 
@@ -67,8 +67,8 @@ static void keep_aligned(const MpNumber* right, int exp, const MpNumber* result)
 }
 
 // cfuncwrk2 = right at exponent exp (cut or extended).
-static int aligned_copy(const MpNumber* right, int exp) {
-    if (mp_length(right) + 2 > work_number_words()) return 9;
+[[nodiscard]] static int aligned_copy(const MpNumber* right, int exp) {
+    if (mp_length(right) + 2 > work_number_words()) return EXPR_NO_ROOM;
     if (is_last_aligned(right, exp)) {
         mp_copy(expr_areas.cfuncwrk2, last_aligned.output);
         return 0;
@@ -91,25 +91,26 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
         if (mp_length(dest) + rise_words(e1 - e2) <= word_limit)
             return add_or_sub(dest, right, token);
         const int status = aligned_copy(right, e1);
-        return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+        return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
     }
     if (mp_length(right) + rise_words(e2 - e1) > word_limit) {
         const int status = cut_to_exponent(dest, e2);
-        return status != 0 ? status : add_or_sub(dest, right, token);
+        return status != MP_OK ? status : add_or_sub(dest, right, token);
     }
     const int status = aligned_copy(right, e1);
-    return status != 0 ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
+    return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
 }
 
 // A sum is brought to the working exponent when that keeps it within the word limit.
-static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token, int work_exp,
-                           int word_limit) {
+[[nodiscard]] static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token,
+                                         int work_exp, int word_limit) {
     const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
-    if (status != 0) return status;
+    if (status != EXPR_OK) return status;
+    // the sum fits at the working exponent, as just checked, so the cut cannot fail
     if (mp_exponent(dest) != work_exp &&
         (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)))
-        cut_to_exponent(dest, work_exp);
-    return 0;
+        (void)cut_to_exponent(dest, work_exp);
+    return EXPR_OK;
 }
 
 int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
@@ -118,11 +119,11 @@ int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
     if (g <= 0 && rise_words(-g) + m > word_limit) {
         // too long at the working exponent: the exact product at its own exponent, if it fits
         const int status = mp_mul(dest, right, EXP_NATURAL, ROUND_DOWN, 0);
-        return status != 0 || mp_length(dest) > word_limit ? 9 : 0;
+        return status != MP_OK || mp_length(dest) > word_limit ? EXPR_NO_ROOM : EXPR_OK;
     }
     if (m > word_limit) {
-        if (g > MAX_RISE_UNITS) return 9;
-        if (m + 1 - mp_words_for_units(g) > word_limit) return 9;
+        if (g > MAX_RISE_UNITS) return EXPR_NO_ROOM;
+        if (m + 1 - mp_words_for_units(g) > word_limit) return EXPR_NO_ROOM;
     }
     return mp_mul(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
@@ -136,123 +137,29 @@ static int dividend_length(const MpNumber* dest, int g) {
 
 int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
     const int g = mp_exponent(dest) - mp_exponent(right) - work_exp;
-    if (g > MAX_RISE_UNITS) return 9;
+    if (g > MAX_RISE_UNITS) return EXPR_NO_ROOM;
     const int h = dividend_length(dest, g);
-    if (g > 0 && h > 2 * word_limit) return 9;
-    if (h + 2 - mp_length(right) > word_limit) return 9;
+    if (g > 0 && h > 2 * word_limit) return EXPR_NO_ROOM;
+    if (h + 2 - mp_length(right) > word_limit) return EXPR_NO_ROOM;
     return mp_div(dest, right, EXP_GIVEN, ROUND_DOWN, work_exp);
 }
 
-constexpr unsigned char LOG_CODE = 11;  // "log" in TOKEN_SPELLINGS
-constexpr unsigned char ATAN_CODE = 12; // "atan"
-constexpr unsigned char SQRT_CODE = 13; // "sqrt"
-
-using Applier = int (*)(MpNumber* dest, const MpNumber* right, int p, int word_limit);
-
-static int apply_plus(MpNumber* d, const MpNumber* r, int p, int w) {
-    return add_sub_and_cut(d, r, TOKEN_PLUS, p, w);
-}
-static int apply_minus(MpNumber* d, const MpNumber* r, int p, int w) {
-    return add_sub_and_cut(d, r, TOKEN_MINUS, p, w);
-}
-static int apply_sine(MpNumber* d, const MpNumber* r, int p, int) {
-    return sine(d, r, p);
-}
-static int apply_cosine(MpNumber* d, const MpNumber* r, int p, int) {
-    return cosine(d, r, p);
-}
-static int apply_tangent(MpNumber* d, const MpNumber* r, int p, int) {
-    return tangent(d, r, p);
-}
-static int apply_log(MpNumber* d, const MpNumber* r, int p, int) {
-    return natural_log(d, r, p);
-}
-static int apply_atan(MpNumber* d, const MpNumber* r, int p, int) {
-    return arc_tangent(d, r, p);
-}
-static int apply_sqrt(MpNumber* d, const MpNumber* r, int p, int) {
-    return square_root(d, r, p);
-}
-static int apply_asin(MpNumber* d, const MpNumber* r, int p, int) {
-    return arc_sine(d, r, p);
-}
-static int apply_acos(MpNumber* d, const MpNumber* r, int p, int) {
-    return arc_cosine(d, r, p);
-}
-static int apply_fact(MpNumber* d, const MpNumber* r, int, int w) {
-    return factorial_operator(d, r, w);
-}
-static int apply_abs(MpNumber* d, const MpNumber* r, int, int) {
-    absolute_value(d, r);
-    return 0;
-}
-static int apply_int(MpNumber* d, const MpNumber* r, int, int) {
-    integer_part(d, r, ROUND_HALF_UP);
-    return 0;
-}
-static int apply_iup(MpNumber* d, const MpNumber* r, int, int) {
-    integer_part(d, r, ROUND_UP);
-    return 0;
-}
-static int apply_idw(MpNumber* d, const MpNumber* r, int, int) {
-    integer_part(d, r, ROUND_DOWN);
-    return 0;
+int add_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
+    return add_sub_and_cut(dest, right, TOKEN_PLUS, work_exp, word_limit);
 }
 
-struct OperatorApplier {
-    unsigned char code;
-    Applier apply; // nullptr: not an operation (the parentheses)
-};
-
-// One row per code of TOKEN_SPELLINGS, in the same order.
-constexpr OperatorApplier APPLIERS[] = {
-    {TOKEN_PLUS, apply_plus},
-    {TOKEN_MINUS, apply_minus},
-    {TOKEN_TIMES, mul_within_limit},
-    {TOKEN_POWER, power_operator},
-    {TOKEN_DIVIDE, div_within_limit},
-    {TOKEN_OPEN, nullptr},
-    {TOKEN_CLOSE, nullptr},
-    {8, apply_sine},
-    {9, apply_cosine},
-    {10, apply_tangent},
-    {11, apply_log},
-    {12, apply_atan},
-    {13, apply_sqrt},
-    {14, exponential},
-    {15, apply_fact},
-    {16, apply_abs},
-    {17, apply_int},
-    {18, apply_iup},
-    {19, apply_idw},
-    {20, apply_asin},
-    {21, apply_acos},
-};
-
-constexpr bool appliers_in_step() {
-    if (sizeof(APPLIERS) / sizeof(APPLIERS[0]) != TOKEN_CODES) return false;
-    for (int i = 0; i < TOKEN_CODES; ++i)
-        if (APPLIERS[i].code != TOKEN_SPELLINGS[i].code) return false;
-    return true;
+int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
+    return add_sub_and_cut(dest, right, TOKEN_MINUS, work_exp, word_limit);
 }
-static_assert(appliers_in_step());
-static_assert(APPLIERS[LOG_CODE - 1].apply == apply_log &&
-              APPLIERS[ATAN_CODE - 1].apply == apply_atan &&
-              APPLIERS[SQRT_CODE - 1].apply == apply_sqrt);
 
-// The four operators size their results themselves, log and sqrt reduce an operand at its
-// own exponent and atan takes the reciprocal of a large one; "^" and the other functions take
-// operands that the working exponent can hold.
+// The row's operand rule says whether the operands must fit at the working exponent first.
 int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit) {
-    if (token < TOKEN_PLUS || token > TOKEN_LAST_FUNCTION) return 9;
-    const bool sized_inside = token == TOKEN_PLUS || token == TOKEN_MINUS || token == TOKEN_TIMES ||
-                              token == TOKEN_DIVIDE || token == LOG_CODE || token == SQRT_CODE ||
-                              token == ATAN_CODE;
-    if (!sized_inside && !(fits_working_exponent(dest, work_exp, word_limit) &&
-                           fits_working_exponent(right, work_exp, word_limit)))
-        return 9;
-    const Applier apply = APPLIERS[token - 1].apply;
-    return apply != nullptr ? apply(dest, right, work_exp, word_limit) : 9;
+    const Operation* op = operation_of(token);
+    if (op == nullptr || op->operand == NOT_APPLIED) return EXPR_NOT_APPLIED;
+    if (op->operand == AT_WORKING_EXPONENT && !(fits_working_exponent(dest, work_exp, word_limit) &&
+                                                fits_working_exponent(right, work_exp, word_limit)))
+        return EXPR_NO_ROOM;
+    return op->apply(dest, right, work_exp, word_limit);
 }
 
 // Bounds of the room each operation may use in its destination: a carry word, a header that

@@ -92,17 +92,21 @@ static int compile_literal(CompileState& s, const char* pos, int length) {
     return put_token(s, TOKEN_ONE + s.literal_count) ? 0 : 9;
 }
 
-// A single letter: an argument variable first, then a memory.
-static int compile_letter(CompileState& s, char c) {
-    const int arg = letter_place(s.args, c);
-    if (arg != 0) return put_token(s, TOKEN_VARIABLE + arg) ? 0 : 9;
-    const int memory = letter_place(s.memories, c);
-    if (memory != 0) return put_token(s, TOKEN_CONSTANT + memory) ? 0 : 9;
-    return 9;
+static ExprStatus put_or_full(CompileState& s, unsigned char token) {
+    return put_token(s, token) ? EXPR_OK : EXPR_CODE_FULL;
 }
 
-// Compiles the token at pos; sets `next` past it and `previous` to the character that
-// decides whether a following sign is an operator.
+// A single letter: an argument variable first, then a memory.
+static ExprStatus compile_letter(CompileState& s, char c) {
+    const int arg = letter_place(s.args, c);
+    if (arg != 0) return put_or_full(s, TOKEN_VARIABLE + arg);
+    const int memory = letter_place(s.memories, c);
+    if (memory != 0) return put_or_full(s, TOKEN_CONSTANT + memory);
+    return EXPR_SYNTAX; // a letter of neither list
+}
+
+// Compiles the token at pos (EXPR_OK, EXPR_SYNTAX or EXPR_CODE_FULL); sets `next` past it and
+// `previous` to the character that decides whether a following sign is an operator.
 static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous) {
     const char c = *pos;
     const bool sign_starts_literal =
@@ -110,12 +114,12 @@ static int compile_token(CompileState& s, const char* pos, const char*& next, ch
     if (char_position(OPERATOR_CHARS, c) != 0 && !sign_starts_literal) {
         next = pos + 1;
         previous = c;
-        return put_token(s, static_cast<unsigned char>(char_position(OPERATOR_CHARS, c))) ? 0 : 9;
+        return put_or_full(s, static_cast<unsigned char>(char_position(OPERATOR_CHARS, c)));
     }
     previous = '\0';
     if (name_match(pos, "pai")) {
         next = pos + token_length(pos);
-        return put_token(s, TOKEN_PAI) ? 0 : 9;
+        return put_or_full(s, TOKEN_PAI);
     }
     if (sign_starts_literal || (c >= '0' && c <= '9')) {
         const int length = token_length(pos);
@@ -125,10 +129,10 @@ static int compile_token(CompileState& s, const char* pos, const char*& next, ch
     const int function = function_code(pos);
     if (function != 0) {
         next = pos + token_length(pos);
-        if (!put_token(s, TOKEN_ONE)) return 9;
-        return put_token(s, static_cast<unsigned char>(function)) ? 0 : 9;
+        if (!put_token(s, TOKEN_ONE)) return EXPR_CODE_FULL;
+        return put_or_full(s, static_cast<unsigned char>(function));
     }
-    if (token_length(pos) > 1) return 9;
+    if (token_length(pos) > 1) return EXPR_SYNTAX; // a name that is no function
     next = pos + 1;
     return compile_letter(s, c);
 }
@@ -141,23 +145,24 @@ static bool leaves_one_value(const unsigned char* postfix) {
     return depth == 1;
 }
 
-int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
-                 const char* memory_names) {
+ExprStatus expr_compile(unsigned char* code, Word* literals, const char* arg_names,
+                        const char* text, const char* memory_names) {
     NameIndex args = {{}, true};
     if (arg_names != nullptr) index_name_list(arg_names, &args);
     const NameIndex* memories = memory_index(memory_names);
-    if (!args.valid || !memories->valid || !lists_disjoint(arg_names, memories)) return 8;
+    if (!args.valid || !memories->valid || !lists_disjoint(arg_names, memories))
+        return EXPR_BAD_NAME_LIST;
     CompileState s{code, 1, literals, 0, 0, &args, memories};
     code[0] = TOKEN_END;
     char previous = ' ';
     for (const char* pos = skip_blanks(text, EXPRESSION_STOPS); pos != nullptr;) {
         const char* next = pos;
         const int status = compile_token(s, pos, next, previous);
-        if (status != 0) return status;
+        if (status != EXPR_OK) return static_cast<ExprStatus>(status);
         pos = skip_blanks(next, EXPRESSION_STOPS);
     }
     code[s.written] = TOKEN_END;
-    if (char_position("+-*^/(", previous) != 0) return 9;
-    if (expr_to_postfix(code + 1, code + 1, expr_areas.cfhwrk) != 0) return 9;
-    return leaves_one_value(code + 1) ? 0 : 9;
+    if (char_position("+-*^/(", previous) != 0) return EXPR_SYNTAX; // ends with an operator
+    if (expr_to_postfix(code + 1, code + 1, expr_areas.cfhwrk) != EXPR_OK) return EXPR_SYNTAX;
+    return leaves_one_value(code + 1) ? EXPR_OK : EXPR_SYNTAX;
 }

@@ -77,26 +77,29 @@ static const MpNumber* operand_address(const Evaluation& ev, unsigned char token
     }
 }
 
-// 9, with the overflow message for a stack-area entry, when `need` words do not fit the slot.
-static int check_room(int slot, int need) {
-    if (need <= slot_room(slot)) return 0;
+// EXPR_NO_ROOM, with the overflow message for a stack-area entry, when `need` words do not
+// fit the slot.
+[[nodiscard]] static ExprStatus check_room(int slot, int need) {
+    if (need <= slot_room(slot)) return EXPR_OK;
     if (slot > 0)
         con_printf("\n stack area overflow size(%d) used(%d)", expr_areas.cstacksize,
                    expr_areas.cstacksize - slot_room(slot) + need);
-    return 9;
+    return EXPR_NO_ROOM;
 }
 
-static int copy_into_slot(const Evaluation& ev, int slot, const MpNumber* value) {
-    const int status = check_room(slot, mp_length(value));
-    if (status == 0) mp_copy(slot_address(ev, slot), value);
+[[nodiscard]] static ExprStatus copy_into_slot(const Evaluation& ev, int slot,
+                                               const MpNumber* value) {
+    const ExprStatus status = check_room(slot, mp_length(value));
+    if (status == EXPR_OK) mp_copy(slot_address(ev, slot), value);
     return status;
 }
 
 // cfuncwrk takes the right operand when it is a slot that the destination may grow over.
-static int copy_into_work(const MpNumber* value) {
-    if (mp_length(value) > static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk)) return 9;
+[[nodiscard]] static ExprStatus copy_into_work(const MpNumber* value) {
+    if (mp_length(value) > static_cast<int>(expr_areas.cfuncwrk2 - expr_areas.cfuncwrk))
+        return EXPR_NO_ROOM;
     mp_copy(expr_areas.cfuncwrk, value);
-    return 0;
+    return EXPR_OK;
 }
 
 // Too many pending operands is refused before anything is computed.
@@ -115,18 +118,18 @@ static bool depth_within_limit(const unsigned char* code) {
 
 // Pops R, turns the entry below it (L) into the destination slot and finds the right
 // operand (cases: both operand tokens; L a slot; L an operand token and R a slot).
-static int take_operands(const Evaluation& ev, unsigned char* stack, int& top, int& n,
-                         int& dest_slot, const MpNumber*& right) {
-    if (top < 2) return 9;
+[[nodiscard]] static ExprStatus take_operands(const Evaluation& ev, unsigned char* stack, int& top,
+                                              int& n, int& dest_slot, const MpNumber*& right) {
+    if (top < 2) return EXPR_SYNTAX; // an operator short of operands
     const unsigned char r = stack[top--];
     const unsigned char l = stack[top];
     if (is_operand_token(l) && is_operand_token(r)) {
-        if (n > MAX_SLOT) return 9;
+        if (n > MAX_SLOT) return EXPR_CODE_FULL;
         const MpNumber* value = operand_address(ev, l);
         const int used = stack_area_used(n, mp_length(value));
         if (used > expr_areas.cstacksize) {
             con_printf("\n stack area overflow size(%d) used(%d)", expr_areas.cstacksize, used);
-            return 9;
+            return EXPR_NO_ROOM;
         }
         dest_slot = n++;
         stack[top] = static_cast<unsigned char>(dest_slot);
@@ -137,7 +140,7 @@ static int take_operands(const Evaluation& ev, unsigned char* stack, int& top, i
         dest_slot = l;
         if (is_operand_token(r)) {
             right = operand_address(ev, r);
-            return 0;
+            return EXPR_OK;
         }
         --n; // r is the newest slot
         right = expr_areas.cfuncwrk;
@@ -146,40 +149,45 @@ static int take_operands(const Evaluation& ev, unsigned char* stack, int& top, i
     dest_slot = r;
     stack[top] = r;
     right = expr_areas.cfuncwrk;
-    const int status = copy_into_work(operand_address(ev, r));
-    return status != 0 ? status : copy_into_slot(ev, dest_slot, operand_address(ev, l));
+    const ExprStatus status = copy_into_work(operand_address(ev, r));
+    return status != EXPR_OK ? status : copy_into_slot(ev, dest_slot, operand_address(ev, l));
 }
 
-static int apply_token(const Evaluation& ev, unsigned char* stack, int& top, int& n,
-                       unsigned char token, int work_exp, int word_limit) {
+[[nodiscard]] static ExprStatus apply_token(const Evaluation& ev, unsigned char* stack, int& top,
+                                            int& n, unsigned char token, int work_exp,
+                                            int word_limit) {
     int dest_slot = 0;
     const MpNumber* right = nullptr;
-    int status = take_operands(ev, stack, top, n, dest_slot, right);
-    if (status != 0) return status;
+    ExprStatus status = take_operands(ev, stack, top, n, dest_slot, right);
+    if (status != EXPR_OK) return status;
     MpNumber* dest = slot_address(ev, dest_slot);
-    if (is_unset(dest) || is_unset(right)) return 9;
+    if (is_unset(dest) || is_unset(right)) return EXPR_NO_VALUE;
     status = check_room(dest_slot, operation_room(dest, right, token, work_exp, word_limit));
-    if (status != 0) return status;
-    return apply_operator(dest, right, token, work_exp, word_limit) != 0 ? 9 : 0;
+    if (status != EXPR_OK) return status;
+    return apply_operator(dest, right, token, work_exp, word_limit) != EXPR_OK
+               ? EXPR_OPERATION_FAILED
+               : EXPR_OK;
 }
 
 // A lone operand left at the end goes into the accumulator at the working exponent; one that
 // the accumulator cannot hold there keeps its own exponent, where it is exact.
-static int finish_with_operand(const Evaluation& ev, unsigned char token, int work_exp) {
+[[nodiscard]] static ExprStatus finish_with_operand(const Evaluation& ev, unsigned char token,
+                                                    int work_exp) {
     const MpNumber* value = operand_address(ev, token);
-    if (is_unset(value)) return 9;
-    if (mp_length(value) + 2 > EXPR_ACCUMULATOR_WORDS) return 9;
+    if (is_unset(value)) return EXPR_NO_VALUE;
+    if (mp_length(value) + 2 > EXPR_ACCUMULATOR_WORDS) return EXPR_NO_ROOM;
     mp_copy(ev.acc, value);
     if (mp_length(value) + rise_words(mp_exponent(value) - work_exp) + 2 > EXPR_ACCUMULATOR_WORDS)
-        return 0;
-    return mp_mul_small(ev.acc, 1, EXP_GIVEN, ROUND_DOWN, work_exp);
+        return EXPR_OK;
+    return mp_mul_small(ev.acc, 1, EXP_GIVEN, ROUND_DOWN, work_exp) == MP_OK ? EXPR_OK
+                                                                             : EXPR_NO_ROOM;
 }
 
-int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
-                  MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
-                  const MpNumber* arg3, int work_exp, int word_limit) {
+ExprStatus expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
+                         MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
+                         const MpNumber* arg3, int work_exp, int word_limit) {
     const unsigned char* tokens = code + 1;
-    if (!depth_within_limit(tokens)) return 9;
+    if (!depth_within_limit(tokens)) return EXPR_CODE_FULL;
     const Evaluation ev{acc, literals, name_table, {arg1, arg2, arg3}};
     unsigned char* stack = expr_areas.cfhwrk;
     int top = 0;
@@ -190,10 +198,10 @@ int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals
             stack[++top] = tokens[i];
             continue;
         }
-        const int status = apply_token(ev, stack, top, n, tokens[i], work_exp, word_limit);
-        if (status != 0) return status;
+        const ExprStatus status = apply_token(ev, stack, top, n, tokens[i], work_exp, word_limit);
+        if (status != EXPR_OK) return status;
     }
-    if (top == 0 || (top == 1 && stack[1] == 0)) return 0;
-    if (top != 1 || !is_operand_token(stack[1])) return 9;
+    if (top == 0 || (top == 1 && stack[1] == 0)) return EXPR_OK;
+    if (top != 1 || !is_operand_token(stack[1])) return EXPR_SYNTAX; // not one value left
     return finish_with_operand(ev, stack[1], work_exp);
 }

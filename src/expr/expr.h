@@ -4,6 +4,24 @@
 
 #include "arith/renop.h"
 
+// What the compiler and the evaluator report. Their callers tell only success from failure,
+// so the failures keep the two codes the callers have always seen (8 for the name lists, 9
+// for the rest); each name is one condition.
+enum ExprStatus {
+    EXPR_OK = 0,
+    EXPR_BAD_NAME_LIST = 8,    // too many letters, a letter twice, or one in both lists
+    EXPR_SYNTAX = 9,           // not a well-formed expression: a misplaced token, an unknown name
+    EXPR_CODE_FULL = 9,        // the code, the literals or a byte stack past their bound
+    EXPR_NO_ROOM = 9,          // a number that its room or the word limit cannot hold
+    EXPR_NO_VALUE = 9,         // an operand without a value: unset, or no such name
+    EXPR_NOT_APPLIED = 9,      // a byte that is no operation
+    EXPR_OPERATION_FAILED = 9, // an applier failed; its own status is not passed on
+};
+
+// The library's results that the evaluator does not check are those of numbers whose room
+// it has checked before; a mantissa that still runs past its bound trips renop's length
+// guard, which abandons the command (shell/dispatch.cpp) instead of writing past the room.
+
 // Areas laid out by expr_setup after the library's areas.
 struct ExprAreas {
     MpNumber* cfuncwrk;    // right operand when it is an intermediate result
@@ -26,13 +44,13 @@ constexpr int EXPR_ACCUMULATOR_WORDS = 2 * EXPR_WORD_LIMIT; // room the caller's
 // after the stack area (the accumulator's), or nullptr for bad sizes.
 Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c);
 
-// 0 compiled, 8 bad name list, 9 bad expression.
-int expr_compile(unsigned char* code, Word* literals, const char* arg_names, const char* text,
-                 const char* memory_names);
-// 0 with the value in acc, else non-zero.
-int expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
-                  MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
-                  const MpNumber* arg3, int work_exp, int word_limit);
+[[nodiscard]] ExprStatus expr_compile(unsigned char* code, Word* literals, const char* arg_names,
+                                      const char* text, const char* memory_names);
+// EXPR_OK with the value in acc.
+[[nodiscard]] ExprStatus expr_evaluate(MpNumber* acc, const unsigned char* code,
+                                       const Word* literals, MpNumber* const* name_table,
+                                       const MpNumber* arg1, const MpNumber* arg2,
+                                       const MpNumber* arg3, int work_exp, int word_limit);
 
 // text helpers, shared with the command interpreter
 int char_position(const char* text, char c);       // 1-based, 0 when absent
@@ -40,17 +58,27 @@ int name_match(const char* pos, const char* name); // 1 when pos begins with nam
 const char* skip_blanks(const char* pos, const char* stops); // nullptr at NUL or a stop char
 int token_length(const char* pos);
 int letter_ordinal(const char* list, char c);
-int function_code(const char* pos);    // 8..21, 0 when no function name stands there
+int function_code(const char* pos);    // a function's code, 0 when no function name stands there
 const char* expr_function_name(int i); // the i-th function's name from 0, nullptr past the last
 int operator_priority(unsigned char token);
-int expr_to_postfix(unsigned char* out, const unsigned char* in, unsigned char* stack);
+[[nodiscard]] ExprStatus expr_to_postfix(unsigned char* out, const unsigned char* in,
+                                         unsigned char* stack);
 
 // evaluator parts: destination = destination (token) right, at the working exponent, results
-// kept within the word limit; 0 or a non-zero status.
-int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
-int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp, int word_limit);
-int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
-int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit);
+// kept within the word limit; EXPR_OK, an ExprStatus, or the status of the library or the
+// function that failed.
+[[nodiscard]] int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                                 int word_limit);
+[[nodiscard]] int add_within_limit(MpNumber* dest, const MpNumber* right, int work_exp,
+                                   int word_limit);
+[[nodiscard]] int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp,
+                                   int word_limit);
+[[nodiscard]] int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                                  int word_limit);
+[[nodiscard]] int mul_within_limit(MpNumber* dest, const MpNumber* right, int work_exp,
+                                   int word_limit);
+[[nodiscard]] int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp,
+                                   int word_limit);
 // Words the destination may occupy while apply_operator works on it.
 int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
                    int word_limit);

@@ -1,3 +1,4 @@
+// The evaluator's areas laid out after the library's, and the scratch handed to funcs/.
 #include "expr/expr.h"
 
 #include "funcs/funcs.h"

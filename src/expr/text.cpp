@@ -1,6 +1,6 @@
 // Text helpers of the compiler, shared with the command interpreter.
 #include "expr/expr.h"
-#include "expr/tokens.h"
+#include "expr/operations.h"
 
 int char_position(const char* text, char c) {
     if (c == '\0') return 0;
@@ -58,30 +58,21 @@ constexpr int constexpr_length(const char* text) {
     return n;
 }
 
-// A name of another length is passed over before the table is searched.
-constexpr int SHORTEST_FUNCTION_NAME = 3;
-constexpr int LONGEST_FUNCTION_NAME = 4;
-constexpr bool function_names_within_lengths() {
-    for (const TokenSpelling& t : TOKEN_SPELLINGS) {
-        if (t.code < TOKEN_FIRST_FUNCTION) continue;
-        const int n = constexpr_length(t.lower);
-        if (n < SHORTEST_FUNCTION_NAME || n > LONGEST_FUNCTION_NAME) return false;
-    }
-    return true;
-}
-static_assert(function_names_within_lengths());
-
 const char* expr_function_name(int i) {
-    int code = TOKEN_FIRST_FUNCTION + i;
-    return i >= 0 && code <= TOKEN_LAST_FUNCTION ? TOKEN_SPELLINGS[code - 1].lower : nullptr;
+    for (int r = 0; r < OPERATION_ROWS; ++r) {
+        if (OPERATIONS[r].kind != FUNCTION) continue;
+        if (i-- == 0) return OPERATIONS[r].lower;
+    }
+    return nullptr;
 }
 
 int function_code(const char* pos) {
     const int letters = is_ascii_letter(pos[0]) ? token_length(pos) : 0;
     if (letters < SHORTEST_FUNCTION_NAME || letters > LONGEST_FUNCTION_NAME) return 0;
-    for (const TokenSpelling& t : TOKEN_SPELLINGS) {
-        if (t.code < TOKEN_FIRST_FUNCTION) continue;
-        if (name_match(pos, t.lower) || name_match(pos, t.upper)) return t.code;
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        if (op.kind != FUNCTION) continue;
+        if (name_match(pos, op.lower) || name_match(pos, op.upper)) return op.code;
     }
     return 0;
 }

@@ -1,3 +1,5 @@
+// The command pages as data (title, head, close and body lines, page after page), found by a
+// command name and printed with its title.
 #include "help/pages.h"
 
 #include <cstring>

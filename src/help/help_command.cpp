@@ -1,67 +1,62 @@
+// The help command: which page a word asks for, and the pages of "help all" in their order.
 #include "help/help.h"
 
 #include "expr/expr.h"
+#include "expr/operations.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "session/paging.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
-constexpr int ALL_PAGES = 48;
 
-struct SymbolCode {
-    char symbol;
-    int code;
-};
-
-static const SymbolCode symbol_codes[] = {
-    {'(', 116}, {')', 117}, {'*', 112}, {'+', 114}, {'-', 115}, {'/', 113}, {'^', 111},
-};
-
-// "math" and the function names, in the order of their codes from HELP_MATH on.
-static const char* const math_words[] = {
-    "math", "abs", "acos", "asin", "atan", "cos", "exp",  "fact",
-    "idw",  "int", "iup",  "log",  "pai",  "sin", "sqrt", "tan",
-};
-static_assert(sizeof math_words / sizeof math_words[0] ==
-              1 + HELP_LAST_FUNCTION - HELP_FIRST_FUNCTION + 1);
+// The pages of "help all", in order, by the names that title them.
+const char* const HELP_ALL_PAGES[] = {
+    "|",        "\"",     "'",       "add",      "addacm", "addm", "clear",  "closel",
+    "closer",   "closex", "cr",      "def",      "delc",   "disp", "dispc",  "dispn",
+    "dispsize", "dispx",  "div",     "divacm",   "divm",   "end",  "exe",    "get",
+    "help",     "inf",    "memsize", "mul",      "mulacm", "mulm", "openl",  "openr",
+    "openx",    "pause",  "power",   "poweracm", "powerm", "put",  "rdw",    "rnd",
+    "rtv",      "rup",    "savex",   "scale",    "loadx",  "sub",  "subacm", "subm"};
+const int HELP_ALL_PAGE_COUNT = sizeof HELP_ALL_PAGES / sizeof HELP_ALL_PAGES[0];
 
 static void print_page_and_wait(const char* name) {
     help_page(name);
-    con_print("\n・・・・・何かキ－を押してください");
-    con_flush();
-    con_wait_key();
+    key_wait(TEXT_HELP_WAIT);
 }
 
-// The separator's page, then the commands' pages in the order of their places. Ctrl-C ends
-// the listing, as in dispc.
-static void print_all_pages(const CommandTable& commands) {
-    print_page_and_wait(SEPARATOR);
-    for (int place = 2; place <= ALL_PAGES && !interrupt_pending(); ++place)
-        for (const CommandRow* row = commands.rows; row < commands.rows + commands.count; ++row)
-            if (row->help_place == place) print_page_and_wait(row->name);
+// The pages in the order of the list; a Ctrl-C after the first ends the listing, as in dispc.
+static void print_all_pages() {
+    print_page_and_wait(HELP_ALL_PAGES[0]);
+    for (int i = 1; i < HELP_ALL_PAGE_COUNT && !interrupt_pending(); ++i)
+        print_page_and_wait(HELP_ALL_PAGES[i]);
 }
 
-// The help code of a text that names no command: a symbol, a math word, else the index.
-static int code_of_other_text(const char* text) {
-    for (const SymbolCode& entry : symbol_codes)
-        if (text[0] == entry.symbol) return entry.code;
-    for (int i = 0; i < static_cast<int>(sizeof math_words / sizeof math_words[0]); ++i) {
-        if (!name_match(text, math_words[i])) continue;
-        return i == 0 ? HELP_MATH : HELP_FIRST_FUNCTION + i - 1;
+// The row of the operators and functions page a help text asks for: an operator by its
+// character, a function or constant by its name.
+static const Operation* operation_asked(const char* text) {
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        if (op.kind == OPERATOR ? text[0] == op.lower[0] : name_match(text, op.lower) != 0)
+            return &op;
     }
-    return HELP_INDEX;
+    return nullptr;
 }
 
 void help_command(const char* text, const CommandTable& commands) {
     while (*text == ' ')
         ++text;
     if (name_match(text, "all")) {
-        print_all_pages(commands);
+        print_all_pages();
         return;
     }
     if (const CommandRow* row = find_command(commands, text))
         help_page(row->name);
     else if (text[0] == SEPARATOR[0])
         help_page(SEPARATOR);
+    else if (name_match(text, "math"))
+        help_math_page(NO_MARK);
+    else if (const Operation* op = operation_asked(text))
+        help_math_page(op->code);
     else
-        help_other_page(code_of_other_text(text));
+        help_index_page();
 }

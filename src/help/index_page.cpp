@@ -1,3 +1,4 @@
+// The command index, three screens with a key wait between them.
 #include "help/pages.h"
 
 #include "platform/console.h"

@@ -1,51 +1,69 @@
-#include "help/pages.h"
+// The operators and functions page, printed from the table of operations.
+#include <cstring>
 
+#include "expr/operations.h"
+#include "help/pages.h"
 #include "platform/console.h"
 
-// A line of the page and the rows whose marks its "%c" receive (-1: none).
-struct MathLine {
-    const char* format;
-    int first_mark;
-    int second_mark;
-};
+constexpr int OPERATOR_NAME_WIDTH = 6;
+constexpr int FUNCTION_NAME_WIDTH = 9;
+constexpr int LEFT_GLOSS_COLUMNS = 21; // a left-hand gloss on a line of two operators
 
-// Rows 0 to 6 are "^", "*", "/", "+", "-", "(", ")"; rows 7 to 21 the functions.
-static const MathLine math_lines[] = {
-    {"\n式で使用できる演算子", -1, -1},
-    {"\n %c  ^     べき乗", 0, -1},
-    {"\n %c  *     乗算                  %c  /     除算", 1, 2},
-    {"\n %c  +     加算                  %c  -     減算", 3, 4},
-    {"\n %c  (     かっこ                %c  )     かっこ", 5, 6},
-    {"\n\n指定できる数学関数", -1, -1},
-    {"\n %c  abs      絶対値", 7, -1},
-    {"\n %c  acos     逆三角関数", 8, -1},
-    {"\n %c  asin     逆三角関数", 9, -1},
-    {"\n %c  atan     逆三角関数", 10, -1},
-    {"\n %c  cos      三角関数", 11, -1},
-    {"\n %c  exp      指数関数", 12, -1},
-    {"\n %c  fact     階乗", 13, -1},
-    {"\n %c  idw      切り捨てで整数化", 14, -1},
-    {"\n %c  int      四捨五入して整数化", 15, -1},
-    {"\n %c  iup      切り上げて整数化", 16, -1},
-    {"\n %c  log      対数関数", 17, -1},
-    {"\n %c  pai      円周率（π）・・・定数", 18, -1},
-    {"\n %c  sin      三角関数", 19, -1},
-    {"\n %c  sqrt     平方根", 20, -1},
-    {"\n %c  tan      三角関数", 21, -1},
-};
-
-static char mark_of(int row, int mark) {
-    return row == mark ? '>' : ' ';
+// Screen columns of a program text: one per ASCII character, two per other character (the
+// glosses are full-width).
+static int text_columns(const char* text) {
+    int columns = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80)
+            ++columns;
+        else if ((byte & 0xC0) != 0x80)
+            columns += 2;
+    }
+    return columns;
 }
 
-void print_math_page(int mark) {
-    for (const MathLine& line : math_lines) {
-        if (line.first_mark < 0)
-            con_print(line.format);
-        else if (line.second_mark < 0)
-            con_printf(line.format, mark_of(line.first_mark, mark));
-        else
-            con_printf(line.format, mark_of(line.first_mark, mark),
-                       mark_of(line.second_mark, mark));
+static void print_entry(const Operation& op, int marked_code, int name_width) {
+    con_printf(" %c  %-*s", op.code == marked_code ? '>' : ' ', name_width, op.lower);
+    con_print(op.gloss);
+}
+
+static const Operation* operator_at(int line, int column) {
+    for (int i = 0; i < OPERATION_ROWS; ++i)
+        if (OPERATIONS[i].kind == OPERATOR && OPERATIONS[i].place.line == line &&
+            OPERATIONS[i].place.column == column)
+            return &OPERATIONS[i];
+    return nullptr;
+}
+
+static void print_operator_line(int line, int marked_code) {
+    con_print("\n");
+    const Operation* left = operator_at(line, 0);
+    const Operation* right = operator_at(line, 1);
+    if (left != nullptr) print_entry(*left, marked_code, OPERATOR_NAME_WIDTH);
+    if (right == nullptr) return;
+    if (left != nullptr) con_printf("%*s", LEFT_GLOSS_COLUMNS - text_columns(left->gloss), "");
+    print_entry(*right, marked_code, OPERATOR_NAME_WIDTH);
+}
+
+// The function or constant whose name comes next after `after` in alphabetical order.
+static const Operation* next_named(const char* after) {
+    const Operation* next = nullptr;
+    for (int i = 0; i < OPERATION_ROWS; ++i) {
+        const Operation& op = OPERATIONS[i];
+        if (op.kind == OPERATOR || std::strcmp(op.lower, after) <= 0) continue;
+        if (next == nullptr || std::strcmp(op.lower, next->lower) < 0) next = &op;
+    }
+    return next;
+}
+
+void print_math_page(int marked_code) {
+    con_print("\n式で使用できる演算子");
+    for (int line = 1; line <= MATH_OPERATOR_LINES; ++line)
+        print_operator_line(line, marked_code);
+    con_print("\n\n指定できる数学関数");
+    for (const Operation* op = next_named(""); op != nullptr; op = next_named(op->lower)) {
+        con_print("\n");
+        print_entry(*op, marked_code, FUNCTION_NAME_WIDTH);
     }
 }

@@ -25,5 +25,5 @@ const HelpLine* find_command_page(const char* name);
 void print_command_page(const HelpLine* page, const char* name);
 
 void print_index_pages();
-// mark: the row to mark with ">" (0 for "^" ... 21 for tan), or -1 for none.
-void print_math_page(int mark);
+// The row of the operation with that code is marked with ">"; 0 marks none.
+void print_math_page(int marked_code);

@@ -14,6 +14,7 @@
 #include "session/arguments.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "session/user_files.h"
 
 constexpr int NUMBER_BOUND = 999;
@@ -194,7 +195,7 @@ static std::FILE* open_for_reading() {
 static bool listing_goes_on(int line) {
     if (interrupt_pending()) return false;
     if (line % DISPX_LINES_PER_PAGE != 0) return true;
-    con_print("\n ・・・続けて表示するときはスペ－ス、表示しないときはその他を入力してください");
+    con_print(screen_text(TEXT_DISPX_MORE));
     con_flush();
     return con_read_key() == ' ';
 }

@@ -193,17 +193,17 @@ static Status write_queue(const char* text, int* rounds) {
 
 // false when Ctrl-C ended the listing.
 static bool show_plan(int rounds) {
-    con_print("\n --------------------------------------------------------");
+    con_print(screen_text(TEXT_EXE_PLAN_TOP));
     CommandQueue* q = &session.queue;
     int line = 0;
     for (int pair = q->pos + 1; pair < QUEUE_PAIRS && queue_pair(q, pair)[0] != 0; ++pair) {
         int function = queue_pair(q, pair)[0];
-        con_printf("\n 関数(%d) 回数-%d <", function, queue_pair(q, pair)[1]);
+        con_printf(screen_text(TEXT_EXE_PLAN_ITEM), function, queue_pair(q, pair)[1]);
         con_write_shown_text(store_fetch(function));
         con_print(">");
         if (!page_after_line(++line)) return false;
     }
-    con_printf("\n -------------------- 繰返回数(%d) --------------------", rounds);
+    con_printf(screen_text(TEXT_EXE_PLAN_ROUNDS), rounds);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "session/arguments.h"
 #include "session/commands.h"
 #include "session/session.h"
+#include "session/texts.h"
 
 constexpr int KEY_CTRL_C = 3;
 constexpr int CONDITION_NUMBER_BOUND = 1000;
@@ -24,12 +25,12 @@ bool stop_replay_on_interrupt() {
 }
 
 void pause_command() {
-    con_print("\n 処理を中断するときは'x',続けるときは'c'を入力してください");
+    con_print(screen_text(TEXT_PAUSE_QUESTION));
     for (;;) {
         con_flush();
         int key = con_read_key();
         if (key == 'c') {
-            con_print("・・続けます");
+            con_print(screen_text(TEXT_PAUSE_GOES_ON));
             con_flush(); // the replay may run long before anything else is shown
             return;
         }
@@ -37,7 +38,7 @@ void pause_command() {
         bool interrupted = key == KEY_CTRL_C || (key == KEY_IGNORED && interrupt_pending());
         if (key == 'x' || interrupted || key == KEY_END_OF_INPUT) {
             stop_replay();
-            con_print("・・中断します");
+            con_print(screen_text(TEXT_PAUSE_STOPS));
             return;
         }
     }

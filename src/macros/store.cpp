@@ -144,7 +144,7 @@ int store_delete(const char* selector) {
 }
 
 static void show_function(int number, int n) {
-    con_printf("\n 関数(%d):", number);
+    con_printf(screen_text(TEXT_FUNCTION_LINE), number);
     con_write_shown_text(store_fetch(n));
 }
 

@@ -93,7 +93,6 @@ struct CommandRow {
     int code;
     CommandHandler handler;
     Report report;
-    int help_place; // place of the command's page in "help all", 0 for none
 };
 
 // The key a command is looked up by: the run of ASCII letters at the start of the text, or

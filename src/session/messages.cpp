@@ -1,4 +1,4 @@
-// The message table: one text per status, in the order of the enum.
+// The message table: one row per status, keyed by the status and checked by key.
 #include "session/messages.h"
 
 #include <cstdio>
@@ -9,48 +9,62 @@
 
 static constexpr int SCRIPT_MESSAGE_BYTES = 512;
 
-static const char* const messages[] = {
-    "", // ST_OK
-    "", // ST_STOPPED
-    "", // ST_REPORTED
-    "ｅｒｒｏｒ　格納できません",
-    "ｅｒｒｏｒ　値が設定されてない",
-    "ｅｒｒｏｒ　メモリ番号の誤り",
-    "ｅｒｒｏｒ　引数の誤り",
-    "ｅｒｒｏｒ　値が設定されてません",
-    "ｅｒｒｏｒ　指定番号の誤り",
-    "\n 演算エラー ﾒﾓﾘ(%d)",
-    " **** command error ***** ",
-    " **** data error ***** ",
-    " **** overflow ****",
-    "\nｅｒｒｏｒ　演算の桁数が制限を超えました",
-    "\n・・中断します",
-    "ｅｒｒｏｒ　関数を展開できません",
-    "ｅｒｒｏｒ　該当の関数はありません",
-    "\n ｅｒｒｏｒ コマンドの変更はできません",
-    "ｅｒｒｏｒ　関数に使えないバイトがあります",
-    "ｅｒｒｏｒ　%d行目に関数に使えないバイトがあります",
-    "\nｅｒｒｏｒ　セ－ブ対象の関数がない",
-    "\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り",
-    "\nｅｒｒｏｒ　指定のファイルがオ－プンできない",
-    "ｅｒｒｏｒ　既に定義されています",
-    "ｅｒｒｏｒ　定義できません",
-    "ｅｒｒｏｒ　定義されてません",
-    "ｅｒｒｏｒ　既にオープンされています",
-    "ｅｒｒｏｒ　オープンできません",
-    "ｅｒｒｏｒ　オープンされていません",
-    "\nｅｒｒｏｒ　ファイルに書き込めません  ",
-    "\nｅｒｒｏｒ　ファイルを読み込めません  ",
-    "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）",
-    "ｅｒｒｏｒ　コマンド行に NUL バイトがあります",
-    "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）",
-    " が壊れているか不完全です（pai と一部の関数は使えません）",
-    " が壊れているか不完全です（次の場所を探します）",
+struct Message {
+    Status status;
+    const char* text; // "" for a status that prints nothing
 };
-static_assert(sizeof messages / sizeof messages[0] == ST_COUNT, "one message per status");
 
-const char* message_text(Status status) {
-    return messages[status];
+static constexpr Message messages[] = {
+    {ST_OK, ""},
+    {ST_STOPPED, ""},
+    {ST_REPORTED, ""},
+    {ST_CANNOT_STORE, "ｅｒｒｏｒ　格納できません"},
+    {ST_NOT_SET, "ｅｒｒｏｒ　値が設定されてない"},
+    {ST_BAD_MEMORY, "ｅｒｒｏｒ　メモリ番号の誤り"},
+    {ST_BAD_ARGUMENT, "ｅｒｒｏｒ　引数の誤り"},
+    {ST_SUBJECT_NOT_SET, "ｅｒｒｏｒ　値が設定されてません"},
+    {ST_BAD_NUMBER, "ｅｒｒｏｒ　指定番号の誤り"},
+    {ST_MEMORY_OPERATION_FAILED, "\n 演算エラー ﾒﾓﾘ(%d)"},
+    {ST_COMMAND_ERROR, " **** command error ***** "},
+    {ST_DATA_ERROR, " **** data error ***** "},
+    {ST_OVERFLOW, " **** overflow ****"},
+    {ST_LENGTH_GUARD, "\nｅｒｒｏｒ　演算の桁数が制限を超えました"},
+    {ST_INTERRUPTED, "\n・・中断します"},
+    {ST_CANNOT_EXPAND, "ｅｒｒｏｒ　関数を展開できません"},
+    {ST_NO_SUCH_FUNCTION, "ｅｒｒｏｒ　該当の関数はありません"},
+    {ST_EDIT_REFUSED, "\n ｅｒｒｏｒ コマンドの変更はできません"},
+    {ST_UNUSABLE_BYTE, "ｅｒｒｏｒ　関数に使えないバイトがあります"},
+    {ST_UNUSABLE_LINE, "ｅｒｒｏｒ　%d行目に関数に使えないバイトがあります"},
+    {ST_NOTHING_TO_SAVE, "\nｅｒｒｏｒ　セ－ブ対象の関数がない"},
+    {ST_BAD_SAVE_MODE, "\nｅｒｒｏｒ　a/w（追加/上書き)オプションの誤り"},
+    {ST_SAVE_FILE_FAILED, "\nｅｒｒｏｒ　指定のファイルがオ－プンできない"},
+    {ST_ALREADY_DEFINED, "ｅｒｒｏｒ　既に定義されています"},
+    {ST_CANNOT_DEFINE, "ｅｒｒｏｒ　定義できません"},
+    {ST_NOT_DEFINED, "ｅｒｒｏｒ　定義されてません"},
+    {ST_ALREADY_OPEN, "ｅｒｒｏｒ　既にオープンされています"},
+    {ST_CANNOT_OPEN, "ｅｒｒｏｒ　オープンできません"},
+    {ST_NOT_OPEN, "ｅｒｒｏｒ　オープンされていません"},
+    {ST_WRITE_FAILED, "\nｅｒｒｏｒ　ファイルに書き込めません  "},
+    {ST_READ_FAILED, "\nｅｒｒｏｒ　ファイルを読み込めません  "},
+    {ST_LINE_TOO_LONG, "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）"},
+    {ST_NUL_IN_LINE, "ｅｒｒｏｒ　コマンド行に NUL バイトがあります"},
+    {ST_NO_CONSTANTS,
+     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）"},
+    {ST_BAD_CONSTANTS, " が壊れているか不完全です（pai と一部の関数は使えません）"},
+    {ST_CONSTANTS_PASSED_OVER, " が壊れているか不完全です（次の場所を探します）"},
+};
+
+// Each row stands at the place of its status, so a status finds its text by its own value.
+static constexpr bool one_row_per_status_in_order() {
+    if (sizeof messages / sizeof messages[0] != ST_COUNT) return false;
+    for (int i = 0; i < ST_COUNT; ++i)
+        if (messages[i].status != i) return false;
+    return true;
+}
+static_assert(one_row_per_status_in_order());
+
+static const char* message_of(Status status) {
+    return messages[status].text;
 }
 
 // In a script an error goes to standard error as "tavix: LINE: message", without the line
@@ -86,18 +100,18 @@ static Status told(Status status) {
 }
 
 Status report(Status status) {
-    if (session.script.active) return report_on_stderr(status, messages[status], nullptr);
-    con_print(messages[status]);
+    if (session.script.active) return report_on_stderr(status, message_of(status), nullptr);
+    con_print(message_of(status));
     return told(status);
 }
 
 Status report_number(Status status, int number) {
     if (session.script.active) {
         char text[SCRIPT_MESSAGE_BYTES];
-        std::snprintf(text, sizeof text, messages[status], number);
+        std::snprintf(text, sizeof text, message_of(status), number);
         return report_on_stderr(status, text, nullptr);
     }
-    con_printf(messages[status], number);
+    con_printf(message_of(status), number);
     return told(status);
 }
 
@@ -110,18 +124,18 @@ Status refused_line_status(int line_result) {
 Status report_constants_file(Status status, const char* path) {
     if (session.script.active) { // the file's name after the words, as other names are
         char text[SCRIPT_MESSAGE_BYTES];
-        std::snprintf(text, sizeof text, "定数ファイル%s ", messages[status]);
+        std::snprintf(text, sizeof text, "定数ファイル%s ", message_of(status));
         return report_on_stderr(status, text, path);
     }
     con_print("\n 定数ファイル ");
     con_write_name(path);
-    con_print(messages[status]);
+    con_print(message_of(status));
     return told(status);
 }
 
 Status report_name(Status status, const char* name) {
-    if (session.script.active) return report_on_stderr(status, messages[status], name);
-    con_print(messages[status]);
+    if (session.script.active) return report_on_stderr(status, message_of(status), name);
+    con_print(message_of(status));
     con_write_name(name);
     return told(status);
 }

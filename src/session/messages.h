@@ -3,7 +3,6 @@
 
 #include "session/status.h"
 
-const char* message_text(Status status); // "" for ST_OK, ST_STOPPED and ST_REPORTED
 // Prints the message of status; nothing for ST_OK, ST_STOPPED and ST_REPORTED. Returns status.
 Status report(Status status);
 Status report_number(Status status, int number);     // a message that names a memory or line

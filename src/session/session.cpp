@@ -1,3 +1,4 @@
+// The one Session, the storage block and the text and byte work areas of the interpreter.
 #include "session/session.h"
 
 Session session;

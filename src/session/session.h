@@ -69,8 +69,13 @@ constexpr int PRSIZE = 512; // text forms of a number are built in chwrk
 extern char chwrk[PRSIZE];
 extern unsigned char cfhwrk[256]; // byte stack of the compiler and the evaluator
 
+// The exponent results are kept at: the last unit of the precision.
+inline int kept_exponent() {
+    return -session.precision;
+}
+// The evaluator works one unit finer, and its result is cut to the kept exponent.
 inline int work_exponent() {
-    return -session.precision - 1;
+    return kept_exponent() - 1;
 }
 inline MpNumber* memory_slot(int k) {
     return session.memory_region + k * session.memory_size;

@@ -7,13 +7,13 @@
 #include "platform/console.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "shell/command_table.h"
 #include "shell/shell.h"
 
 static void print_memory_layout() {
-    con_printf("\n 計算精度 = %d", session.precision * 8);
-    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size,
-               session.memory_count - 1);
+    con_printf(screen_text(TEXT_LAYOUT_PRECISION), session.precision * 8);
+    con_printf(screen_text(TEXT_LAYOUT_MEMORY), session.memory_size, session.memory_count - 1);
 }
 
 static void dispatch_command(const char* text) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "session/paging.h"
 #include "shell/commands.h"
 
 constexpr int PAGE_VALUES = 20;
@@ -42,15 +43,6 @@ void display_number(const MpNumber* x, int digits, UserFile* log) {
     if (log != nullptr) user_file_print(log, text);
 }
 
-// What the files were given reaches them before the wait, which may be the last moment
-// of a session that is killed.
-static void wait_after_page() {
-    con_print("\n・・・・何かキーを押して下さい ・・・・・");
-    con_flush();
-    flush_user_files();
-    con_wait_key();
-}
-
 static bool ends_command(char c) {
     return c == '\0' || c == '|' || c == ';';
 }
@@ -65,16 +57,16 @@ static Status disp_accumulator(const char* label) {
     display_number(session.acc, session.display_digits, &session.log);
     ++session.values_displayed;
     ++session.acc_displays;
-    if (session.acc_displays % PAGE_VALUES == 0) wait_after_page();
+    if (session.acc_displays % PAGE_VALUES == 0) key_wait(TEXT_PAGE_WAIT);
     return ST_OK;
 }
 
 // "ﾒﾓﾘ(a) = " or "ﾒﾓﾘ(12) = " before a memory's value.
 static void format_memory_label(char* out, int size, int k, bool letters) {
     if (letters) {
-        std::snprintf(out, size, "ﾒﾓﾘ(%c) = ", MEMORY_NAME_LIST[k]);
+        std::snprintf(out, size, screen_text(TEXT_MEMORY_LETTER_LABEL), MEMORY_NAME_LIST[k]);
     } else {
-        std::snprintf(out, size, "ﾒﾓﾘ(%d) = ", k);
+        std::snprintf(out, size, screen_text(TEXT_MEMORY_NUMBER_LABEL), k);
     }
 }
 
@@ -108,7 +100,7 @@ static Status disp_memories(const char* arg) {
         if (!memory_is_set(k)) continue;
         show_memory(k, letters, shown);
         ++shown;
-        if (shown % PAGE_VALUES == 0) wait_after_page();
+        if (shown % PAGE_VALUES == 0) key_wait(TEXT_PAGE_WAIT);
     }
     if (shown == 0) return ST_NOT_SET;
     session.values_displayed += shown;

@@ -7,13 +7,12 @@
 #include "platform/console.h"
 #include "session/arguments.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 
 static unsigned char expr_code[EXPR_CODE_BYTES];
 static Word expr_literals[EXPR_LITERAL_BYTES / 2];
-
-static const char VALUE_LABEL[] = "数 値 ＝ ";
 
 // The text compiled last, whose code and literals are still in the buffers: a replay runs
 // the same line again and again, and the evaluator only reads what the compiler wrote.
@@ -23,7 +22,7 @@ static bool compiled_text_held = false;
 static bool compile_expression(const char* expression) {
     if (compiled_text_held && std::strcmp(expression, compiled_text) == 0) return true;
     compiled_text_held = false;
-    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != 0)
+    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != EXPR_OK)
         return false;
     if (std::strlen(expression) < sizeof compiled_text) {
         std::strcpy(compiled_text, expression);
@@ -83,10 +82,10 @@ Status expression_command(const char* text) {
     if (!compile_expression(expression))
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
     if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
-                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != 0)
+                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
-        mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, -session.precision);
-    if (session.single_command == '1') disp_command("", VALUE_LABEL);
+        mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, kept_exponent());
+    if (session.single_command == '1') disp_command("", screen_text(TEXT_VALUE_LABEL));
     return target >= 0 ? store_into_memory(target) : ST_OK;
 }

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "session/messages.h"
+#include "session/texts.h"
 #include "shell/commands.h"
 
 constexpr int PRECISION_MAX = 50;
@@ -61,20 +62,19 @@ static bool ask_integer(const char* prompt, long long low, long long high, long 
 void scale_command() {
     print_separator(SEPARATOR);
     long long n;
-    if (ask_integer("\n 計算精度を100000000**(-n)単位で指定してください－＞ -", 0, PRECISION_MAX,
-                    &n))
+    if (ask_integer(screen_text(TEXT_SCALE_QUESTION), 0, PRECISION_MAX, &n))
         session.precision = static_cast<int>(n);
-    con_printf(" 計算精度 = %d", session.precision * 8);
+    con_printf(screen_text(TEXT_SCALE_ANSWER), session.precision * 8);
     print_separator(SEPARATOR);
 }
 
 void dispsize_command() {
     print_separator(SEPARATOR);
     long long v;
-    if (ask_integer("\n 最大表示桁数を８の倍数で指定してください－＞ ", DISPLAY_DIGITS_MIN,
-                    DISPLAY_DIGITS_MAX, &v))
+    if (ask_integer(screen_text(TEXT_DISPSIZE_QUESTION), DISPLAY_DIGITS_MIN, DISPLAY_DIGITS_MAX,
+                    &v))
         session.display_digits = static_cast<int>((v - 1) / 8 + 1) * 8;
-    con_printf(" 表示桁数 = %d", session.display_digits);
+    con_printf(screen_text(TEXT_DISPSIZE_ANSWER), session.display_digits);
     print_separator(SEPARATOR);
 }
 
@@ -84,8 +84,7 @@ void dispsize_command() {
 static bool ask_memory_size() {
     char answer[LINE_BYTES];
     for (;;) {
-        if (ask("\n 内部メモリの１変数あたりのワード長を指定してください－＞", answer) != LINE_OK)
-            return false;
+        if (ask(screen_text(TEXT_MEMSIZE_QUESTION), answer) != LINE_OK) return false;
         const char* p = answer;
         int size = read_decimal(&p, MEMORY_SIZE_BOUND);
         if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
@@ -96,36 +95,34 @@ static bool ask_memory_size() {
 int memsize_command() {
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
-    con_print("\n 内部メモリの１変数あたりのワード長を変更します");
-    con_print("\n 変更のため内部のメモリテーブルをすべてクリアします");
-    static const char question[] = "\n クリアしてよい場合は'go'をキーインして下さい\n －＞";
-    if (ask(question, answer) != LINE_OK || !name_match(answer, "go")) {
+    con_print(screen_text(TEXT_MEMSIZE_NOTICE));
+    con_print(screen_text(TEXT_MEMSIZE_CLEARS));
+    if (ask(screen_text(TEXT_MEMSIZE_CONFIRM), answer) != LINE_OK || !name_match(answer, "go")) {
         con_write_bytes("--------------------------------------------------------", 56);
         return session.memory_count;
     }
     con_print("........................................................");
-    if (ask_memory_size()) con_print("\n 内部のメモリテーブルを初期化しました");
+    if (ask_memory_size()) con_print(screen_text(TEXT_MEMSIZE_DONE));
     return session.memory_count;
 }
 
 void clear_command() {
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
-    con_print("\n 内部のメモリテーブルをすべてクリアします");
-    static const char question[] = "\n クリアしてよい場合は再度'clear'をキーインして下さい\n －＞";
-    if (ask(question, answer) == LINE_OK && name_match(answer, "clear")) {
+    con_print(screen_text(TEXT_CLEAR_NOTICE));
+    if (ask(screen_text(TEXT_CLEAR_CONFIRM), answer) == LINE_OK && name_match(answer, "clear")) {
         layout_memory_table(session.memory_size, session.memory_count);
-        con_print("\n 内部のメモリテーブルをすべてクリアしました");
+        con_print(screen_text(TEXT_CLEAR_DONE));
     }
     print_separator(SEPARATOR);
 }
 
 static void show_file_use(const UserFile* file) {
     if (file->flag != '1') {
-        con_print("しない");
+        con_print(screen_text(TEXT_INF_FILE_UNUSED));
         return;
     }
-    con_print("する");
+    con_print(screen_text(TEXT_INF_FILE_USED));
     if (file->handle == nullptr) return;
     con_print("  ");
     con_write_name(file->name);
@@ -133,21 +130,20 @@ static void show_file_use(const UserFile* file) {
 
 void inf_command() {
     print_separator(STATUS_SEPARATOR);
-    con_printf("\n 計算精度 = %d 表示桁数 = %d", session.precision * 8, session.display_digits);
-    con_printf(" メモリサイズ = %d  メモリ個数 = %d", session.memory_size,
-               session.memory_count - 1);
-    con_print("\n 結果ファイルへの出力を");
+    con_printf(screen_text(TEXT_INF_SETTINGS), session.precision * 8, session.display_digits);
+    con_printf(screen_text(TEXT_LAYOUT_MEMORY), session.memory_size, session.memory_count - 1);
+    con_print(screen_text(TEXT_INF_RESULT_FILE));
     show_file_use(&session.result);
-    con_print("\n ログファイルへの出力を");
+    con_print(screen_text(TEXT_INF_LOG_FILE));
     show_file_use(&session.log);
-    con_print("\n 関数定義ファイル");
+    con_print(screen_text(TEXT_INF_FUNCTIONS_FILE));
     if (session.functions.flag == '1') {
         con_print("            ");
         con_write_name(session.functions.name);
     } else {
-        con_print("は設定されてません");
+        con_print(screen_text(TEXT_INF_NO_FUNCTIONS_FILE));
     }
-    con_print("\n 現数値 = ");
+    con_print(screen_text(TEXT_INF_VALUE));
     display_number(session.acc, session.display_digits, nullptr);
     print_separator(STATUS_SEPARATOR);
 }

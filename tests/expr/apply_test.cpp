@@ -116,7 +116,8 @@ TEST_F(ApplyTest, OperandsBeyondTheWorkingExponent) {
 }
 
 TEST_F(ApplyTest, UnknownOperatorTokens) {
-    for (int token : {0, 6, 7, 22, 0x40, 0xC1}) {
+    // 0xBF is the row of pai, a constant; 257 would be "+" if cut to a byte
+    for (int token : {0, 6, 7, 22, 0x40, 0xBF, 0xC1, -1, 257}) {
         set(x, "1");
         set(y, "2");
         EXPECT_EQ(apply_operator(x, y, token, TEST_WORK_EXP, EXPR_WORD_LIMIT), 9) << token;

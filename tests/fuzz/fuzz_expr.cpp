@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Word arg[LITERAL_CAPACITY];
     mp_from_text(arg, LITERAL_CAPACITY, "0.75", 4);
     fuzz_watch_begin();
-    try {
+    try { // only a fault is looked for, so the statuses of the evaluations are dropped
         if (expr_compile(code, literals, "xyz", text, MEMORY_NAME_LIST) == 0)
-            expr_evaluate(session.acc, code, literals, session.name_table, arg, arg, arg,
-                          work_exponent(), EXPR_WORD_LIMIT);
+            (void)expr_evaluate(session.acc, code, literals, session.name_table, arg, arg, arg,
+                                work_exponent(), EXPR_WORD_LIMIT);
         if (expr_compile(code, literals, nullptr, text, MEMORY_NAME_LIST) == 0)
-            expr_evaluate(session.acc, code, literals, session.name_table, nullptr, nullptr,
-                          nullptr, work_exponent(), EXPR_WORD_LIMIT);
+            (void)expr_evaluate(session.acc, code, literals, session.name_table, nullptr, nullptr,
+                                nullptr, work_exponent(), EXPR_WORD_LIMIT);
     } catch (const MpLengthGuard&) {
     } catch (const MpInterrupted&) {
     }

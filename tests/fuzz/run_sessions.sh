@@ -2,9 +2,9 @@
 # Random whole sessions (session_generator) piped into a tavix, best the sanitizer build, for
 # the given seconds, each session with a time limit. A finding is a session that hangs (the
 # limit), ends with a status other than 0, or makes a sanitizer report; its input and output
-# are kept, with the input as a regression input of the session fuzz target (its first byte
-# chooses the encoding and the three start-up files), for tests/fuzz/regressions/session/
-# once mended. Prints the sessions, the lines typed and the findings; exits 1 when there is
+# are kept, with a command that replays it in a scratch folder (replay) and the input as a
+# regression input of the session fuzz target (its first byte chooses the encoding and the
+# three start-up files), for tests/fuzz/regressions/session/ once mended. Prints the sessions, the lines typed and the findings; exits 1 when there is
 # any.
 # usage: tests/fuzz/run_sessions.sh <seconds> <tavix> <session_generator> [parallel]
 #        [findings directory] [first seed]
@@ -46,6 +46,10 @@ worker() {
             { if [ $encoding = sjis ]; then printf '\7'; else printf '\6'; fi
               cat "$dir/run/typed.in"; } > "$kept/regression"
             echo "sessions: finding, seed $seed, status $status (124: over ${limit} s)" >&2
+            # the same run in a fresh scratch folder, which keeps its files out of the tree
+            { echo "cd \"\$(mktemp -d)\" && mkdir sub && mkfifo fifo && cp \"$constants\" . &&"
+              echo "    \"$tavix\" --encoding=$encoding r0.txt l0.log f0.txt < \"$kept/typed.in\""
+            } > "$kept/replay"
         fi
         seed=$((seed + parallel))
     done

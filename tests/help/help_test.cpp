@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "expr/operations.h"
+#include "help/help.h"
 #include "help/pages.h"
 #include "run_help.h"
 #include "shell/command_table.h"
@@ -144,25 +146,46 @@ TEST(HelpIndex, EndOfInputDoesNotHoldTheWaits) {
     EXPECT_EQ(run.output, index_text);
 }
 
-struct MathCase {
-    const char* argument;
-    int marked; // -1: none
-};
+// The operators page with the entry of an operator, function or constant marked.
+static std::string math_page_marking(const std::string& name) {
+    std::string page = math_page(-1);
+    const std::size_t at = page.find("    " + name + " ");
+    if (at != std::string::npos) page[at + 1] = '>';
+    return page;
+}
 
-static const MathCase math_cases[] = {
-    {"math", -1}, {"^", 0},     {"*", 1},    {"/", 2},       {"+", 3},
-    {"-", 4},     {"(", 5},     {")", 6},    {"abs", 7},     {"acos", 8},
-    {"asin", 9},  {"atan", 10}, {"cos", 11}, {"exp", 12},    {"fact", 13},
-    {"idw", 14},  {"int", 15},  {"iup", 16}, {"log", 17},    {"pai", 18},
-    {"sin", 19},  {"sqrt", 20}, {"tan", 21}, {"sin(x)", 19}, {"  tan | disp", 21},
-};
+TEST(HelpMath, MathShowsThePageWithoutAMark) {
+    HelpRun run = run_help("math", "");
+    EXPECT_EQ(run.output, math_page(-1));
+    EXPECT_EQ(count_of(run.output, ">"), 0);
+}
 
-TEST(HelpMath, MarksTheSelectedRow) {
-    for (const MathCase& c : math_cases) {
-        HelpRun run = run_help(c.argument, "");
-        EXPECT_EQ(run.output, math_page(c.marked)) << "help " << c.argument;
-        EXPECT_EQ(count_of(run.output, ">"), c.marked < 0 ? 0 : 1) << "help " << c.argument;
-    }
+// A round trip through the table of operations, one case per row: the row's spelling marks
+// its own entry, which shows its gloss.
+class HelpMathRow : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(HelpMathRow, SpellingMarksItsOwnEntry) {
+    const Operation& op = GetParam();
+    HelpRun run = run_help(op.lower, "");
+    EXPECT_EQ(run.output, math_page_marking(op.lower)) << "help " << op.lower;
+    EXPECT_EQ(count_of(run.output, ">"), 1) << "help " << op.lower;
+    const std::size_t mark = run.output.find(" >  " + std::string(op.lower) + " ");
+    ASSERT_NE(mark, std::string::npos) << "help " << op.lower;
+    const std::string line = run.output.substr(mark, run.output.find('\n', mark) - mark);
+    EXPECT_NE(line.find(op.gloss), std::string::npos) << "help " << op.lower;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, HelpMathRow,
+                         ::testing::ValuesIn(OPERATIONS, OPERATIONS + OPERATION_ROWS));
+
+TEST(HelpMath, WhatFollowsTheNameIsIgnored) {
+    const struct {
+        const char* argument;
+        const char* marked;
+    } cases[] = {{"sin(x)", "sin"}, {"  tan | disp", "tan"}, {"+x", "+"}, {"((", "("}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run_help(c.argument, "").output, math_page_marking(c.marked))
+            << "help " << c.argument;
 }
 
 TEST(HelpMath, SinMarksTheSinRow) {
@@ -448,6 +471,24 @@ TEST(HelpAll, AllNeedsANonLetterAfterIt) {
     EXPECT_EQ(allx.output, index_text);
 }
 
+static bool in_help_all(const char* name) {
+    for (int i = 0; i < HELP_ALL_PAGE_COUNT; ++i)
+        if (std::string(HELP_ALL_PAGES[i]) == name) return true;
+    return false;
+}
+
+// Every name of the list of help all is the separator or a command of the table with a page.
+TEST(HelpAll, EveryListedNameIsACommandWithAPage) {
+    for (int i = 0; i < HELP_ALL_PAGE_COUNT; ++i) {
+        const char* name = HELP_ALL_PAGES[i];
+        EXPECT_NE(find_command_page(name), nullptr) << name;
+        if (i == 0) continue;
+        const CommandRow* row = find_command(command_table, name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_STREQ(row->name, name);
+    }
+}
+
 // The manual says which pages "help all" leaves out: every command with a page of its own
 // and no place in the index is named there.
 TEST(HelpAll, TheManualNamesEveryPageItLeavesOut) {
@@ -458,7 +499,7 @@ TEST(HelpAll, TheManualNamesEveryPageItLeavesOut) {
     int left_out = 0;
     for (const CommandRow* row = command_table.rows; row < command_table.rows + command_table.count;
          ++row) {
-        if (row->help_place != 0) continue;
+        if (in_help_all(row->name)) continue;
         if (run_help(row->name, "").output.find("コマンド名：") == std::string::npos) continue;
         ++left_out;
         EXPECT_NE(sentence.find(row->name), std::string::npos) << row->name;

@@ -4,72 +4,14 @@
 
 #include <string>
 
+#include "expr/expr.h"
+
 struct ClassifyCase {
     const char* text;
     int code;
 };
 
 static const ClassifyCase classify_cases[] = {
-    // every name of the table
-    {"put", CMD_PUT},
-    {"get", CMD_GET},
-    {"help", CMD_HELP},
-    {"scale", CMD_SCALE},
-    {"end", CMD_END},
-    {"clear", CMD_CLEAR},
-    {"memsize", CMD_MEMSIZE},
-    {"disp", CMD_DISP},
-    {"add", CMD_ADD},
-    {"sub", CMD_SUB},
-    {"mul", CMD_MUL},
-    {"div", CMD_DIV},
-    {"power", CMD_POWER},
-    {"round", CMD_ROUND},
-    {"rndup", CMD_RNDUP},
-    {"rnddw", CMD_RNDDW},
-    {"inf", CMD_INF},
-    {"rnd", CMD_RND},
-    {"rup", CMD_RUP},
-    {"rdw", CMD_RDW},
-    {"addm", CMD_ADDM},
-    {"subm", CMD_SUBM},
-    {"mulm", CMD_MULM},
-    {"divm", CMD_DIVM},
-    {"powerm", CMD_POWERM},
-    {"addacm", CMD_ADDACM},
-    {"subacm", CMD_SUBACM},
-    {"mulacm", CMD_MULACM},
-    {"divacm", CMD_DIVACM},
-    {"poweracm", CMD_POWERACM},
-    {"def", CMD_DEF},
-    {"cr", CMD_CR},
-    {"dispn", CMD_DISPN},
-    {"openr", CMD_OPENR},
-    {"openl", CMD_OPENL},
-    {"pause", CMD_PAUSE},
-    {"dispsize", CMD_DISPSIZE},
-    {"closer", CMD_CLOSER},
-    {"closel", CMD_CLOSEL},
-    {"savex", CMD_SAVEX},
-    {"openx", CMD_OPENX},
-    {"closex", CMD_CLOSEX},
-    {"dispx", CMD_DISPX},
-    {"loadx", CMD_LOADX},
-    {"rtv", CMD_RTV},
-    {"rem", CMD_REM},
-    {"equal", CMD_EQUAL},
-    {"gtz", CMD_GTZ},
-    {"gez", CMD_GEZ},
-    {"eqz", CMD_EQZ},
-    {"lez", CMD_LEZ},
-    {"ltz", CMD_LTZ},
-    {"nqz", CMD_NQZ},
-    {"ins", CMD_INS},
-    {"edc", CMD_EDC},
-    {"dispc", CMD_DISPC},
-    {"delc", CMD_DELC},
-    {"exe", CMD_EXE},
-    {"memoryaddress", CMD_MEMORYADDRESS},
     // the first character alone
     {"\"text", CMD_DQUOTE},
     {"'text", CMD_SQUOTE},
@@ -111,13 +53,29 @@ TEST_P(ClassifyTest, GivesTheCodeOfTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ClassifyTest, ::testing::ValuesIn(classify_cases));
 
-TEST(CommandName, NamesTheCodeOfEachName) {
-    for (const ClassifyCase& c : classify_cases) {
-        const char* name = command_name(c.code);
-        if (name == nullptr) continue;
-        EXPECT_EQ(classify(name), c.code) << name;
+// A round trip through the table itself, one case per row: the row's name gives its code,
+// alone and with what may follow a name, and the code of a name of letters gives that name
+// back.
+class CommandTableRow : public ::testing::TestWithParam<CommandRow> {};
+
+TEST_P(CommandTableRow, NameGivesItsCodeAndBack) {
+    const CommandRow& row = GetParam();
+    const std::string name = row.name;
+    EXPECT_EQ(classify(name.c_str()), row.code) << name;
+    EXPECT_EQ(classify((name + " 1").c_str()), row.code) << name;
+    EXPECT_EQ(classify((name + "|1+2").c_str()), row.code) << name;
+    const char* named = command_name(row.code);
+    if (!is_ascii_letter(row.name[0])) {
+        EXPECT_EQ(named, nullptr) << name;
+        return;
     }
+    ASSERT_NE(named, nullptr) << name;
+    EXPECT_STREQ(named, row.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandTableRow,
+                         ::testing::ValuesIn(command_table.rows,
+                                             command_table.rows + command_table.count));
 
 TEST(CommandName, IsAbsentForCodesWithoutName) {
     const int codes[] = {CMD_EXPRESSION, CMD_DQUOTE, CMD_SQUOTE, CMD_COLON, CMD_ASSIGN, 777};
