@@ -32,6 +32,7 @@ constexpr double POWER_BITS = 32768;
 constexpr double WORKING_DIGITS = 440;
 constexpr long GUARD_DIGITS = 40;
 constexpr long MOST_GUARD_DIGITS = 2000;
+constexpr long EXACT_POWER_BITS = 4000000; // the largest power computed exactly
 constexpr int WIDEST_DISPLAY = 464;
 constexpr double LOG2_10 = 3.3219280948873623;
 
@@ -175,7 +176,8 @@ std::string half_pi_text(Rng& rng, double lo, double hi, bool may_be_negative) {
     return t;
 }
 
-// y = t / ln x to a few more digits than its integer part, so that it keeps a fraction.
+// y = t / ln x to a few more digits than its integer part, so that it keeps a fraction; ""
+// for x = 1, which has no such y.
 std::string exponent_for(Rng& rng, double t, const std::string& x) {
     mpfr_t l;
     mpfr_init2(l, 256);
@@ -183,6 +185,7 @@ std::string exponent_for(Rng& rng, double t, const std::string& x) {
     mpfr_log(l, l, MPFR_RNDN);
     const double y = t / mpfr_get_d(l, MPFR_RNDN);
     mpfr_clear(l);
+    if (!std::isfinite(y) || y == 0) return "";
     const int integer_digits =
         std::fabs(y) >= 1 ? int(std::floor(std::log10(std::fabs(y)))) + 1 : 0;
     return double_text(rng, y, integer_digits + int(uniform_integer(rng, 2, 20)));
@@ -247,16 +250,19 @@ SweepCase draw_case(const SweepBand& b, Rng& rng) {
                 std::max(1 + int(std::log10(std::fabs(t) + 1)), digit_count(rng, b.max_digits)));
             break;
         }
-        do
+        do {
             c.x = magnitude_text(rng, b.ylo, b.yhi, false, b.max_digits);
-        while (c.x == "1");
-        c.y = exponent_for(rng, t, c.x);
+            c.y = exponent_for(rng, t, c.x);
+        } while (c.y.empty());
         break;
     }
     case SH_T_NEAR_ONE: {
         const double t = uniform(rng, b.lo, b.hi) * (b.negative && rng() % 2 ? -1 : 1);
-        c.x = near_text(rng, 1, uniform_integer(rng, long(b.ylo), long(b.yhi)), true, b.max_digits);
-        c.y = exponent_for(rng, t, c.x);
+        do {
+            c.x = near_text(rng, 1, uniform_integer(rng, long(b.ylo), long(b.yhi)), true,
+                            b.max_digits);
+            c.y = exponent_for(rng, t, c.x);
+        } while (c.y.empty());
         break;
     }
     case SH_RESULT: {
@@ -461,7 +467,7 @@ bool rational_power(const SweepCase& c, mpq_t q) {
     bool rational = false;
     const long digits = long(mpz_sizeinbase(mpq_numref(x), 2) + mpz_sizeinbase(mpq_denref(x), 2));
     if (mpz_cmp_ui(mpq_denref(y), 64) <= 0 && mpz_fits_slong_p(mpq_numref(y)) &&
-        std::labs(mpz_get_si(mpq_numref(y))) * digits < 4000000 && mpq_sgn(x) > 0) {
+        std::labs(mpz_get_si(mpq_numref(y))) < EXACT_POWER_BITS / digits && mpq_sgn(x) > 0) {
         const long a = mpz_get_si(mpq_numref(y));
         const unsigned long b = mpz_get_ui(mpq_denref(y));
         mpz_pow_ui(mpq_numref(q), mpq_numref(x), (unsigned long)std::labs(a));
@@ -483,7 +489,8 @@ bool exact_power(const SweepCase& c, SweepOp op, long unit, mpz_t truth) {
     if (op == SW_IPOW) {
         const long e = std::atol(c.y.c_str());
         set_rational(q, c.x);
-        if (long(mpz_sizeinbase(mpq_numref(q), 2)) * std::labs(e) < 4000000 && mpq_sgn(q) != 0) {
+        if (std::labs(e) < EXACT_POWER_BITS / long(mpz_sizeinbase(mpq_numref(q), 2)) &&
+            mpq_sgn(q) != 0) {
             mpz_pow_ui(mpq_numref(q), mpq_numref(q), (unsigned long)std::labs(e));
             mpz_pow_ui(mpq_denref(q), mpq_denref(q), (unsigned long)std::labs(e));
             if (e < 0) mpq_inv(q, q);
@@ -694,17 +701,18 @@ std::vector<SweepBand> make_bands() {
          nullptr, 30});
     add({"sqrt", "1 -/+ 10^-(1..40)", SW_SQRT, SH_NEAR, 1, 40, false, 0, 0, true});
     // exp: |x| in bands of width 1 up to 30, then wider, up to and past the overflow edge
-    add({"exp", "|x| < 10^-5", SW_EXP, SH_MAGNITUDE, -30, -5, true});
+    add({"exp", "x +-(0..10^-5)", SW_EXP, SH_MAGNITUDE, -30, -5, true});
     static char t_labels[30][48];
     for (int k = 0; k < 30; ++k) {
-        std::snprintf(t_labels[k], sizeof t_labels[k], "|x| %d..%d", k, k + 1);
+        std::snprintf(t_labels[k], sizeof t_labels[k], "x +-(%d..%d)", k, k + 1);
         add({"exp", t_labels[k], SW_EXP, SH_T, double(k), double(k + 1), true});
     }
     const double WIDE[][2] = {{30, 100},      {100, 1000},    {1000, 5000},    {5000, 15000},
                               {15000, 22000}, {22000, 22713}, {22713.1, 22800}};
     static char wide_labels[7][48];
     for (int k = 0; k < 7; ++k) {
-        std::snprintf(wide_labels[k], sizeof wide_labels[k], "|x| %g..%g", WIDE[k][0], WIDE[k][1]);
+        std::snprintf(wide_labels[k], sizeof wide_labels[k], "x +-(%g..%g)", WIDE[k][0],
+                      WIDE[k][1]);
         add({"exp", wide_labels[k], SW_EXP, SH_T, WIDE[k][0], WIDE[k][1], true});
     }
     add({"exp", "points", SW_EXP, SH_POINTS, 0, 0, false, 0, 0, false, 1,
@@ -782,18 +790,20 @@ std::vector<SweepBand> make_bands() {
     // x^y: y ln x in bands of width 1 up to 30, then wider, up to and past the overflow edge
     static char y_labels[30][48];
     for (int k = 0; k < 30; ++k) {
-        std::snprintf(y_labels[k], sizeof y_labels[k], "|y ln x| %d..%d", k, k + 1);
+        std::snprintf(y_labels[k], sizeof y_labels[k], "y ln x +-(%d..%d)", k, k + 1);
         add({"x^y", y_labels[k], SW_POW, SH_T, double(k), double(k + 1), true, -3, 3});
     }
     static char wide_y_labels[7][48];
     for (int k = 0; k < 7; ++k) {
-        std::snprintf(wide_y_labels[k], sizeof wide_y_labels[k], "|y ln x| %g..%g", WIDE[k][0],
+        std::snprintf(wide_y_labels[k], sizeof wide_y_labels[k], "y ln x +-(%g..%g)", WIDE[k][0],
                       WIDE[k][1]);
         add({"x^y", wide_y_labels[k], SW_POW, SH_T, WIDE[k][0], WIDE[k][1], true, -3, 3});
     }
-    add({"x^y", "x 1+-10^-(3..20), |y ln x|<30", SW_POW, SH_T_NEAR_ONE, 0, 30, true, 3, 20});
-    add({"x^y", "x 1+-10^-(3..20), |y ln x|<22700", SW_POW, SH_T_NEAR_ONE, 30, 22700, true, 3, 20});
-    add({"x^y", "x 10^30..10^400 |y|<10", SW_POW, SH_MAGNITUDE, 30, 400, false, -2, 1, true});
+    add({"x^y", "x 1+-10^-(3..20), y ln x +-(0..30)", SW_POW, SH_T_NEAR_ONE, 0, 30, true, 3, 20});
+    add({"x^y", "x 1+-10^-(3..20), y ln x +-(30..22700)", SW_POW, SH_T_NEAR_ONE, 30, 22700, true, 3,
+         20});
+    add({"x^y", "x 10^30..10^400, y +-(0.01..10)", SW_POW, SH_MAGNITUDE, 30, 400, false, -2, 1,
+         true});
     add({"x^y", "short x and y", SW_POW, SH_MAGNITUDE, -2, 3, false, -1, 1, true, 1, nullptr, 3});
     // pi
     add({"pai", "every precision", SW_PAI, SH_NONE, 0, 0});
