@@ -551,9 +551,7 @@ void truths_at(const SweepCase& c, SweepOp op, long top, const long* units, int 
 
 // Digits of a number at the working exponent: its integer digits and the places.
 double working_digits(const std::string& text, int precision) {
-    SweepCase alone;
-    alone.x = text;
-    alone.y = "0";
+    const SweepCase alone{text, "0", "", precision, WIDEST_DISPLAY};
     long top = 0;
     top_digits(alone, SW_ADD, &top);
     return double(top) + 8.0 * (precision + 1);
