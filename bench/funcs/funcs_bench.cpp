@@ -29,7 +29,7 @@ using Mpfr = int (*)(mpfr_t r, const mpfr_t x, const mpfr_t y);
 struct Case {
     const char* name;
     const char* tavix; // the expression as typed
-    const char* x;     // MPFR's arguments
+    const char* x;     // the arguments of MPFR and of the peers
     const char* y;
     Mpfr mpfr;
     const char* bc; // bc -l expression
@@ -37,6 +37,9 @@ struct Case {
     const char* gp;
 };
 
+int m_set(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_set(r, x, MPFR_RNDZ);
+}
 int m_sqrt(mpfr_t r, const mpfr_t x, const mpfr_t) {
     return mpfr_sqrt(r, x, MPFR_RNDZ);
 }
@@ -71,22 +74,23 @@ int m_fact(mpfr_t r, const mpfr_t x, const mpfr_t) {
     return mpfr_fac_ui(r, mpfr_get_ui(x, MPFR_RNDZ), MPFR_RNDZ);
 }
 
+// The peers read the arguments from the variables u and v, set before their loop, so that
+// calc cannot fold a constant expression once for all evaluations.
 const Case CASES[] = {
-    {"sqrt", "sqrt(2)", "2", "0", m_sqrt, "sqrt(2)", "sqrt(2)", "sqrt(2)"},
-    {"exp", "exp(1.5)", "1.5", "0", m_exp, "e(1.5)", "exp(1.5)", "exp(1.5)"},
-    {"log", "log(2.5)", "2.5", "0", m_log, "l(2.5)", "ln(2.5)", "log(2.5)"},
-    {"sin", "sin(1)", "1", "0", m_sin, "s(1)", "sin(1)", "sin(1)"},
-    {"cos", "cos(1)", "1", "0", m_cos, "c(1)", "cos(1)", "cos(1)"},
-    {"tan", "tan(1)", "1", "0", m_tan, "s(1)/c(1)", "tan(1)", "tan(1)"},
-    {"atan", "atan(0.5)", "0.5", "0", m_atan, "a(0.5)", "atan(0.5)", "atan(0.5)"},
-    {"asin", "asin(0.5)", "0.5", "0", m_asin, "a(0.5/sqrt(1-0.5^2))", "asin(0.5)", "asin(0.5)"},
-    {"acos", "acos(0.5)", "0.5", "0", m_acos, "2*a(1)-a(0.5/sqrt(1-0.5^2))", "acos(0.5)",
-     "acos(0.5)"},
-    {"x^1.7", "2.5^1.7", "2.5", "1.7", m_pow, "e(1.7*l(2.5))", "power(2.5,1.7)", "2.5^1.7"},
-    {"1.5^25", "1.5^25", "1.5", "25", m_pow, "1.5^25", "1.5^25", "1.5^25"},
-    {"fact 1000", "fact 1000", "1000", "0", m_fact, "f(1000)", "fact(1000)", "1000!"},
-    {"1.0001^32767", "1.0001^32767", "1.0001", "32767", m_pow, "1.0001^32767", "1.0001^32767",
-     "1.0001^32767"},
+    {"literal", "2.5", "2.5", "0", m_set, "u", "u", "u"},
+    {"sqrt", "sqrt(2)", "2", "0", m_sqrt, "sqrt(u)", "sqrt(u)", "sqrt(u)"},
+    {"exp", "exp(1.5)", "1.5", "0", m_exp, "e(u)", "exp(u)", "exp(u)"},
+    {"log", "log(2.5)", "2.5", "0", m_log, "l(u)", "ln(u)", "log(u)"},
+    {"sin", "sin(1)", "1", "0", m_sin, "s(u)", "sin(u)", "sin(u)"},
+    {"cos", "cos(1)", "1", "0", m_cos, "c(u)", "cos(u)", "cos(u)"},
+    {"tan", "tan(1)", "1", "0", m_tan, "s(u)/c(u)", "tan(u)", "tan(u)"},
+    {"atan", "atan(0.5)", "0.5", "0", m_atan, "a(u)", "atan(u)", "atan(u)"},
+    {"asin", "asin(0.5)", "0.5", "0", m_asin, "a(u/sqrt(1-u^2))", "asin(u)", "asin(u)"},
+    {"acos", "acos(0.5)", "0.5", "0", m_acos, "2*a(1)-a(u/sqrt(1-u^2))", "acos(u)", "acos(u)"},
+    {"x^1.7", "2.5^1.7", "2.5", "1.7", m_pow, "e(v*l(u))", "power(u,v)", "u^v"},
+    {"1.5^25", "1.5^25", "1.5", "25", m_pow, "u^v", "u^v", "u^v"},
+    {"fact 1000", "fact 1000", "1000", "0", m_fact, "f(u)", "fact(u)", "u!"},
+    {"1.0001^32767", "1.0001^32767", "1.0001", "32767", m_pow, "u^v", "u^v", "u^v"},
 };
 constexpr int CASE_COUNT = int(sizeof CASES / sizeof CASES[0]);
 
@@ -146,16 +150,20 @@ double time_mpfr(const Case& c, int places, long n) {
 
 std::string script_of(Tool tool, const Case& c, int places, long n) {
     const std::string p = std::to_string(places), count = std::to_string(n);
+    const std::string u = c.x, v = c.y;
     switch (tool) {
     case BC:
         return "define f(n) { auto i, r, s; s = scale; scale = 0; r = 1;"
                " for (i = 2; i <= n; i++) r *= i; scale = s; return r; }\n"
                "scale=" +
-               p + "\nfor (i = 0; i < " + count + "; i++) x = " + c.bc + "\nquit\n";
+               p + "\nu=" + u + "\nv=" + v + "\nfor (i = 0; i < " + count + "; i++) x = " + c.bc +
+               "\nquit\n";
     case CALC:
-        return "epsilon(1e-" + p + ");\nfor (i = 0; i < " + count + "; i++) x = " + c.calc + ";\n";
+        return "epsilon(1e-" + p + ");\nu=" + u + ";\nv=" + v + ";\nfor (i = 0; i < " + count +
+               "; i++) x = " + c.calc + ";\n";
     default:
-        return "\\p " + p + "\nfor (i = 1, " + count + ", x = " + c.gp + ");\nquit\n";
+        return "\\p " + p + "\nu=" + u + ";\nv=" + v + ";\nfor (i = 1, " + count + ", x = " + c.gp +
+               ");\nquit\n";
     }
 }
 
