@@ -18,11 +18,11 @@
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
+#include "shown_digits.h"
 
 namespace {
 
 constexpr int ARGUMENTS_PER_RANGE = 4;
-constexpr int TEXT_ROOM = 512; // the display's text buffer
 const int PRECISIONS[] = {0, 1, 8, 50};
 int every_precision[51];
 const int DISPLAY_SIZES[] = {72, 464};
@@ -122,7 +122,6 @@ MpNumber* acc;
 MpNumber* names[52];
 unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
-char text[TEXT_ROOM];
 bool verbose = false;       // -v: every argument with its shown text and error
 const char* only = nullptr; // -f TEXT: the rows whose function or range contains TEXT
 
@@ -249,23 +248,6 @@ long integer_digits(const char* function, const std::string& x, const std::strin
     return digits;
 }
 
-// The text the display shows for acc with the given digits (as the number display forms it).
-const char* shown_text(int digits) {
-    const int e = mp_exponent(acc);
-    const int g = mp_int_units(acc);
-    const int estimate = e >= 0 ? 8 * (g + e) : 8 * (-e > g ? -e : g);
-    int at = MP_TEXT_REFUSED;
-    if (estimate <= digits) {
-        mp_load_work(acc);
-        at = mp_work_to_text(text, TEXT_ROOM - 1);
-    }
-    if (at == MP_TEXT_REFUSED) {
-        mp_load_work(acc);
-        at = mp_work_to_sci_text(text, TEXT_ROOM - 1, digits);
-    }
-    return at < 0 ? nullptr : text + at;
-}
-
 // |shown - true value cut towards zero at the last shown digit|, in units of that digit.
 // At 10^6 and above, its log10 negated.
 // A display that pads its exponential form with zeros below the places held (a small number
@@ -273,42 +255,20 @@ const char* shown_text(int digits) {
 // held_unit, instead, and *padded says so: those zeros are the display's, not the function's.
 double shown_error(const char* shown, const char* function, const std::string& x,
                    const std::string& y, long int_digits, long held_unit, bool* padded) {
-    std::string digits;
-    int fraction = 0;
-    long exp10 = 0;
-    bool in_fraction = false;
-    const bool negative = shown[0] == '-';
-    for (const char* c = shown + (shown[0] == '+' || shown[0] == '-'); *c; ++c) {
-        if (*c == '.') {
-            in_fraction = true;
-        } else if (*c == 'e') {
-            exp10 = std::atol(c + 1);
-            break;
-        } else {
-            digits += *c;
-            if (in_fraction) ++fraction;
-        }
-    }
-    long unit = exp10 - fraction; // shown = digits * 10^unit
+    mpz_t ours, truth;
+    mpz_inits(ours, truth, nullptr);
+    long unit = 0; // shown = ours * 10^unit
+    read_shown(shown, ours, &unit);
     *padded = unit < held_unit;
     if (*padded) {
-        const long drop = held_unit - unit;
-        digits = long(digits.size()) > drop ? digits.substr(0, digits.size() - size_t(drop)) : "0";
+        mpz_ui_pow_ui(truth, 10, (unsigned long)(held_unit - unit));
+        mpz_tdiv_q(ours, ours, truth);
         unit = held_unit;
     }
-    mpfr_t r, scale;
-    const mpfr_prec_t bits = mpfr_prec_t((int_digits + (unit < 0 ? -unit : 0) + 80) * 3.33);
-    mpfr_inits2(bits, r, scale, nullptr);
+    mpfr_t r;
+    mpfr_init2(r, mpfr_prec_t((int_digits + (unit < 0 ? -unit : 0) + 80) * 3.33));
     reference(function, x, y, r);
-    mpfr_set_ui(scale, 10, MPFR_RNDN);
-    mpfr_pow_si(scale, scale, -unit, MPFR_RNDN);
-    mpfr_mul(r, r, scale, MPFR_RNDN);
-    mpfr_trunc(r, r);
-    mpz_t truth, ours;
-    mpz_inits(truth, ours, nullptr);
-    mpfr_get_z(truth, r, MPFR_RNDZ);
-    mpz_set_str(ours, digits.empty() ? "0" : digits.c_str(), 10);
-    if (negative) mpz_neg(ours, ours);
+    truncate_at_unit(truth, r, unit);
     mpz_sub(ours, ours, truth);
     mpz_abs(ours, ours);
     long two_power = 0;
@@ -317,8 +277,8 @@ double shown_error(const char* shown, const char* function, const std::string& x
                          : mpz_cmp_ui(ours, 1000000) < 0
                              ? mpz_get_d(ours)
                              : -(std::log10(mantissa) + two_power * std::log10(2.0));
-    mpz_clears(truth, ours, nullptr);
-    mpfr_clears(r, scale, nullptr);
+    mpz_clears(ours, truth, nullptr);
+    mpfr_clear(r);
     return error;
 }
 
@@ -366,7 +326,8 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
     if (status == 0 && mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
     const long int_digits = integer_digits(range.function, x, y);
     for (int d = 0; d < 2; ++d) {
-        const char* shown = status == 0 ? shown_text(DISPLAY_SIZES[d]) : nullptr;
+        const std::string text = status == 0 ? shown_text(acc, DISPLAY_SIZES[d]) : "";
+        const char* shown = text.empty() ? nullptr : text.c_str();
         if (shown == nullptr) {
             if (verbose)
                 std::printf("\n  %d/%d %s: %s", 8 * P, DISPLAY_SIZES[d], expression.c_str(),

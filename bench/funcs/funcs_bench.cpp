@@ -1,70 +1,45 @@
-// Each elementary function at 64 and 400 places, against MPFR at the same precision (the
-// floor) and, in the same run, against the calculators a user would pick instead: bc -l,
-// calc and gp. Their per-evaluation times come from one process each, run with n evaluations
-// and with none, so that start-up is not counted. Prints the ratios at the end.
-#include <benchmark/benchmark.h>
+// The elementary functions at 8, 64, 128, 256 and 400 places: tavix (its evaluator, in this
+// process), MPFR (in this process) and the calculators a user would pick instead, calc, gp
+// and bc -l, on the same argument at the same places. Every tool is timed the same way: n
+// evaluations, n grown until they take TARGET seconds, per evaluation; the peers by one
+// process each run with n evaluations and with none, so that their start-up is not counted.
+// The tools take turns on each function and places, the whole table is measured ROUNDS times
+// and each cell keeps its fastest round. Prints a markdown table in microseconds per
+// evaluation, with calc/tavix and gp/tavix (above 1: tavix is faster) and tavix/MPFR.
+//   funcs_bench [rounds] [-f NAME]
+#include <gmp.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 
 namespace {
 
+using Mpfr = int (*)(mpfr_t r, const mpfr_t x, const mpfr_t y);
+
 struct Case {
     const char* name;
-    const char* x;
-    const char* y; // the exponent of the powers
-    int (*ours)(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p);
-    int (*mpfr)(mpfr_t r, const mpfr_t x, const mpfr_t y);
-    const char* bc;   // bc -l expression
-    const char* calc; // calc expression
-    const char* gp;   // gp expression
+    const char* tavix; // the expression as typed
+    const char* x;     // the arguments of MPFR and of the peers
+    const char* y;
+    Mpfr mpfr;
+    const char* bc; // bc -l expression
+    const char* calc;
+    const char* gp;
 };
 
-int our_sqrt(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return square_root(d, x, p);
+int m_set(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_set(r, x, MPFR_RNDZ);
 }
-int our_exp(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return exponential(d, x, p, 100);
-}
-int our_log(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return natural_log(d, x, p);
-}
-int our_sin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return sine(d, x, p);
-}
-int our_cos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return cosine(d, x, p);
-}
-int our_tan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return tangent(d, x, p);
-}
-int our_atan(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return arc_tangent(d, x, p);
-}
-int our_asin(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return arc_sine(d, x, p);
-}
-int our_acos(MpNumber* d, const MpNumber* x, const MpNumber*, int p) {
-    return arc_cosine(d, x, p);
-}
-int our_power(MpNumber* d, const MpNumber* x, const MpNumber* y, int p) {
-    mp_copy(d, x);
-    return power_operator(d, y, p, 100);
-}
-int our_fact(MpNumber* d, const MpNumber* x, const MpNumber*, int) {
-    return factorial_operator(d, x, 100);
-}
-
 int m_sqrt(mpfr_t r, const mpfr_t x, const mpfr_t) {
     return mpfr_sqrt(r, x, MPFR_RNDZ);
 }
@@ -95,193 +70,227 @@ int m_acos(mpfr_t r, const mpfr_t x, const mpfr_t) {
 int m_pow(mpfr_t r, const mpfr_t x, const mpfr_t y) {
     return mpfr_pow(r, x, y, MPFR_RNDZ);
 }
-int m_fact(mpfr_t r, const mpfr_t, const mpfr_t) {
-    return mpfr_fac_ui(r, 1000, MPFR_RNDZ);
+int m_fact(mpfr_t r, const mpfr_t x, const mpfr_t) {
+    return mpfr_fac_ui(r, mpfr_get_ui(x, MPFR_RNDZ), MPFR_RNDZ);
 }
 
+// The peers read the arguments from the variables u and v, set before their loop, so that
+// calc cannot fold a constant expression once for all evaluations.
 const Case CASES[] = {
-    {"sqrt", "2", "", our_sqrt, m_sqrt, "sqrt(2)", "sqrt(2)", "sqrt(2)"},
-    {"exp", "1.5", "", our_exp, m_exp, "e(1.5)", "exp(1.5)", "exp(1.5)"},
-    {"log", "2.5", "", our_log, m_log, "l(2.5)", "ln(2.5)", "log(2.5)"},
-    {"sin", "1", "", our_sin, m_sin, "s(1)", "sin(1)", "sin(1)"},
-    {"cos", "1", "", our_cos, m_cos, "c(1)", "cos(1)", "cos(1)"},
-    {"tan", "1", "", our_tan, m_tan, "s(1)/c(1)", "tan(1)", "tan(1)"},
-    {"atan", "0.5", "", our_atan, m_atan, "a(0.5)", "atan(0.5)", "atan(0.5)"},
-    {"asin", "0.5", "", our_asin, m_asin, "a(0.5/sqrt(1-0.5^2))", "asin(0.5)", "asin(0.5)"},
-    {"acos", "0.5", "", our_acos, m_acos, "2*a(1)-a(0.5/sqrt(1-0.5^2))", "acos(0.5)", "acos(0.5)"},
-    {"x^1.7", "2.5", "1.7", our_power, m_pow, "e(1.7*l(2.5))", "power(2.5,1.7)", "2.5^1.7"},
-    {"x^25", "1.5", "25", our_power, m_pow, "1.5^25", "1.5^25", "1.5^25"},
-    {"fact 1000", "1000", "", our_fact, m_fact, "f(1000)", "fact(1000)", "1000!"},
+    {"literal", "2.5", "2.5", "0", m_set, "u", "u", "u"},
+    {"sqrt", "sqrt(2)", "2", "0", m_sqrt, "sqrt(u)", "sqrt(u)", "sqrt(u)"},
+    {"exp", "exp(1.5)", "1.5", "0", m_exp, "e(u)", "exp(u)", "exp(u)"},
+    {"log", "log(2.5)", "2.5", "0", m_log, "l(u)", "ln(u)", "log(u)"},
+    {"sin", "sin(1)", "1", "0", m_sin, "s(u)", "sin(u)", "sin(u)"},
+    {"cos", "cos(1)", "1", "0", m_cos, "c(u)", "cos(u)", "cos(u)"},
+    {"tan", "tan(1)", "1", "0", m_tan, "s(u)/c(u)", "tan(u)", "tan(u)"},
+    {"atan", "atan(0.5)", "0.5", "0", m_atan, "a(u)", "atan(u)", "atan(u)"},
+    {"asin", "asin(0.5)", "0.5", "0", m_asin, "a(u/sqrt(1-u^2))", "asin(u)", "asin(u)"},
+    {"acos", "acos(0.5)", "0.5", "0", m_acos, "2*a(1)-a(u/sqrt(1-u^2))", "acos(u)", "acos(u)"},
+    {"x^1.7", "2.5^1.7", "2.5", "1.7", m_pow, "e(v*l(u))", "power(u,v)", "u^v"},
+    {"1.5^25", "1.5^25", "1.5", "25", m_pow, "u^v", "u^v", "u^v"},
+    {"fact 1000", "fact 1000", "1000", "0", m_fact, "f(u)", "fact(u)", "u!"},
+    {"1.0001^32767", "1.0001^32767", "1.0001", "32767", m_pow, "u^v", "u^v", "u^v"},
 };
+constexpr int CASE_COUNT = int(sizeof CASES / sizeof CASES[0]);
 
-constexpr int PLACES[] = {64, 400};
+constexpr int PLACES[] = {8, 64, 128, 256, 400};
+constexpr int PLACE_COUNT = int(sizeof PLACES / sizeof PLACES[0]);
+constexpr double TARGET = 0.2; // seconds of evaluations per measurement
+constexpr long MOST_EVALUATIONS = 1L << 24;
+
+enum Tool { TAVIX, MPFR, CALC, GP, BC, TOOL_COUNT };
+const char* const TOOL_NAMES[TOOL_COUNT] = {"tavix", "MPFR", "calc", "gp", "bc"};
 
 Word block[32768];
 unsigned char byte_stack[256];
-Word arg_x[260], arg_y[260], dst[260];
+MpNumber* acc;
+MpNumber* names[52];
+unsigned char code[EXPR_CODE_BYTES];
+Word literals[EXPR_LITERAL_BYTES / 2];
+const char MEMORY_NAMES[] = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
 
-void lay_out_storage() {
-    Word* p = mp_setup(block, 100);
-    expr_setup(p, 100, 800, byte_stack, 128);
-    mp_set_limit(200);
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void set_number(Word* place, const char* text) {
-    mp_from_text(place, LITERAL_CAPACITY, text, int(std::string(text).size()));
+// The precision (groups of eight places) for the places; the calculator computes one group
+// finer, at the working exponent.
+int precision_of(int places) {
+    return places / 8;
 }
 
-// The calculator computes at one guard group below the precision.
-void bench_ours(benchmark::State& state, const Case* c, int places) {
-    const int p = -places / 8 - 1;
-    load_constants(p);
-    set_number(arg_x, c->x);
-    if (c->y[0]) set_number(arg_y, c->y);
-    for (auto _ : state) {
-        int status = c->ours(dst, arg_x, arg_y, p);
-        benchmark::DoNotOptimize(status);
-    }
+// n evaluations through the evaluator, as the calculator runs a typed line; negative when
+// the expression fails.
+double time_tavix(const Case& c, int places, long n) {
+    const int work = -precision_of(places) - 1;
+    if (load_constants(work) != 0) return -1;
+    if (expr_compile(code, literals, nullptr, c.tavix, MEMORY_NAMES) != 0) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i)
+        if (expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work,
+                          EXPR_WORD_LIMIT) != 0)
+            return -1;
+    return seconds_since(start);
 }
 
-void bench_mpfr(benchmark::State& state, const Case* c, int places) {
+double time_mpfr(const Case& c, int places, long n) {
     const mpfr_prec_t bits = mpfr_prec_t(std::ceil(places * 3.321928094887362)) + 1;
     mpfr_t r, x, y;
     mpfr_inits2(bits, r, x, y, nullptr);
-    mpfr_set_str(x, c->x, 10, MPFR_RNDN);
-    mpfr_set_str(y, c->y[0] ? c->y : "0", 10, MPFR_RNDN);
-    for (auto _ : state) {
-        int t = c->mpfr(r, x, y);
-        benchmark::DoNotOptimize(t);
-    }
+    mpfr_set_str(x, c.x, 10, MPFR_RNDN);
+    mpfr_set_str(y, c.y, 10, MPFR_RNDN);
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i)
+        c.mpfr(r, x, y);
+    const double t = seconds_since(start);
     mpfr_clears(r, x, y, nullptr);
+    return t;
 }
 
-std::string key_of(const std::string& who, const Case& c, int places) {
-    return who + "/" + c.name + "/" + std::to_string(places);
-}
-
-// Remembers each benchmark's time per iteration in microseconds.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> micros;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                micros[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond   ? 1.0
-                                                 : run.time_unit == benchmark::kNanosecond  ? 1e-3
-                                                 : run.time_unit == benchmark::kMillisecond ? 1e3
-                                                                                            : 1e6);
-        ConsoleReporter::ReportRuns(runs);
+std::string script_of(Tool tool, const Case& c, int places, long n) {
+    const std::string p = std::to_string(places), count = std::to_string(n);
+    const std::string u = c.x, v = c.y;
+    switch (tool) {
+    case BC:
+        return "define f(n) { auto i, r, s; s = scale; scale = 0; r = 1;"
+               " for (i = 2; i <= n; i++) r *= i; scale = s; return r; }\n"
+               "scale=" +
+               p + "\nu=" + u + "\nv=" + v + "\nfor (i = 0; i < " + count + "; i++) x = " + c.bc +
+               "\nquit\n";
+    case CALC:
+        return "epsilon(1e-" + p + ");\nu=" + u + ";\nv=" + v + ";\nfor (i = 0; i < " + count +
+               "; i++) x = " + c.calc + ";\n";
+    default:
+        return "\\p " + p + "\nu=" + u + ";\nv=" + v + ";\nfor (i = 1, " + count + ", x = " + c.gp +
+               ");\nquit\n";
     }
-};
-
-// --- the other calculators ---------------------------------------------------------------
-
-struct Calculator {
-    const char* name;
-    const char* command; // reads the script file given after it
-    std::string (*script)(const Case& c, int places, long n);
-};
-
-std::string bc_script(const Case& c, int places, long n) {
-    return "define f(n) { auto i, r, s; s = scale; scale = 0; r = 1;"
-           " for (i = 2; i <= n; i++) r *= i; scale = s; return r; }\n"
-           "scale=" +
-           std::to_string(places) + "\nfor (i = 0; i < " + std::to_string(n) +
-           "; i++) x = " + c.bc + "\nquit\n";
 }
 
-std::string calc_script(const Case& c, int places, long n) {
-    return "epsilon(1e-" + std::to_string(places) + ");\nfor (i = 0; i < " + std::to_string(n) +
-           "; i++) x = " + c.calc + ";\n";
+const char* command_of(Tool tool) {
+    return tool == BC ? "bc -lq" : tool == CALC ? "calc -q -f" : "gp -q -f";
 }
 
-std::string gp_script(const Case& c, int places, long n) {
-    return "\\p " + std::to_string(places) + "\nfor (i = 1, " + std::to_string(n) +
-           ", x = " + c.gp + ");\nquit\n";
-}
-
-const Calculator CALCULATORS[] = {
-    {"bc", "bc -lq", bc_script},
-    {"calc", "calc -q -f", calc_script},
-    {"gp", "gp -q -f", gp_script},
-};
-
-// Wall time of one run of the script, in seconds; negative when it could not run.
-double run_script(const char* command, const std::string& text) {
+// Wall time of one process running the script, in seconds; negative when it could not run.
+double run_script(Tool tool, const std::string& text) {
     char path[] = "/tmp/tavix-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return -1;
-    if (write(fd, text.data(), text.size()) != ssize_t(text.size())) {
-        close(fd);
+    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    close(fd);
+    if (!written) {
+        unlink(path);
         return -1;
     }
-    close(fd);
-    const std::string line = std::string(command) + " " + path + " </dev/null >/dev/null 2>&1";
+    const std::string line =
+        std::string(command_of(tool)) + " " + path + " </dev/null >/dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(line.c_str());
-    const auto end = std::chrono::steady_clock::now();
+    const double t = seconds_since(start);
     unlink(path);
-    if (status != 0) return -1;
-    return std::chrono::duration<double>(end - start).count();
+    return status == 0 ? t : -1;
 }
 
-// Microseconds per evaluation: (time of n evaluations - time of none) / n, n grown until the
-// difference is well above the noise of starting a process.
-double per_evaluation(const Calculator& calc, const Case& c, int places) {
-    constexpr double ENOUGH = 0.25; // seconds of evaluation
-    double base = run_script(calc.command, calc.script(c, places, 0));
-    for (int i = 0; i < 2; ++i) {
-        const double again = run_script(calc.command, calc.script(c, places, 0));
-        if (again >= 0 && again < base) base = again;
-    }
-    if (base < 0) return -1;
-    for (long n = 1;; n *= 4) {
-        const double t = run_script(calc.command, calc.script(c, places, n));
-        if (t < 0) return -1;
-        if (t - base >= ENOUGH || n >= (1L << 22)) return (t - base) / double(n) * 1e6;
-        if (t - base > ENOUGH / 16) n = long(double(n) * ENOUGH / (t - base)) / 4 + 1;
+// Seconds of n evaluations by the tool: for the peers, a run of n less a run of none.
+double time_tool(Tool tool, const Case& c, int places, long n) {
+    if (tool == TAVIX) return time_tavix(c, places, n);
+    if (tool == MPFR) return time_mpfr(c, places, n);
+    const double none = run_script(tool, script_of(tool, c, places, 0));
+    const double some = run_script(tool, script_of(tool, c, places, n));
+    if (none < 0 || some < 0) return -1;
+    return std::max(some - none, 1e-9);
+}
+
+// The evaluations that take about TARGET seconds, found by growing n; 0 when the tool fails.
+long calibrate(Tool tool, const Case& c, int places) {
+    for (long n = 1;;) {
+        const double t = time_tool(tool, c, places, n);
+        if (t < 0) return 0;
+        if (t >= TARGET || n >= MOST_EVALUATIONS) return n;
+        n = t > TARGET / 16 ? long(double(n) * TARGET / t) + 1 : n * 8;
     }
 }
 
-void print_ratios(const std::map<std::string, double>& ours_and_mpfr) {
-    std::printf("\nMicroseconds per evaluation and ratios (bc/tavix and calc/tavix: how many times "
-                "faster tavix is; tavix/gp and tavix/mpfr: how many times slower)\n");
-    std::printf("%-10s %6s %10s %10s %10s %10s %12s | %8s %8s %8s %8s\n", "function", "places",
-                "tavix", "mpfr", "gp", "calc", "bc", "bc/tavix", "calc/t", "t/gp", "t/mpfr");
-    for (int places : PLACES) {
-        for (const Case& c : CASES) {
-            const auto ours = ours_and_mpfr.find(key_of("tavix", c, places));
-            const auto mpfr = ours_and_mpfr.find(key_of("mpfr", c, places));
-            if (ours == ours_and_mpfr.end() || mpfr == ours_and_mpfr.end()) continue;
-            double other[3];
-            for (int i = 0; i < 3; ++i)
-                other[i] = per_evaluation(CALCULATORS[i], c, places);
-            const double t = ours->second;
-            std::printf("%-10s %6d %10.2f %10.2f %10.2f %10.2f %12.2f | %8.1f %8.2f %8.1f %8.1f\n",
-                        c.name, places, t, mpfr->second, other[2], other[1], other[0], other[0] / t,
-                        other[1] / t, t / other[2], t / mpfr->second);
-            std::fflush(stdout);
+struct Cell {
+    long n[TOOL_COUNT] = {};
+    double micros[TOOL_COUNT]; // the fastest round, per evaluation; negative for none
+};
+
+void measure_round(Cell& cell, const Case& c, int places, bool first) {
+    for (int t = 0; t < TOOL_COUNT; ++t) {
+        const Tool tool = Tool(t);
+        if (first) {
+            cell.micros[t] = -1;
+            cell.n[t] = calibrate(tool, c, places);
         }
+        if (cell.n[t] == 0) continue;
+        const double s = time_tool(tool, c, places, cell.n[t]);
+        if (s < 0) continue;
+        const double micros = s / double(cell.n[t]) * 1e6;
+        if (cell.micros[t] < 0 || micros < cell.micros[t]) cell.micros[t] = micros;
     }
+}
+
+std::string figure(double micros) {
+    if (micros < 0) return "–";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, micros >= 100 ? "%.0f" : micros >= 10 ? "%.1f" : "%.2f", micros);
+    return buf;
+}
+
+std::string ratio(double a, double b) {
+    if (a < 0 || b <= 0) return "–";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", a / b);
+    return buf;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    lay_out_storage();
-    for (int places : PLACES) {
-        for (const Case& c : CASES) {
-            benchmark::RegisterBenchmark(key_of("tavix", c, places).c_str(), bench_ours, &c, places)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(key_of("mpfr", c, places).c_str(), bench_mpfr, &c, places)
-                ->Unit(benchmark::kMicrosecond);
+    int rounds = 3;
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if ((rounds = std::atoi(argv[i])) < 1) {
+            std::fprintf(stderr, "usage: %s [rounds] [-f NAME]\n", argv[0]);
+            return 2;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    print_ratios(reporter.micros);
-    benchmark::Shutdown();
+    Word* p = mp_setup(block, 100);
+    acc = expr_setup(p, 100, 800, byte_stack, 128);
+    mp_set_limit(200);
+    static Cell cells[CASE_COUNT][PLACE_COUNT];
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < CASE_COUNT; ++k) {
+            if (only != nullptr && std::strcmp(CASES[k].name, only) != 0) continue;
+            for (int j = 0; j < PLACE_COUNT; ++j)
+                measure_round(cells[k][j], CASES[k], PLACES[j], r == 0);
+        }
+        std::fprintf(stderr, "round %d of %d measured\n", r + 1, rounds);
+    }
+    std::printf(
+        "Microseconds per evaluation, fastest of %d rounds; calc/tavix and gp/tavix above 1: "
+        "tavix is faster\n\n",
+        rounds);
+    std::printf("| function | places |");
+    for (const char* name : TOOL_NAMES)
+        std::printf(" %s |", name);
+    std::printf(" calc/tavix | gp/tavix | tavix/MPFR |\n|---|---:|");
+    for (int t = 0; t < TOOL_COUNT + 3; ++t)
+        std::printf("---:|");
+    std::printf("\n");
+    for (int k = 0; k < CASE_COUNT; ++k) {
+        if (only != nullptr && std::strcmp(CASES[k].name, only) != 0) continue;
+        for (int j = 0; j < PLACE_COUNT; ++j) {
+            const double* m = cells[k][j].micros;
+            std::printf("| %s | %d |", CASES[k].name, PLACES[j]);
+            for (int t = 0; t < TOOL_COUNT; ++t)
+                std::printf(" %s |", figure(m[t]).c_str());
+            std::printf(" %s | %s | %s |\n", ratio(m[CALC], m[TAVIX]).c_str(),
+                        ratio(m[GP], m[TAVIX]).c_str(), ratio(m[TAVIX], m[MPFR]).c_str());
+        }
+    }
     return 0;
 }

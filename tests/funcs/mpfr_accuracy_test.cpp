@@ -13,6 +13,7 @@
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
+#include "shown_digits.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ MpNumber* acc;
 MpNumber* names[52];
 unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
-char text[512];
 
 enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, FACT, ADD, SUB, MUL, DIV };
 
@@ -163,59 +163,24 @@ void reference(Op op, const std::string& x, const std::string& y, mpfr_t r) {
     mpfr_clears(a, b, nullptr);
 }
 
-// The display's text of acc with the given digits: fixed when it fits, else exponential.
-std::string shown_text(int digits) {
-    const int e = mp_exponent(acc);
-    const int g = mp_int_units(acc);
-    const int estimate = e >= 0 ? 8 * (g + e) : 8 * (-e > g ? -e : g);
-    int at = MP_TEXT_REFUSED;
-    if (estimate <= digits) {
-        mp_load_work(acc);
-        at = mp_work_to_text(text, sizeof text - 1);
-    }
-    if (at == MP_TEXT_REFUSED) {
-        mp_load_work(acc);
-        at = mp_work_to_sci_text(text, sizeof text - 1, digits);
-    }
-    return at < 0 ? "" : std::string(text + at);
-}
-
 // |shown - true value cut towards zero at the last shown digit| in units of that digit,
 // saturated at 10^9.
 long shown_error(const std::string& shown, Op op, const std::string& x, const std::string& y) {
-    std::string digits;
-    long fraction = 0, exp10 = 0;
-    bool in_fraction = false;
-    for (std::size_t i = shown[0] == '+' || shown[0] == '-'; i < shown.size(); ++i) {
-        const char c = shown[i];
-        if (c == '.')
-            in_fraction = true;
-        else if (c == 'e') {
-            exp10 = std::stol(shown.substr(i + 1));
-            break;
-        } else {
-            digits += c;
-            fraction += in_fraction;
-        }
+    mpz_t ours, truth;
+    mpz_inits(ours, truth, nullptr);
+    long unit = 0;
+    if (!read_shown(shown, ours, &unit)) {
+        mpz_clears(ours, truth, nullptr);
+        return 1000000000;
     }
-    const long unit = exp10 - fraction;
-    mpfr_t r, scale;
-    mpfr_inits2(mpfr_prec_t((digits.size() + (unit < 0 ? -unit : unit) + 100) * 3.33), r, scale,
-                nullptr);
+    const long digits = long(mpz_sizeinbase(ours, 10));
+    mpfr_t r;
+    mpfr_init2(r, mpfr_prec_t((digits + (unit < 0 ? -unit : unit) + 100) * 3.33));
     reference(op, x, y, r);
-    mpfr_set_ui(scale, 10, MPFR_RNDN);
-    mpfr_pow_si(scale, scale, -unit, MPFR_RNDN);
-    mpfr_mul(r, r, scale, MPFR_RNDN);
-    mpz_t truth, ours;
-    mpz_inits(truth, ours, nullptr);
-    mpfr_get_z(truth, r, MPFR_RNDZ);
-    mpz_set_str(ours, digits.c_str(), 10);
-    if (shown[0] == '-') mpz_neg(ours, ours);
-    mpz_sub(ours, ours, truth);
-    mpz_abs(ours, ours);
-    const long error = mpz_cmp_ui(ours, 1000000000) < 0 ? long(mpz_get_ui(ours)) : 1000000000;
-    mpz_clears(truth, ours, nullptr);
-    mpfr_clears(r, scale, nullptr);
+    truncate_at_unit(truth, r, unit);
+    const long error = units_between(ours, truth);
+    mpz_clears(ours, truth, nullptr);
+    mpfr_clear(r);
     return error;
 }
 
@@ -265,7 +230,7 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit) {
             ASSERT_EQ(status, 0) << e << " at precision " << P;
             if (mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
             for (int digits : {72, 464}) {
-                const std::string shown = shown_text(digits);
+                const std::string shown = shown_text(acc, digits);
                 ASSERT_FALSE(shown.empty()) << e;
                 EXPECT_LE(shown_error(shown, range.op, x, y), 1)
                     << e << " at precision " << P << ", dispsize " << digits << ": " << shown;
