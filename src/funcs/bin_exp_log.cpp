@@ -61,6 +61,12 @@ int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
     return n;
 }
 
+// The working limbs, within the form's room; the bounds below are computed from the limbs
+// actually taken, so a precision near BF_LIMBS only loosens them.
+int working_limbs(int limbs) {
+    return limbs < BF_LIMBS - 1 ? limbs : BF_LIMBS - 1;
+}
+
 // Limbs needed for the bits of v (at least 1).
 int limbs_for_bits(double bits) {
     return bits <= 0 ? 1 : int(bits / 64) + 1;
@@ -86,13 +92,13 @@ BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     const double abs_a = std::ldexp(am, int(a2 > 40 ? 40 : a2));
     const int s = halvings_for(prec);
     const double extra_bits = s + 8 + (a2 > 0 ? a2 + 2 : 2);
-    const int wp = prec + limbs_for_bits(extra_bits);
-    const BinFloat* ln2 = bf_ln2(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
+    const int wp = working_limbs(prec + limbs_for_bits(extra_bits));
+    const BinFloat* ln2 = bf_ln2(working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0))));
     // k = nearest integer to a / ln 2
     const std::int64_t k =
         std::int64_t(std::floor((a->negative ? -abs_a : abs_a) / 0.6931471805599453 + 0.5));
     bf_set_i64(&k_ln2, k);
-    bf_mul(&k_ln2, &k_ln2, ln2, wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
+    bf_mul(&k_ln2, &k_ln2, ln2, working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0))));
     bf_sub(&reduced, a, &k_ln2, wp);
     bf_mul_2exp(&reduced, &reduced, -s);
     int k_used = 0;
@@ -182,7 +188,7 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     }
     const int k = roots_for(prec);
     const double e_bits = e == 0 ? 0 : std::log2(std::fabs(double(e)) + 1);
-    const int wp = prec + limbs_for_bits(k + e_bits + 12);
+    const int wp = working_limbs(prec + limbs_for_bits(k + e_bits + 12));
     for (int i = 0; i < k; ++i)
         bf_sqrt(&root, &root, wp);
     bf_sub(&num, &root, &one, wp);
@@ -195,7 +201,7 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     bf_mul_2exp(&t, &t, k + 1);
     if (e != 0) {
         bf_set_i64(&guess, e);
-        bf_mul(&guess, &guess, bf_ln2(wp + 1), wp);
+        bf_mul(&guess, &guess, bf_ln2(working_limbs(wp + 1)), wp);
         bf_add(&t, &t, &guess, wp);
     }
     bf_copy(r, &t);

@@ -3,6 +3,7 @@
 
 #include "funcs/bin_number.h"
 
+// prec: at most BF_LIMBS / 2, the finest a retry asks for (the working limbs must fit).
 // r = e^a to prec limbs, |a| < 2^31 (the caller has checked that the result can be held).
 // Returns the error bound of r.
 BfError bf_exp(BinFloat* r, const BinFloat* a, int prec);

@@ -91,21 +91,23 @@ std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
         return 0;
     }
     const unsigned long e = 8UL * static_cast<unsigned long>(k < 0 ? -k : k);
-    // one limb finer than asked: its error, below 2^21 units of that eps, stays under one
-    // eps of prec
+    // one limb finer than asked where the form has it: its error, below 2^21 units of that
+    // eps, stays under one eps of prec; at the form's finest it counts in eps of prec
     static BinFloat five;
-    const std::uint64_t c = power_of_five(&five, e, prec + 1);
+    const int finer = prec < BF_LIMBS ? prec + 1 : BF_LIMBS;
+    const std::uint64_t c = power_of_five(&five, e, finer);
+    const std::uint64_t in_prec = c == 0 ? 0 : finer > prec ? 1 : c;
     if (k > 0) {
         bf_copy(r, &five);
         bf_cut(r, prec);
         r->exp += long(e);
-        return c == 0 && five.n <= prec ? 0 : 2;
+        return in_prec == 0 && five.n <= prec ? 0 : in_prec + 1;
     }
     BinFloat* one = &scaled;
     bf_set_u64(one, 1);
     bf_div(r, one, &five, prec);
     r->exp -= long(e);
-    return 2;
+    return in_prec + 1;
 }
 
 // The mantissa of x as an integer in r (exact).
@@ -144,6 +146,7 @@ std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
     }
     if (e == 0 || (e < 0 && divide_exactly(r, &m, -e))) {
         if (e == 0) bf_copy(r, &m);
+        bf_cut(r, BF_LIMBS); // without its low zero limbs
         const bool fits = r->n <= prec;
         bf_cut(r, prec);
         return fits ? 0 : 1;
@@ -241,8 +244,34 @@ void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative
 
 static Limb t_low[BF_LIMBS + 2], t_high[BF_LIMBS + 2];
 
+// floor(|y| / 10^(8u)) for an exact y and u > 0, by integer division: floor(|y| / 2^(8u))
+// over the odd part 5^(8u). False when the operands would not fit the form.
+static bool exact_integer_at(const BinFloat* y, int u, Limb* t, int* tn) {
+    const long bits = bf_bits(y) - 8L * u;
+    if (bits > 64L * BF_LIMBS || 2.33 * 8 * u > 64.0 * (BF_LIMBS - 2)) return false;
+    if (power_of_five(&power, 8UL * static_cast<unsigned long>(u), BF_LIMBS) != 0) return false;
+    bf_mul_2exp(&scaled, y, -8L * u);
+    scaled.negative = false;
+    const int n = bf_floor_limbs(exact_quotient, 2 * BF_LIMBS, &scaled);
+    if (n < 0) return false;
+    if (n < power.n) {
+        t[0] = 0;
+        *tn = 1;
+        return true;
+    }
+    limbs_divide(t, exact_remainder, exact_quotient, n, power.m, power.n);
+    *tn = limbs_trim(t, n - power.n + 1);
+    return true;
+}
+
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
+    int hn = 0, ln = 0;
+    if (e.ulps == 0 && u > 0 && exact_integer_at(y, u, t_high, &hn)) {
+        if (limbs_word_length(t_high, hn) > words) return BF_TOO_LARGE;
+        bf_write_integer(dst, t_high, hn, u, y->negative);
+        return BF_DONE;
+    }
     static BinFloat err;
     bf_set_u64(&err, e.ulps);
     err.exp = e.exp;
@@ -256,15 +285,16 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int
     const bool straddles_zero = low_end.negative && low_end.n != 0;
     if (straddles_zero) low_end.negative = false; // |low end| on the other side of zero
     scaled_bound(&scaled, &high_end, u, true);
-    const int hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
+    hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
     scaled_bound(&scaled, &low_end, u, straddles_zero);
-    const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
-    if (hn < 0 || ln < 0) return BF_TOO_LARGE;
+    ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
+    // too long at u when even the low end is; undecided when only the high end is
+    if (!straddles_zero && (ln < 0 || limbs_word_length(t_low, ln) > words)) return BF_TOO_LARGE;
+    if (hn < 0 || limbs_word_length(t_high, hn) > words) return BF_RETRY;
     // around zero both ends must truncate to 0; elsewhere to the same integer
     if (straddles_zero ? !(hn == 1 && t_high[0] == 0 && ln == 1 && t_low[0] == 0)
                        : !same_limbs(t_low, ln, t_high, hn))
         return BF_RETRY;
-    if (limbs_word_length(t_high, hn) > words) return BF_TOO_LARGE;
     bf_write_integer(dst, t_high, hn, u, y->negative);
     return BF_DONE;
 }

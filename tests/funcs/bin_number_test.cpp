@@ -130,7 +130,7 @@ TEST(BinNumber, FromNumberExactForBinaryFractions) {
 
 // Fails: the quotient by 5^(8|e|) keeps the low zero limbs of the mantissa's trailing
 // decimal zeros (0.5 at 10^-400 is 2^399 2^-400), and they count against prec: bound 1.
-TEST(BinNumber, DISABLED_FromNumberExactWithTrailingZeroGroups) {
+TEST(BinNumber, FromNumberExactWithTrailingZeroGroups) {
     const BinaryFraction cases[] = {
         {"1", 1, -50}, // 0.5 held at 400 places: its mantissa 5 10^399
         {"3", 2, -50}, // 0.75 there
@@ -165,7 +165,7 @@ TEST(BinNumber, PowersOfTenWithinTheirBound) {
 // Fails (an assertion in a build with them; past the storage without): the powers of five
 // are formed one limb finer than asked, BF_LIMBS + 1 at the full precision, which the
 // square root's scaling asks for.
-TEST(BinNumber, DISABLED_PowersOfTenAtTheFullPrecision) {
+TEST(BinNumber, PowersOfTenAtTheFullPrecision) {
     for (long k : {1L, 600L, 1100L, -1100L}) {
         const std::uint64_t c = bf_power_of_ten(&r, k, BF_LIMBS);
         Q exact, got;
@@ -401,6 +401,16 @@ TEST(BinNumber, TruncateAtAgainstGmp) {
         const std::string what = case_text(&y, e, u, words);
         dst[0] = 0x7777;
         const BfOutcome outcome = bf_truncate_at(dst, &y, e, u, words);
+        Z low_magnitude, high_magnitude;
+        mpz_abs(low_magnitude.v, a.low.v);
+        mpz_abs(high_magnitude.v, a.high.v);
+        // too long at u even at the end nearer zero: no value of the interval fits
+        const bool none_fits = mpz_sgn(a.low.v) * mpz_sgn(a.high.v) > 0 &&
+                               z_words(low_magnitude) > words && z_words(high_magnitude) > words;
+        if (!a.same && none_fits) {
+            ASSERT_EQ(outcome, BF_TOO_LARGE) << what;
+            continue;
+        }
         if (!a.same) {
             ASSERT_EQ(outcome, BF_RETRY)
                 << what << ": the ends truncate to " << a.low.str() << " and " << a.high.str();
@@ -464,7 +474,9 @@ void held_unit_sweep(HeldUnitCounts* counts) {
         const BfOutcome outcome = bf_truncate(dst, &y, e, p, words);
         AtUnit a;
         at_unit(&a, in, held[1]);
-        if (held[0] != held[1] || !a.same) {
+        // an interval across zero holds values held at p as well
+        const bool across_zero = mpq_sgn(in.low.v) * mpq_sgn(in.high.v) < 0;
+        if (held[0] != held[1] || !a.same || (across_zero && held[1] != p)) {
             ASSERT_EQ(outcome, BF_RETRY) << what << ": held at " << held[0] << " and " << held[1];
             continue;
         }
@@ -492,7 +504,7 @@ TEST(BinNumber, TruncateChoosesTheHeldUnit) {
 // `words`; when the bound is wider than 10^(8p) there the ends differ, and bf_truncate_at
 // answers BF_RETRY before it sees that the integer cannot be held, so the coarser unit at
 // which the truncation is certain is never reached.
-TEST(BinNumber, DISABLED_TruncateRetriesOnlyWhenItMust) {
+TEST(BinNumber, TruncateRetriesOnlyWhenItMust) {
     HeldUnitCounts counts;
     held_unit_sweep(&counts);
     EXPECT_EQ(counts.needless, 0) << "needless retries of " << counts.done + counts.needless
@@ -619,7 +631,7 @@ TEST(BinNumber, TruncateEdgeCases) {
 
 // Fails: at a unit above 1 the value is scaled by an inexact 10^(-8u) and widened, so an
 // exact value on a boundary there (10^8 at 10^8) is always a retry, however fine.
-TEST(BinNumber, DISABLED_TruncateExactOnABoundaryAboveOne) {
+TEST(BinNumber, TruncateExactOnABoundaryAboveOne) {
     const TruncateCase cases[] = {
         {390625, 8, ulps_at(0, 0), 1, 100, BF_DONE, "1", 1},                // 10^8 at 10^8
         {152587890625, 16, ulps_at(0, 0), 1, 100, BF_DONE, "100000000", 1}, // 10^16
