@@ -12,17 +12,25 @@ class TrigTest : public FuncsTest {
     static int p() { return work_exponent(P); }
 };
 
-TEST_F(TrigTest, ReductionGivesTheOctant) {
-    // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
-    const char* args[] = {"0.1", "0.9", "1.7", "2.5", "3.3", "4.0", "4.8", "5.6", "6.4"};
-    for (int k = 0; k < 9; ++k)
-        EXPECT_EQ(reduce_quarter_pi(result(), number_x(args[k]), p()), k % 8) << args[k];
-}
+struct OctantSigns {
+    const char* x;
+    int sin, cos, tan;
+};
 
-TEST_F(TrigTest, OddOctantsMirrorTheRemainder) {
-    // 0.9 = pi/4 + 0.1146...: r = pi/4 - 0.1146... = 0.6707...
-    ASSERT_EQ(reduce_quarter_pi(result(), number_x("0.9"), p()), 1);
-    EXPECT_EQ(cut_text(result(), 1), "+0.67079632");
+TEST_F(TrigTest, EachOctantGivesItsSigns) {
+    // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
+    const OctantSigns cases[] = {{"0.1", 1, 1, 1},    {"0.9", 1, 1, 1},   {"1.7", 1, -1, -1},
+                                 {"2.5", 1, -1, -1},  {"3.3", -1, -1, 1}, {"4.0", -1, -1, 1},
+                                 {"4.8", -1, 1, -1},  {"5.6", -1, 1, -1}, {"6.4", 1, 1, 1},
+                                 {"-1.7", -1, -1, 1}, {"-4.8", 1, 1, 1}};
+    for (const OctantSigns& c : cases) {
+        ASSERT_EQ(sine(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.sin) << "sin " << c.x;
+        ASSERT_EQ(cosine(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.cos) << "cos " << c.x;
+        ASSERT_EQ(tangent(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.tan) << "tan " << c.x;
+    }
 }
 
 TEST_F(TrigTest, ZeroArguments) {
