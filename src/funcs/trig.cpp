@@ -161,6 +161,7 @@ struct SinCos {
     BinFloat cos;
     BinFloat sin;
     long t_units; // relative error of t = 1 - cos r
+    long t_bits;  // t < 2^t_bits (for t = 0: far below any bound)
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost one product each
@@ -216,15 +217,18 @@ static void double_angle(BinFloat* t, int prec) {
 }
 
 // From t = 1 - cos r (t <= 0.31, relative error n eps):
-//   cos r = 1 - t       within (0.31 n + 1) eps absolutely, (n/2 + 2) eps relatively
+//   cos r = 1 - t, taken with the limbs of t below 1 on top (a cosine next to 1 keeps its
+//                       distance from 1): within (n + 1) eps t absolutely, and
+//                       (0.45 n + 1.5) eps relatively
 //   sin r = sqrt(t (2 - t)): 2 - t errs by 0.19 n eps from t and eps of its own, the
 //                       product and the root eps each, and the root halves the rest:
-//                       within (0.6 n + 2) eps relatively, (n/2 + 2) eps absolutely
+//                       within (0.6 n + 2) eps relatively
 static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
     if (bf_is_zero(r)) {
         bf_set_u64(&sc->cos, 1);
         bf_set_zero(&sc->sin);
         sc->t_units = 0;
+        sc->t_bits = -64L * BF_LIMBS;
         return;
     }
     BinFloat s, t;
@@ -236,10 +240,12 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
     for (long i = 0; i < k; ++i)
         double_angle(&t, prec);
     sc->t_units += 3 * k;
+    sc->t_bits = bf_bits(&t);
     BinFloat one, two, d;
     bf_set_u64(&one, 1);
     bf_set_u64(&two, 2);
-    bf_sub(&sc->cos, &one, &t, prec);
+    const long below_one = sc->t_bits < 0 ? (63 - sc->t_bits) / 64 : 0;
+    bf_sub(&sc->cos, &one, &t, static_cast<int>(prec + below_one));
     bf_sub(&d, &two, &t, prec);
     bf_mul(&d, &t, &d, prec);
     bf_sqrt(&sc->sin, &d, prec);
@@ -274,17 +280,24 @@ static int first_precision_below_one(int p) {
 // --- sine and cosine ----------------------------------------------------------------------
 
 // sin or cos of |x| = N pi/2 + r by the quadrant: sin x = sin r, cos r, -sin r, -cos r and
-// cos x = cos r, -sin r, -cos r, sin r for N mod 4 = 0, 1, 2, 3.
-static void pick_by_quadrant(BinFloat* y, const SinCos* sc, int quadrant) {
-    bf_copy(y, quadrant % 2 == 0 ? &sc->sin : &sc->cos);
+// cos x = cos r, -sin r, -cos r, sin r for N mod 4 = 0, 1, 2, 3. Returns the bound: from the
+// evaluation (n + 2) eps |sin r| or (n + 1) eps t; from the error dr of r, |dr| for sin r
+// and |dr| (|r| + |dr|) for cos r (|d cos| <= |sin r| |dr| + dr^2 / 2), so that a cosine
+// next to 1 needs no finer r.
+static BfError pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced* red, int quadrant,
+                                int w) {
+    const bool sine = quadrant % 2 == 0;
+    bf_copy(y, sine ? &sc->sin : &sc->cos);
     if (quadrant >= 2 && !bf_is_zero(y)) y->negative = !y->negative;
-}
-
-// The bound of sin x or cos x: (n/2 + 2) eps from the evaluation, |value| <= 1, plus the
-// error of r, as |d sin r| and |d cos r| are at most |dr|.
-static BfError sin_cos_error(const Reduced* red, const SinCos* sc, int w) {
-    const BfError evaluation = {std::uint64_t(sc->t_units / 2 + 3), eps_exponent(w)};
-    return error_sum(evaluation, red->error);
+    const std::uint64_t n = std::uint64_t(sc->t_units);
+    if (sine) {
+        const long sin_bits = bf_is_zero(&sc->sin) ? 0 : bf_bits(&sc->sin);
+        return error_sum({n + 2, sin_bits + eps_exponent(w)}, red->error);
+    }
+    long size = error_bits(red->error);
+    if (!bf_is_zero(&red->r) && bf_bits(&red->r) > size) size = bf_bits(&red->r);
+    const BfError argument = {red->error.ulps, red->error.exp + size + 2};
+    return error_sum({n + 1, sc->t_bits + eps_exponent(w)}, argument);
 }
 
 static BfOutcome finish(MpNumber* dst, BinFloat* y, BfError e, bool negate, int p) {
@@ -308,8 +321,8 @@ static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
     for (int prec = first_precision_below_one(p); prec != 0; prec = bf_next_precision(prec)) {
         const int w = working_limbs(prec);
         if (!reduce_and_evaluate(&red, &sc, x, w, 0)) return MP_BAD_ARGUMENT;
-        pick_by_quadrant(&y, &sc, (red.quadrant + (cosine ? 1 : 0)) % 4);
-        const BfOutcome o = finish(dst, &y, sin_cos_error(&red, &sc, w), negate, p);
+        const BfError e = pick_by_quadrant(&y, &sc, &red, (red.quadrant + (cosine ? 1 : 0)) % 4, w);
+        const BfOutcome o = finish(dst, &y, e, negate, p);
         if (o == BF_DONE) return 0;
         if (o != BF_RETRY) return MP_BAD_ARGUMENT;
     }
