@@ -4,6 +4,7 @@
 // a short series and the doubling t -> 2t(2 - t); cos r = 1 - t, sin r = sqrt(t(2 - t)).
 // The error bound of every step is written beside it; the finisher truncates when the bound
 // allows it, and otherwise the whole is evaluated again, finer.
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -57,7 +58,7 @@ static long error_bits(BfError e) {
 
 // --- the reduction ----------------------------------------------------------------------
 
-// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-60, |true r - r| <= error.
+// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
 struct Reduced {
     BinFloat r;
     int quadrant;
@@ -104,8 +105,18 @@ static int low_two_bits(const BinFloat* n) {
     return static_cast<int>((n->m[0] << n->exp) & 3);
 }
 
-// n = an integer within 1/2 + 2^-60 of |x| / (pi/2): the quotient to 64 bits past its point.
+// n = an integer within 1/2 + 2^-20 of |x| / (pi/2): below 2^30 from |x| as a double (within
+// 2^-50 relatively), else the quotient to 64 bits past its point.
 static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat* half_pi) {
+    if (bf_bits(ax) <= 30) {
+        double mantissa = 0;
+        long e2 = 0;
+        bf_frexp(ax, &mantissa, &e2);
+        const double quarter_turns =
+            std::ldexp(mantissa, static_cast<int>(e2)) * 0.6366197723675814;
+        bf_set_u64(n, static_cast<std::uint64_t>(quarter_turns + 0.5));
+        return;
+    }
     const int pn = static_cast<int>(bf_bits(ax) / 64) + 2;
     BinFloat a, h, q, half;
     bf_copy(&a, ax);
@@ -168,7 +179,7 @@ struct SinCos {
 // and save series terms; about sqrt(bits / 6) balances them, the terms getting shorter.
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
-    while (6 * K * K < 64L * prec)
+    while (4 * K * K < 64L * prec)
         ++K;
     const long k = K + bf_bits(r);
     return k > 0 ? k : 0;
@@ -205,15 +216,16 @@ static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
     return j;
 }
 
-// t -> 2t(2 - t), the doubling of 1 - cos: for t <= 1 a relative error d of t becomes at
-// most d (2 - 2t)/(2 - t) <= d; the difference and the product add eps each, their second
-// order terms one more.
+// t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
+// t~ = t (1 + d) and the square within eps, the result errs relatively by at most
+// d (2 - 2t)/(2 - t) + eps t/(2 - t) <= d + 0.18 eps for t <= 0.31, the difference adds eps,
+// the second-order terms are far below eps: 3 eps a step is ample.
 static void double_angle(BinFloat* t, int prec) {
-    BinFloat two, d;
-    bf_set_u64(&two, 2);
-    bf_sub(&d, &two, t, prec);
-    bf_mul(t, t, &d, prec);
-    bf_mul_2exp(t, t, 1);
+    BinFloat square;
+    bf_mul(&square, t, t, prec);
+    bf_mul_2exp(&square, &square, 1);
+    bf_mul_2exp(t, t, 2);
+    bf_sub(t, t, &square, prec);
 }
 
 // From t = 1 - cos r (t <= 0.31, relative error n eps):
@@ -265,16 +277,18 @@ static bool reduce_and_evaluate(Reduced* red, SinCos* sc, const MpNumber* x, int
     return true;
 }
 
-// The limbs worked at for a result of prec limbs (its guard limb included): one more, as
-// eps counts a top limb of a single bit.
-static int working_limbs(int prec) {
-    return prec + 1;
+// The limbs worked at for a result of `digits` digits evaluated at prec limbs: prec while
+// its eps lies 32 bits or more below the result's last digit, else one limb more (eps counts
+// a top limb of a single bit, so prec alone may leave no room for the bound).
+static int working_limbs(int prec, long digits) {
+    const long needed = digits * 3322 / 1000 + 1 + 32; // log2 10 < 3.322
+    return 64L * (prec - 1) >= needed ? prec : prec + 1;
 }
 
-// Limbs of the first evaluation of a result below 1 held at p.
-static int first_precision_below_one(int p) {
+// Digits of a result below 1 held at p.
+static long digits_below_one(int p) {
     const long digits = 1 - 8L * p;
-    return bf_first_precision(digits > 1 ? digits : 1);
+    return digits > 1 ? digits : 1;
 }
 
 // --- sine and cosine ----------------------------------------------------------------------
@@ -318,8 +332,9 @@ static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
     Reduced red;
     SinCos sc;
     BinFloat y;
-    for (int prec = first_precision_below_one(p); prec != 0; prec = bf_next_precision(prec)) {
-        const int w = working_limbs(prec);
+    const long digits = digits_below_one(p);
+    for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
+        const int w = working_limbs(prec, digits);
         if (!reduce_and_evaluate(&red, &sc, x, w, 0)) return MP_BAD_ARGUMENT;
         const BfError e = pick_by_quadrant(&y, &sc, &red, (red.quadrant + (cosine ? 1 : 0)) % 4, w);
         const BfOutcome o = finish(dst, &y, e, negate, p);
@@ -350,17 +365,18 @@ static constexpr long KEPT_DIGITS = FUNCS_WORD_LIMIT * 16 * 30103L / 100000 + 2;
 // Returns false when prec and extra suffice; otherwise raises them. An r that does not yet
 // show its size (zero, or within 16 times its error) doubles the reduction's limbs: x is a
 // decimal and pi/2 irrational, so r is never truly 0.
-static bool refine_near_pole(const Reduced* red, int p, int* prec, int* extra) {
+static bool refine_near_pole(const Reduced* red, int p, int* prec, long* digits, int* extra) {
     if (bf_is_zero(&red->r) || error_bits(red->error) > bf_bits(&red->r) - 5) {
         *extra += *prec + *extra + 1;
         return true;
     }
     const long z = -bf_bits(&red->r);
-    long digits = (z > 0 ? z * 30103L / 100000 : 0) + 2 - 8L * p;
-    if (digits > KEPT_DIGITS) digits = KEPT_DIGITS;
-    const int want_prec = bf_first_precision(digits);
+    long want_digits = (z > 0 ? z * 30103L / 100000 : 0) + 2 - 8L * p;
+    if (want_digits > KEPT_DIGITS) want_digits = KEPT_DIGITS;
+    if (want_digits > *digits) *digits = want_digits;
+    const int want_prec = bf_first_precision(*digits);
     const long deficit =
-        error_bits(red->error) - bf_bits(&red->r) - eps_exponent(working_limbs(*prec)) - 4;
+        error_bits(red->error) - bf_bits(&red->r) - eps_exponent(working_limbs(*prec, *digits)) - 4;
     if (deficit <= 0 && want_prec <= *prec) return false;
     if (deficit > 0) *extra += static_cast<int>((deficit + 63) / 64);
     if (want_prec > *prec) *prec = want_prec;
@@ -388,11 +404,12 @@ int tangent(MpNumber* dst, const MpNumber* x, int p) {
     SinCos sc;
     BinFloat y;
     int extra = 0;
-    int prec = first_precision_below_one(p);
+    long digits = digits_below_one(p);
+    int prec = bf_first_precision(digits);
     while (prec != 0) {
-        const int w = working_limbs(prec);
+        const int w = working_limbs(prec, digits);
         if (!reduce_and_evaluate(&red, &sc, x, w, extra)) return MP_BAD_ARGUMENT;
-        if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &extra)) continue;
+        if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra)) continue;
         if (red.quadrant % 2 == 0)
             bf_div(&y, &sc.sin, &sc.cos, w);
         else
