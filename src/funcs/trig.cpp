@@ -185,35 +185,49 @@ static long halvings_for(const BinFloat* r, int prec) {
     return k > 0 ? k : 0;
 }
 
-// t = 1 - cos s = sum_{j>=1} (-1)^(j+1) u^j / (2j)!, u = s^2, |s| < 1; returns J, the terms.
-// With U = 1 ulp of a_1 = u/2 at prec (U <= eps a_1):
-//   a_1 errs by 2U (u's product); each a_j = a_(j-1) u / ((2j-1) 2j), taken at the limbs that
-//   reach down to U, adds at most 2U with what a_(j-1) carries scaled by u/12: each term
-//   within 3U; each sum within U; the terms left out, below U.
-//   So |t - t~| <= 4 J U <= 4.4 J eps t (t >= 11/12 a_1): at most 5J units of eps.
+// t = 1 - cos s = sum_{j>=1} (-1)^(j+1) a_j, a_j = u^j / (2j)!, u = s^2 < 1, in Horner's form
+// t = (u/2) h_1, h_J = 1, h_j = 1 - u h_(j+1) / ((2j+1)(2j+2)), the innermost level first.
+// Returns the bound of t in units of eps. With U = 1 ulp of a_1 at prec (U <= eps a_1):
+//   J: the first a_(J+1) below U/2 (from log2 bounds of the a_j, with two bits to spare)
+//   level j errs by 2.25 eps_j (the difference eps_j times 2, u cut, product and quotient
+//       eps_j times h's factor 1/12), which reaches t scaled by a_j: its limbs are those that
+//       bring that below 1.13 U; J levels 1.2 J U
+//   u/2 and the last product 2U each, the tail U/2; t >= 11/12 a_1
+//   so |t - t~| <= (1.2 J + 4.5) U: taken as (2J + 5) eps relatively.
 static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
-    BinFloat u, a, uj;
+    BinFloat u, uj, h, one;
     bf_mul(&u, s, s, prec);
-    bf_mul_2exp(&a, &u, -1);
-    bf_copy(t, &a);
-    if (bf_is_zero(&u)) return 1;
-    const long last = unit_exponent(bf_bits(&a), prec);
-    const long u_bits = bf_bits(&u);
-    long j = 1;
-    while (bf_bits(&a) + u_bits > last) {
-        ++j;
-        const long reach = (bf_bits(&a) + u_bits - last) / 64 + 2;
-        const int pj = reach < prec ? static_cast<int>(reach) : prec;
+    if (bf_is_zero(&u)) {
+        bf_set_zero(t);
+        return 0;
+    }
+    const double u_bits = static_cast<double>(bf_bits(&u));
+    const long last = unit_exponent(bf_bits(&u) - 1, prec);
+    long terms = 1;
+    double a_bits = u_bits - 1; // a_1 = u/2
+    for (;;) {
+        const double next =
+            a_bits + u_bits - std::log2(static_cast<double>((2 * terms + 1) * (2 * terms + 2)));
+        if (next < static_cast<double>(last - 1)) break;
+        a_bits = next;
+        ++terms;
+    }
+    bf_set_u64(&one, 1);
+    bf_set_u64(&h, 1);
+    for (long j = terms - 1; j >= 1; --j) {
+        const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
+        a_bits += std::log2(static_cast<double>(divisor)) - u_bits; // now the bound of a_j
+        const long reach = (static_cast<long>(a_bits) + 2 - last + 67 + 63) / 64;
+        const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
         bf_copy(&uj, &u);
         bf_cut(&uj, pj);
-        bf_mul(&a, &a, &uj, pj);
-        bf_div_u64(&a, &a, static_cast<std::uint64_t>((2 * j - 1) * (2 * j)), pj);
-        if (j % 2 == 0)
-            bf_sub(t, t, &a, prec);
-        else
-            bf_add(t, t, &a, prec);
+        bf_mul(&h, &h, &uj, pj);
+        bf_div_u64(&h, &h, divisor, pj);
+        bf_sub(&h, &one, &h, pj);
     }
-    return j;
+    bf_mul(t, &u, &h, prec);
+    bf_mul_2exp(t, t, -1);
+    return 2 * terms + 5;
 }
 
 // t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
@@ -235,7 +249,7 @@ static void double_angle(BinFloat* t, int prec) {
 //   sin r = sqrt(t (2 - t)): 2 - t errs by 0.19 n eps from t and eps of its own, the
 //                       product and the root eps each, and the root halves the rest:
 //                       within (0.6 n + 2) eps relatively
-static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
+static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) {
     if (bf_is_zero(r)) {
         bf_set_u64(&sc->cos, 1);
         bf_set_zero(&sc->sin);
@@ -248,7 +262,7 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
     s.negative = false;
     const long k = halvings_for(r, prec);
     bf_mul_2exp(&s, &s, -k);
-    sc->t_units = 5 * one_minus_cos_series(&t, &s, prec);
+    sc->t_units = one_minus_cos_series(&t, &s, prec);
     for (long i = 0; i < k; ++i)
         double_angle(&t, prec);
     sc->t_units += 3 * k;
@@ -258,6 +272,7 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
     bf_set_u64(&two, 2);
     const long below_one = sc->t_bits < 0 ? (63 - sc->t_bits) / 64 : 0;
     bf_sub(&sc->cos, &one, &t, static_cast<int>(prec + below_one));
+    if (!with_sine) return;
     bf_sub(&d, &two, &t, prec);
     bf_mul(&d, &t, &d, prec);
     bf_sqrt(&sc->sin, &d, prec);
@@ -266,14 +281,13 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec) {
 
 // Reduces x with an r fine enough for an absolute error of eps at w limbs (the extra limbs
 // serve a tangent near a pole), r cut to w limbs (within 1 ulp more, taken as part of its
-// error), and takes its sine and cosine at w limbs.
-static bool reduce_and_evaluate(Reduced* red, SinCos* sc, const MpNumber* x, int w, int extra) {
+// error).
+static bool reduce_to(Reduced* red, const MpNumber* x, int w, int extra) {
     if (!reduce_half_pi(red, x, w + integer_limbs(x) + extra)) return false;
     if (!bf_is_zero(&red->r)) {
         bf_cut(&red->r, w);
         red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
     }
-    sin_cos_of(sc, &red->r, w);
     return true;
 }
 
@@ -335,8 +349,10 @@ static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
     const long digits = digits_below_one(p);
     for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
         const int w = working_limbs(prec, digits);
-        if (!reduce_and_evaluate(&red, &sc, x, w, 0)) return MP_BAD_ARGUMENT;
-        const BfError e = pick_by_quadrant(&y, &sc, &red, (red.quadrant + (cosine ? 1 : 0)) % 4, w);
+        if (!reduce_to(&red, x, w, 0)) return MP_BAD_ARGUMENT;
+        const int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
+        sin_cos_of(&sc, &red.r, w, quadrant % 2 == 0);
+        const BfError e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
         const BfOutcome o = finish(dst, &y, e, negate, p);
         if (o == BF_DONE) return 0;
         if (o != BF_RETRY) return MP_BAD_ARGUMENT;
@@ -408,8 +424,9 @@ int tangent(MpNumber* dst, const MpNumber* x, int p) {
     int prec = bf_first_precision(digits);
     while (prec != 0) {
         const int w = working_limbs(prec, digits);
-        if (!reduce_and_evaluate(&red, &sc, x, w, extra)) return MP_BAD_ARGUMENT;
+        if (!reduce_to(&red, x, w, extra)) return MP_BAD_ARGUMENT;
         if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra)) continue;
+        sin_cos_of(&sc, &red.r, w, true);
         if (red.quadrant % 2 == 0)
             bf_div(&y, &sc.sin, &sc.cos, w);
         else
