@@ -185,10 +185,18 @@ static long halvings_for(const BinFloat* r, int prec) {
     return k > 0 ? k : 0;
 }
 
+// 64 log2 d, rounded down (log2(1 + f) >= f for 0 <= f <= 1), d >= 1.
+static long sixty_fourths_of_log2(std::uint64_t d) {
+    const int whole = bit_length(d) - 1;
+    const std::uint64_t rest = d - (std::uint64_t(1) << whole);
+    const std::uint64_t f = whole >= 6 ? rest >> (whole - 6) : rest << (6 - whole);
+    return 64L * whole + static_cast<long>(f);
+}
+
 // t = 1 - cos s = sum_{j>=1} (-1)^(j+1) a_j, a_j = u^j / (2j)!, u = s^2 < 1, in Horner's form
 // t = (u/2) h_1, h_J = 1, h_j = 1 - u h_(j+1) / ((2j+1)(2j+2)), the innermost level first.
 // Returns the bound of t in units of eps. With U = 1 ulp of a_1 at prec (U <= eps a_1):
-//   J: the first a_(J+1) below U/2 (from log2 bounds of the a_j, with two bits to spare)
+//   J: the first a_(J+1) below U/2 (from bounds of log2 a_j, with two bits to spare)
 //   level j errs by 2.25 eps_j (the difference eps_j times 2, u cut, product and quotient
 //       eps_j times h's factor 1/12), which reaches t scaled by a_j: its limbs are those that
 //       bring that below 1.13 U; J levels 1.2 J U
@@ -201,23 +209,23 @@ static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
         bf_set_zero(t);
         return 0;
     }
-    const double u_bits = static_cast<double>(bf_bits(&u));
+    // sizes in 1/64 bits: a_j < 2^(a / 64), from u < 2^u_bits and the divisors' logarithms
+    const long u_bits = 64 * bf_bits(&u);
     const long last = unit_exponent(bf_bits(&u) - 1, prec);
     long terms = 1;
-    double a_bits = u_bits - 1; // a_1 = u/2
+    long a = u_bits - 64; // a_1 = u/2
     for (;;) {
-        const double next =
-            a_bits + u_bits - std::log2(static_cast<double>((2 * terms + 1) * (2 * terms + 2)));
-        if (next < static_cast<double>(last - 1)) break;
-        a_bits = next;
+        const long next = a + u_bits - sixty_fourths_of_log2((2 * terms + 1) * (2 * terms + 2));
+        if (next < 64 * (last - 1)) break;
+        a = next;
         ++terms;
     }
     bf_set_u64(&one, 1);
     bf_set_u64(&h, 1);
     for (long j = terms - 1; j >= 1; --j) {
         const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
-        a_bits += std::log2(static_cast<double>(divisor)) - u_bits; // now the bound of a_j
-        const long reach = (static_cast<long>(a_bits) + 2 - last + 67 + 63) / 64;
+        a += sixty_fourths_of_log2(divisor) - u_bits; // now the bound of a_j (a < 0: / rounds up)
+        const long reach = (a / 64 + 2 - last + 67 + 63) / 64;
         const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
         bf_copy(&uj, &u);
         bf_cut(&uj, pj);
