@@ -348,6 +348,24 @@ static int exact_value(MpNumber* dst, std::uint64_t v, int p) {
 }
 
 // sin x (cosine false) or cos x: quadrant 0 of the sine is quadrant 1 of the cosine moved on.
+// A sine of an r of 1/4 or more is taken as the cosine of r -+ pi/2 from the neighbouring
+// quadrant (sin(q pi/2 + r) = sin((q+1) pi/2 + r - pi/2)), which spares the root. There
+// |r| <= pi/2 - 1/4, t <= 0.75: the doubling's bound holds (t <= 1), and so does the sine's and
+// the cosine's above. The difference errs by 1 ulp of the new r and pi/2 by 1 ulp, at w.
+static void move_to_cosine(Reduced* red, int* quadrant, int w) {
+    BinFloat half_pi, moved;
+    bf_mul_2exp(&half_pi, bf_pi(w), -1);
+    const bool up = !red->r.negative;
+    if (up)
+        bf_sub(&moved, &red->r, &half_pi, w);
+    else
+        bf_add(&moved, &red->r, &half_pi, w);
+    bf_copy(&red->r, &moved);
+    *quadrant = (*quadrant + (up ? 1 : 3)) % 4;
+    red->error = error_sum(red->error, {1, unit_exponent(1, w)});
+    red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
+}
+
 static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
     if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
     const bool negate = !cosine && mp_sign(x) < 0;
@@ -358,7 +376,9 @@ static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
     for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
         const int w = working_limbs(prec, digits);
         if (!reduce_to(&red, x, w, 0)) return MP_BAD_ARGUMENT;
-        const int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
+        int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
+        if (quadrant % 2 == 0 && !bf_is_zero(&red.r) && bf_bits(&red.r) >= -1)
+            move_to_cosine(&red, &quadrant, w);
         sin_cos_of(&sc, &red.r, w, quadrant % 2 == 0);
         const BfError e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
         const BfOutcome o = finish(dst, &y, e, negate, p);
