@@ -260,11 +260,13 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int
     scaled_bound(&scaled, &low_end, u, straddles_zero);
     const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
     if (hn < 0 || ln < 0) return BF_TOO_LARGE;
+    // too long already at the low end: so is the true value, whether or not the two ends
+    // agree (a finer exponent tried by bf_truncate must not ask for a retry there)
+    if (limbs_word_length(t_low, ln) > words) return BF_TOO_LARGE;
     // around zero both ends must truncate to 0; elsewhere to the same integer
     if (straddles_zero ? !(hn == 1 && t_high[0] == 0 && ln == 1 && t_low[0] == 0)
                        : !same_limbs(t_low, ln, t_high, hn))
         return BF_RETRY;
-    if (limbs_word_length(t_high, hn) > words) return BF_TOO_LARGE;
     bf_write_integer(dst, t_high, hn, u, y->negative);
     return BF_DONE;
 }
