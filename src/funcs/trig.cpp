@@ -166,8 +166,8 @@ static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
 
 // --- sin r and cos r ----------------------------------------------------------------------
 
-// The reduced angle's functions at prec limbs: cos r, sin r (signed as r), and the bound of
-// their computation in units of eps (the reduction's error comes on top).
+// The reduced angle's functions at prec limbs: cos r, sin r (signed as r, when asked for),
+// and the bound of their computation in units of eps (the reduction's error comes on top).
 struct SinCos {
     BinFloat cos;
     BinFloat sin;
@@ -175,8 +175,8 @@ struct SinCos {
     long t_bits;  // t < 2^t_bits (for t = 0: far below any bound)
 };
 
-// Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost one product each
-// and save series terms; about sqrt(bits / 6) balances them, the terms getting shorter.
+// Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
+// save series terms; K about sqrt(bits) / 2 balanced them best in the benchmark.
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
     while (4 * K * K < 64L * prec)
@@ -240,7 +240,7 @@ static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
 
 // t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
 // t~ = t (1 + d) and the square within eps, the result errs relatively by at most
-// d (2 - 2t)/(2 - t) + eps t/(2 - t) <= d + 0.18 eps for t <= 0.31, the difference adds eps,
+// d (2 - 2t)/(2 - t) + eps t/(2 - t) <= d + 0.6 eps for t <= 0.75, the difference adds eps,
 // the second-order terms are far below eps: 3 eps a step is ample.
 static void double_angle(BinFloat* t, int prec) {
     BinFloat square;
@@ -250,13 +250,15 @@ static void double_angle(BinFloat* t, int prec) {
     bf_sub(t, t, &square, prec);
 }
 
-// From t = 1 - cos r (t <= 0.31, relative error n eps):
+// From t = 1 - cos r (relative error n eps, n >= 7; t <= 0.31 for |r| <= pi/4 + 2^-19 and
+// t <= 0.75 for an r moved to the cosine below):
 //   cos r = 1 - t, taken with the limbs of t below 1 on top (a cosine next to 1 keeps its
-//                       distance from 1): within (n + 1) eps t absolutely, and
-//                       (0.45 n + 1.5) eps relatively
-//   sin r = sqrt(t (2 - t)): 2 - t errs by 0.19 n eps from t and eps of its own, the
-//                       product and the root eps each, and the root halves the rest:
-//                       within (0.6 n + 2) eps relatively
+//                       distance from 1): within (n + 1) eps t absolutely, and for
+//                       t <= 0.31 (0.45 n + 1.5) eps relatively
+//   sin r = sqrt(t (2 - t)) (only when asked): 2 - t errs by n eps t/(2 - t) from t and eps
+//                       of its own, the product and the root eps each, and the root
+//                       halves the rest: within (0.6 n + 2) eps relatively for t <= 0.31,
+//                       (0.8 n + 2.5) <= (n + 2) eps for t <= 0.75
 static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) {
     if (bf_is_zero(r)) {
         bf_set_u64(&sc->cos, 1);
