@@ -222,13 +222,17 @@ static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
     }
     bf_set_u64(&one, 1);
     bf_set_u64(&h, 1);
+    int uj_limbs = 0; // u cut to the level's limbs, which only grow outwards
     for (long j = terms - 1; j >= 1; --j) {
         const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
         a += sixty_fourths_of_log2(divisor) - u_bits; // now the bound of a_j (a < 0: / rounds up)
         const long reach = (a / 64 + 2 - last + 67 + 63) / 64;
         const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
-        bf_copy(&uj, &u);
-        bf_cut(&uj, pj);
+        if (pj != uj_limbs) {
+            bf_copy(&uj, &u);
+            bf_cut(&uj, pj);
+            uj_limbs = pj;
+        }
         bf_mul(&h, &h, &uj, pj);
         bf_div_u64(&h, &h, divisor, pj);
         bf_sub(&h, &one, &h, pj);
