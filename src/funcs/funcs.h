@@ -34,8 +34,9 @@ int exponential(MpNumber* dst, const MpNumber* y, int p, int W);
 int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p); // 0 or 9
 
 // trigonometric functions: the true value truncated at p; 0, or 9 when the unset stored pi
-// says no constants were loaded (the binary form itself holds every argument a caller can
-// pass: no odd multiple of pi/2 is a decimal number, so the tangent has no pole to meet)
+// says no constants were loaded or the reduction would need pi past the binary form's room
+// (never for an argument within the word limit; no odd multiple of pi/2 is a decimal
+// number, so the tangent meets no pole)
 int sine(MpNumber* dst, const MpNumber* x, int p);
 int cosine(MpNumber* dst, const MpNumber* x, int p);
 int tangent(MpNumber* dst, const MpNumber* x, int p);
