@@ -433,10 +433,10 @@ static bool refine_near_pole(const Reduced* red, int p, int* prec, long* digits,
     return true;
 }
 
-// tan x = tan r (N even) or -cot r (N odd), with relative error (1.05 n + 5) eps from sin r,
-// cos r and their quotient, taken as (2n + 7) eps of |y|; the error of r adds, as |d tan r| <= dr /
-// cos^2 r <= 2.1 dr, and for cot r relatively 2 dr / |sin 2r| <= 3.81 dr / 2^bits(r), as |r| >= 7/8
-// 2^(bits(r)-1) once dr is below 2^(bits(r) - 5).
+// tan x = tan r (N even) or -cot r (N odd), within (1.05 n + 5) eps relatively from sin r,
+// cos r and their quotient, taken as (2n + 7) eps of |y|. The error dr of r adds 2.1 |dr| to
+// tan r (1/cos^2 r), and to cot r relatively 2 |dr| / |sin 2r| <= 3.81 |dr| / 2^bits(r), as
+// |r| >= 7/8 2^(bits(r) - 1) once |dr| is below 2^(bits(r) - 5).
 static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos* sc, int w) {
     const long y_bits = bf_is_zero(y) ? 0 : bf_bits(y);
     const BfError evaluation = {std::uint64_t(2 * sc->t_units + 7), y_bits + eps_exponent(w)};
