@@ -308,8 +308,8 @@ static bool reduce_to(Reduced* red, const MpNumber* x, int w, int extra) {
 // The limbs worked at for a result of `digits` digits evaluated at prec limbs: prec while
 // its eps lies 12 bits or more below the result's last digit, else one limb more (eps counts
 // a top limb of a single bit, so prec alone may leave no room for the bound). With bounds of
-// some 2^6 eps a boundary then falls inside them in a few evaluations in a thousand (33 of
-// the accuracy test's 10,848, most of them the cases that need twice the limbs anyway), and
+// some 2^6 eps a boundary then falls inside them in a few evaluations in a thousand (36 of
+// the accuracy test's 10,851, most of them the cases that need twice the limbs anyway), and
 // one limb fewer saves a fifth of the work at 64 places.
 static int working_limbs(int prec, long digits) {
     const long needed = digits * 3322 / 1000 + 1 + 12; // log2 10 < 3.322
