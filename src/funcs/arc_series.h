@@ -1,5 +1,4 @@
-// The series of atan(1/m) and atanh(1/m), shared by the constants-file generator and the
-// finer pi of the trigonometric reduction. Needs only renop.
+// The series of atan(1/m) and atanh(1/m), for the constants-file generator. Needs only renop.
 #pragma once
 
 #include "arith/renop.h"

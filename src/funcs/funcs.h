@@ -33,12 +33,13 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W);
 int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p); // 0 or 9
 
-// trigonometric functions
-int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p); // octant 0..7
-void sin_cos_series(const MpNumber* r, int p);                // cwrk4 = cos r, cwrk5 = sin r
+// trigonometric functions: the true value truncated at p; 0, or 9 when the unset stored pi
+// says no constants were loaded or the reduction would need pi past the binary form's room
+// (never for an argument within the word limit; no odd multiple of pi/2 is a decimal
+// number, so the tangent meets no pole)
 int sine(MpNumber* dst, const MpNumber* x, int p);
 int cosine(MpNumber* dst, const MpNumber* x, int p);
-int tangent(MpNumber* dst, const MpNumber* x, int p); // 0, or 1 at an odd multiple of pi/2
+int tangent(MpNumber* dst, const MpNumber* x, int p);
 
 // inverse trigonometric functions
 int arc_tangent(MpNumber* dst, const MpNumber* x, int p);

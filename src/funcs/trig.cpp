@@ -1,297 +1,479 @@
-#include "funcs/arc_series.h"
+// Sine, cosine and tangent of a stored number in radians, each the true value truncated at
+// the unit of p. The argument is converted once to binary, reduced modulo pi/2 with pi as
+// fine as its integer part needs, and the reduced angle r gives t = 1 - cos r by halvings,
+// a short series and the doubling t -> 2t(2 - t); cos r = 1 - t, sin r = sqrt(t(2 - t)).
+// The error bound of every step is written beside it; the finisher truncates when the bound
+// allows it, and otherwise the whole is evaluated again, finer.
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "funcs/bin_constants.h"
+#include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
-// Arguments below about 2^12 are reduced with the stored pi at exponent p: its error of a unit
-// times the quotient (below 5300) stays far below the shown places. Larger ones are reduced one
-// group finer for every group of their integer part, with a finer pi.
-static constexpr int MODERATE_BITS = 12;
-// A reduction's dividend longer than this would reach the length guard (197 words); such an
-// argument has no right digits within the storage and gives a data error.
-static constexpr int REDUCTION_WORDS = 190;
-// pi as fine as any reduction within REDUCTION_WORDS can use: the constants file's record where
-// it reaches, else computed once with renop.
-static constexpr int FINEST_PI_UNITS = -115;
-static constexpr int PI_ROOM = 200;
-static Word fine_pi[PI_ROOM]; // a first word of 0: nothing held yet
-static bool pi_file_read = false;
-
-// log2 |x| to within a few bits; far below 0 for x = 0.
-static int bits_of(const MpNumber* x) {
-    return static_cast<int>(mp_magnitude(x)) - static_cast<int>(unit_magnitude(0));
+// Errors below are counted in units of eps = 2^(64 - 64 prec): one operation at prec limbs
+// errs by less than eps relatively, whatever the bits of its top limb.
+static long eps_exponent(int prec) {
+    return 64 - 64L * prec;
+}
+// 1 ulp of a value below 2^bits at prec limbs is below 2^unit_exponent.
+static long unit_exponent(long bits, int prec) {
+    return bits + eps_exponent(prec) - 1;
 }
 
-static bool is_moderate(const MpNumber* x) {
-    return bits_of(x) < MODERATE_BITS;
+static int bit_length(std::uint64_t v) {
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
 }
 
-// g with |x| < 10^(8g): the groups of the integer part.
-static int integer_groups(const MpNumber* x) {
-    const int g = mp_exponent(x) + mp_int_units(x);
-    return g > 0 ? g : 0;
-}
-
-// z with |x| < 10^(-8z): whole zero groups after the point.
-static int zero_groups(const MpNumber* x) {
-    return -(mp_exponent(x) + mp_int_units(x));
-}
-
-// The file's pi is used only when it is the record the stored pai was cut from.
-static bool agrees_with_pai(const MpNumber* pi) {
-    MpNumber* cut = mp_areas.cwrk2;
-    mp_copy(cut, pi);
-    bring_to_exponent(cut, mp_exponent(mp_areas.pai), ROUND_DOWN);
-    return compare_numbers(cut, mp_areas.pai) == 0;
-}
-
-// pi = 16 atan(1/5) - 4 atan(1/239), two groups finer than kept.
-static void compute_finest_pi() {
-    const int e = FINEST_PI_UNITS - 2;
-    MpNumber* fifth = mp_areas.cwrk3;
-    MpNumber* rest = mp_areas.cwrk4;
-    arc_reciprocal_series(fifth, 5, -1, e, mp_areas.cwrk, mp_areas.cwrk2);
-    arc_reciprocal_series(rest, 239, -1, e, mp_areas.cwrk, mp_areas.cwrk2);
-    mp_mul_small(fifth, 16, EXP_GIVEN, ROUND_DOWN, e);
-    mp_mul_small(rest, 4, EXP_GIVEN, ROUND_DOWN, e);
-    mp_sub(fifth, rest, ROUND_DOWN);
-    bring_to_exponent(fifth, FINEST_PI_UNITS, ROUND_DOWN);
-    mp_copy(fine_pi, fifth);
-}
-
-// pi held at exponent e or finer, or none when no pi that fine is kept. Uses cwrk .. cwrk4.
-static const MpNumber* pi_at(int e) {
-    if (e < FINEST_PI_UNITS) return nullptr;
-    if (!pi_file_read) {
-        pi_file_read = true;
-        if (!read_finest_constant(101, fine_pi) || mp_length(fine_pi) > PI_ROOM ||
-            !agrees_with_pai(fine_pi))
-            fine_pi[0] = 0;
+// Keeps a bound's count of units small, so that small multiples of it cannot overflow.
+static BfError normalised(BfError e) {
+    while (e.ulps >= (std::uint64_t(1) << 40)) {
+        e.ulps = (e.ulps >> 1) + 1;
+        ++e.exp;
     }
-    if (fine_pi[0] == 0 || mp_exponent(fine_pi) > e) compute_finest_pi();
-    return fine_pi;
+    return e;
 }
 
-// q = |x| / quarter and r the rest, both at quarter's exponent (q holds |x| there already);
-// returns the octant and mirrors r in odd octants.
-static int divide_into_octants(MpNumber* r, MpNumber* q, const MpNumber* quarter) {
-    mp_set_remainder_target(r);
-    mp_div(q, quarter, EXP_NATURAL, ROUND_DOWN, 0);
-    const int o = static_cast<int>(mp_to_long(q) & 7);
-    if (o & 1) {
-        mp_sub(r, quarter, ROUND_DOWN);
-        negate(r);
-    }
-    return o;
+// a + b as one bound at the coarser of the two exponents, rounded up.
+static BfError error_sum(BfError a, BfError b) {
+    if (b.ulps == 0) return a;
+    if (a.ulps == 0) return b;
+    if (a.exp < b.exp) std::swap(a, b);
+    const long shift = a.exp - b.exp;
+    a.ulps += shift >= 64 ? 1 : (b.ulps >> shift) + 1;
+    return normalised(a);
 }
 
-// The reduction of a moderate x: pi/4 is the stored pi halved twice, both at exponent p.
-static int reduce_moderately(MpNumber* r, const MpNumber* x, int p) {
-    MpNumber* q = mp_areas.cwrk;
-    MpNumber* quarter = mp_areas.cwrk2;
-    mp_copy(q, x);
-    if (mp_sign(q) < 0) negate(q);
-    mp_copy(quarter, mp_areas.pai);
-    mp_halve(quarter, 0, 0, 0);
-    mp_halve(quarter, 0, 0, 0);
-    if (mp_exponent(q) != p) bring_to_exponent(q, p, ROUND_DOWN);
-    if (mp_exponent(quarter) != p) bring_to_exponent(quarter, p, ROUND_DOWN);
-    return divide_into_octants(r, q, quarter);
+static BfError error_times(BfError e, std::uint64_t k) {
+    e.ulps *= k;
+    return normalised(e);
 }
 
-// The reduction at exponent pr with a pi at least that fine: r at pr, error below a unit
-// of pr times the quotient. -1 when the dividend would not fit or no such pi is kept.
-static int reduce_finely(MpNumber* r, const MpNumber* x, int pr) {
-    const int rise = mp_exponent(x) - pr;
-    if (rise > 2000) return -1;
-    const int extension = rise > 0 ? mp_words_for_units(rise) : 0;
-    if (mp_length(x) + extension > REDUCTION_WORDS) return -1;
-    const MpNumber* pi = pi_at(pr);
-    if (pi == nullptr) return -1;
-    MpNumber* q = mp_areas.cwrk;
-    MpNumber* quarter = mp_areas.cwrk2;
-    mp_copy(quarter, pi);
-    bring_to_exponent(quarter, pr, ROUND_DOWN);
-    mp_div_small(quarter, 4, EXP_GIVEN, ROUND_DOWN, pr);
-    mp_copy(q, x);
-    if (mp_sign(q) < 0) negate(q);
-    bring_to_exponent(q, pr, ROUND_DOWN);
-    return divide_into_octants(r, q, quarter);
+// log2 of the bound, rounded up: |error| < 2^error_bits(e).
+static long error_bits(BfError e) {
+    return e.exp + bit_length(e.ulps);
 }
 
-// |x| = q pi/4 + rest with o = q mod 8; r = rest for even o and pi/4 - rest for odd o, so that
-// 0 <= r <= pi/4, left at exponent p.
-int reduce_quarter_pi(MpNumber* r, const MpNumber* x, int p) {
-    if (is_moderate(x)) return reduce_moderately(r, x, p);
-    const int o = reduce_finely(r, x, p - integer_groups(x));
-    if (o >= 0) bring_to_exponent(r, p, ROUND_DOWN);
-    return o;
+// --- the reduction ----------------------------------------------------------------------
+
+// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
+struct Reduced {
+    BinFloat r;
+    int quadrant;
+    BfError error;
+};
+
+// About log2 |x| (within a few bits), from the stored number without converting it.
+static long stored_bits(const MpNumber* x) {
+    return static_cast<long>(mp_magnitude(x)) - static_cast<long>(unit_magnitude(0));
 }
 
-// Two factors this long make a product just below the length guard.
-static constexpr int SQUARED_WORDS = 98;
-
-// One factor j of the denominators: t = t / (a * b), a single division while the product
-// fits the small divisor, else two.
-static void divide_by_pair(MpNumber* t, int a, int b, int p) {
-    if (a * b <= 32767 && a * b >= -32767) {
-        mp_div_small(t, a * b, EXP_GIVEN, ROUND_DOWN, p);
-    } else {
-        mp_div_small(t, a, EXP_GIVEN, ROUND_DOWN, p);
-        mp_div_small(t, b, EXP_GIVEN, ROUND_DOWN, p);
-    }
+// Limbs that the integer part of |x| adds to the reduction: N pi/2 cancels that many of x's
+// leading bits.
+static int integer_limbs(const MpNumber* x) {
+    const long bits = stored_bits(x) + 4;
+    return bits > 0 ? static_cast<int>(bits / 64) + 1 : 0;
 }
 
-// cwrk4 = cos r and cwrk5 = sin r by their power series; the cosine term, the larger of the
-// two, decides when both stop.
-void sin_cos_series(const MpNumber* r, int p) {
-    MpNumber* r2 = mp_areas.cwrk;
-    MpNumber* cos_term = mp_areas.cwrk2;
-    MpNumber* sin_term = mp_areas.cwrk3;
-    MpNumber* cos_sum = mp_areas.cwrk4;
-    MpNumber* sin_sum = mp_areas.cwrk5;
-    const std::uint32_t last = unit_magnitude(p);
-    set_from_text(cos_sum, "1.0");
-    mp_copy(sin_sum, r);
-    set_from_text(cos_term, "1.0");
-    mp_copy(sin_term, r);
-    mp_copy(r2, r);
-    // a small r held far finer than its size (the tangent near a pole) is cut to the places
-    // its square keeps, so that the product stays within the length guard
-    if (mp_length(r) > SQUARED_WORDS) bring_to_exponent(r2, p + zero_groups(r) - 1, ROUND_DOWN);
-    multiply_at(r2, r, p);
-    for (int j = 1;; ++j) {
-        multiply_at(cos_term, r2, p);
-        multiply_at(sin_term, r2, p);
-        divide_by_pair(cos_term, 2 * j, 1 - 2 * j, p);
-        divide_by_pair(sin_term, -2 * j, 2 * j + 1, p);
-        mp_add(cos_sum, cos_term, ROUND_DOWN);
-        mp_add(sin_sum, sin_term, ROUND_DOWN);
-        if (mp_magnitude(cos_term) <= last) break;
-    }
-}
-
-// dst = 2 c s (the sine of the whole reduced angle) or 1 - 2 s s (its cosine), from the
-// series of the half angle.
-static void rebuild_full_angle(MpNumber* dst, bool want_sine, int p) {
-    const MpNumber* c = mp_areas.cwrk4;
-    const MpNumber* s = mp_areas.cwrk5;
-    if (want_sine) {
-        mp_copy(dst, c);
-        multiply_at(dst, s, p);
-        mp_double(dst);
+// n = the integer part of q, exact.
+static void take_integer_part(BinFloat* n, const BinFloat* q) {
+    bf_copy(n, q);
+    if (n->n == 0 || n->exp >= 0) return;
+    const long drop = -n->exp;
+    if (drop >= 64L * n->n) {
+        bf_set_zero(n);
         return;
     }
-    MpNumber* twice_square = mp_areas.cwrk;
-    mp_copy(twice_square, s);
-    multiply_at(twice_square, s, p);
-    mp_double(twice_square);
-    set_from_text(dst, "1.0");
-    mp_sub(dst, twice_square, ROUND_DOWN);
+    const int limbs = static_cast<int>(drop / 64);
+    const int bits = static_cast<int>(drop % 64);
+    int len = n->n - limbs;
+    for (int i = 0; i < len; ++i) {
+        Limb v = n->m[i + limbs] >> bits;
+        if (bits != 0 && i + limbs + 1 < n->n) v |= n->m[i + limbs + 1] << (64 - bits);
+        n->m[i] = v;
+    }
+    while (len > 0 && n->m[len - 1] == 0)
+        --len;
+    n->n = len;
+    n->exp = 0;
 }
 
-// Octants whose reduced angle gives the sine as sin r (the others give cos r).
-static bool octant_uses_sine(int o) {
-    return o == 0 || o == 3 || o == 4 || o == 7;
+static int low_two_bits(const BinFloat* n) {
+    if (n->n == 0 || n->exp >= 2) return 0;
+    return static_cast<int>((n->m[0] << n->exp) & 3);
 }
 
-// Reduces x and sums the series of half the reduced angle; returns the octant, or -1.
-static int half_angle_series(const MpNumber* x, int p) {
-    MpNumber* r = mp_areas.cwrk6;
-    const int o = reduce_quarter_pi(r, x, p);
-    if (o < 0) return o;
-    mp_halve(r, 0, 0, 0);
-    sin_cos_series(r, p);
-    return o;
+// n = an integer within 1/2 + 2^-20 of |x| / (pi/2): below 2^30 from |x| as a double (within
+// 2^-50 relatively), else the quotient to 64 bits past its point.
+static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat* half_pi) {
+    if (bf_bits(ax) <= 30) {
+        double mantissa = 0;
+        long e2 = 0;
+        bf_frexp(ax, &mantissa, &e2);
+        const double quarter_turns =
+            std::ldexp(mantissa, static_cast<int>(e2)) * 0.6366197723675814;
+        bf_set_u64(n, static_cast<std::uint64_t>(quarter_turns + 0.5));
+        return;
+    }
+    const int pn = static_cast<int>(bf_bits(ax) / 64) + 2;
+    BinFloat a, h, q, half;
+    bf_copy(&a, ax);
+    bf_cut(&a, pn + 1);
+    bf_copy(&h, half_pi);
+    bf_cut(&h, pn + 1);
+    bf_div(&q, &a, &h, pn);
+    bf_set_u64(&half, 1);
+    bf_mul_2exp(&half, &half, -1);
+    bf_add(&q, &q, &half, pn);
+    take_integer_part(n, &q);
+}
+
+// Reduces |x| at pr limbs; false when that is finer than the binary form holds. The error:
+//   x converted:        ex eps relatively
+//   N (pi/2 held):      pi's truncation, below 1 ulp of pi at pr, times N/2
+//   the product N pi/2: 1 ulp at pr
+//   the difference:     1 ulp of r at pr
+static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
+    if (pr > BF_LIMBS) return false;
+    BinFloat ax;
+    const std::uint64_t ex = bf_from_number(&ax, x, pr);
+    ax.negative = false;
+    red->quadrant = 0;
+    red->error = {ex, bf_bits(&ax) + eps_exponent(pr)};
+    if (bf_bits(&ax) <= -1) { // below 1/2: r is x itself
+        bf_copy(&red->r, &ax);
+        return true;
+    }
+    BinFloat half_pi, n, product;
+    bf_mul_2exp(&half_pi, bf_pi(pr), -1);
+    count_quarter_turns(&n, &ax, &half_pi);
+    if (n.n == 0) {
+        bf_copy(&red->r, &ax);
+        return true;
+    }
+    red->quadrant = low_two_bits(&n);
+    bf_mul(&product, &n, &half_pi, pr);
+    bf_sub(&red->r, &ax, &product, pr);
+    BfError e = red->error;
+    e = error_sum(e, {1, unit_exponent(2, pr) - 1 + bf_bits(&n)});
+    e = error_sum(e, {1, unit_exponent(bf_bits(&product), pr)});
+    if (!bf_is_zero(&red->r)) e = error_sum(e, {1, unit_exponent(bf_bits(&red->r), pr)});
+    red->error = e;
+    return true;
+}
+
+// --- sin r and cos r ----------------------------------------------------------------------
+
+// The reduced angle's functions at prec limbs: cos r, sin r (signed as r, when asked for),
+// and the bound of their computation in units of eps (the reduction's error comes on top).
+struct SinCos {
+    BinFloat cos;
+    BinFloat sin;
+    long t_units; // relative error of t = 1 - cos r
+    long t_bits;  // t < 2^t_bits (for t = 0: far below any bound)
+};
+
+// Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
+// save series terms; K about sqrt(bits) / 2 balanced them best in the benchmark.
+static long halvings_for(const BinFloat* r, int prec) {
+    long K = 2;
+    while (4 * K * K < 64L * prec)
+        ++K;
+    const long k = K + bf_bits(r);
+    return k > 0 ? k : 0;
+}
+
+// 64 log2 d, rounded down (log2(1 + f) >= f for 0 <= f <= 1), d >= 1.
+static long sixty_fourths_of_log2(std::uint64_t d) {
+    const int whole = bit_length(d) - 1;
+    const std::uint64_t rest = d - (std::uint64_t(1) << whole);
+    const std::uint64_t f = whole >= 6 ? rest >> (whole - 6) : rest << (6 - whole);
+    return 64L * whole + static_cast<long>(f);
+}
+
+// t = 1 - cos s = sum_{j>=1} (-1)^(j+1) a_j, a_j = u^j / (2j)!, u = s^2 < 1, in Horner's form
+// t = (u/2) h_1, h_J = 1, h_j = 1 - u h_(j+1) / ((2j+1)(2j+2)), the innermost level first.
+// Returns the bound of t in units of eps. With U = 1 ulp of a_1 at prec (U <= eps a_1):
+//   J: the first a_(J+1) below U/2 (from bounds of log2 a_j, with two bits to spare)
+//   level j errs by 2.25 eps_j (the difference eps_j times 2, u cut, product and quotient
+//       eps_j times h's factor 1/12), which reaches t scaled by a_j: its limbs are those that
+//       bring that below 1.13 U; J levels 1.2 J U
+//   u/2 and the last product 2U each, the tail U/2; t >= 11/12 a_1
+//   so |t - t~| <= (1.2 J + 4.5) U: taken as (2J + 5) eps relatively.
+static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
+    BinFloat u, uj, h, one;
+    bf_mul(&u, s, s, prec);
+    if (bf_is_zero(&u)) {
+        bf_set_zero(t);
+        return 0;
+    }
+    // sizes in 1/64 bits: a_j < 2^(a / 64), from u < 2^u_bits and the divisors' logarithms
+    const long u_bits = 64 * bf_bits(&u);
+    const long last = unit_exponent(bf_bits(&u) - 1, prec);
+    long terms = 1;
+    long a = u_bits - 64; // a_1 = u/2
+    for (;;) {
+        const long next = a + u_bits - sixty_fourths_of_log2((2 * terms + 1) * (2 * terms + 2));
+        if (next < 64 * (last - 1)) break;
+        a = next;
+        ++terms;
+    }
+    bf_set_u64(&one, 1);
+    bf_set_u64(&h, 1);
+    int uj_limbs = 0; // u cut to the level's limbs, which only grow outwards
+    for (long j = terms - 1; j >= 1; --j) {
+        const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
+        a += sixty_fourths_of_log2(divisor) - u_bits; // now the bound of a_j (a < 0: / rounds up)
+        const long reach = (a / 64 + 2 - last + 67 + 63) / 64;
+        const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
+        if (pj != uj_limbs) {
+            bf_copy(&uj, &u);
+            bf_cut(&uj, pj);
+            uj_limbs = pj;
+        }
+        bf_mul(&h, &h, &uj, pj);
+        bf_div_u64(&h, &h, divisor, pj);
+        bf_sub(&h, &one, &h, pj);
+    }
+    bf_mul(t, &u, &h, prec);
+    bf_mul_2exp(t, t, -1);
+    return 2 * terms + 5;
+}
+
+// t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
+// t~ = t (1 + d) and the square within eps, the result errs relatively by at most
+// d (2 - 2t)/(2 - t) + eps t/(2 - t) <= d + 0.6 eps for t <= 0.75, the difference adds eps,
+// the second-order terms are far below eps: 3 eps a step is ample.
+static void double_angle(BinFloat* t, int prec) {
+    BinFloat square;
+    bf_mul(&square, t, t, prec);
+    bf_mul_2exp(&square, &square, 1);
+    bf_mul_2exp(t, t, 2);
+    bf_sub(t, t, &square, prec);
+}
+
+// From t = 1 - cos r (relative error n eps, n >= 7; t <= 0.31 for |r| <= pi/4 + 2^-19 and
+// t <= 0.75 for an r moved to the cosine below):
+//   cos r = 1 - t, taken with the limbs of t below 1 on top (a cosine next to 1 keeps its
+//                       distance from 1): within (n + 1) eps t absolutely, and for
+//                       t <= 0.31 (0.45 n + 1.5) eps relatively
+//   sin r = sqrt(t (2 - t)) (only when asked): 2 - t errs by n eps t/(2 - t) from t and eps
+//                       of its own, the product and the root eps each, and the root
+//                       halves the rest: within (0.6 n + 2) eps relatively for t <= 0.31,
+//                       (0.8 n + 2.5) <= (n + 2) eps for t <= 0.75
+static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) {
+    if (bf_is_zero(r)) {
+        bf_set_u64(&sc->cos, 1);
+        bf_set_zero(&sc->sin);
+        sc->t_units = 0;
+        sc->t_bits = -64L * BF_LIMBS;
+        return;
+    }
+    BinFloat s, t;
+    bf_copy(&s, r);
+    s.negative = false;
+    const long k = halvings_for(r, prec);
+    bf_mul_2exp(&s, &s, -k);
+    sc->t_units = one_minus_cos_series(&t, &s, prec);
+    for (long i = 0; i < k; ++i)
+        double_angle(&t, prec);
+    sc->t_units += 3 * k;
+    sc->t_bits = bf_bits(&t);
+    BinFloat one, two, d;
+    bf_set_u64(&one, 1);
+    bf_set_u64(&two, 2);
+    const long below_one = sc->t_bits < 0 ? (63 - sc->t_bits) / 64 : 0;
+    bf_sub(&sc->cos, &one, &t, static_cast<int>(prec + below_one));
+    if (!with_sine) return;
+    bf_sub(&d, &two, &t, prec);
+    bf_mul(&d, &t, &d, prec);
+    bf_sqrt(&sc->sin, &d, prec);
+    sc->sin.negative = r->negative && !bf_is_zero(&sc->sin);
+}
+
+// Reduces x with an r fine enough for an absolute error of eps at w limbs (the extra limbs
+// serve a tangent near a pole), r cut to w limbs (within 1 ulp more, taken as part of its
+// error).
+static bool reduce_to(Reduced* red, const MpNumber* x, int w, int extra) {
+    if (!reduce_half_pi(red, x, w + integer_limbs(x) + extra)) return false;
+    if (!bf_is_zero(&red->r)) {
+        bf_cut(&red->r, w);
+        red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
+    }
+    return true;
+}
+
+// The limbs worked at for a result of `digits` digits evaluated at prec limbs: prec while
+// its eps lies 12 bits or more below the result's last digit, else one limb more (eps counts
+// a top limb of a single bit, so prec alone may leave no room for the bound). With bounds of
+// some 2^6 eps a boundary then falls inside them in a few evaluations in a thousand (36 of
+// the accuracy test's 10,851, most of them the cases that need twice the limbs anyway), and
+// one limb fewer saves a fifth of the work at 64 places.
+static int working_limbs(int prec, long digits) {
+    const long needed = digits * 3322 / 1000 + 1 + 12; // log2 10 < 3.322
+    return 64L * (prec - 1) >= needed ? prec : prec + 1;
+}
+
+// Digits of a result below 1 held at p.
+static long digits_below_one(int p) {
+    const long digits = 1 - 8L * p;
+    return digits > 1 ? digits : 1;
+}
+
+// --- sine and cosine ----------------------------------------------------------------------
+
+// sin or cos of |x| = N pi/2 + r by the quadrant: sin x = sin r, cos r, -sin r, -cos r and
+// cos x = cos r, -sin r, -cos r, sin r for N mod 4 = 0, 1, 2, 3. Returns the bound: from the
+// evaluation (n + 2) eps |sin r| or (n + 1) eps t; from the error dr of r, |dr| for sin r
+// and |dr| (|r| + |dr|) for cos r (|d cos| <= |sin r| |dr| + dr^2 / 2), so that a cosine
+// next to 1 needs no finer r.
+static BfError pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced* red, int quadrant,
+                                int w) {
+    const bool sine = quadrant % 2 == 0;
+    bf_copy(y, sine ? &sc->sin : &sc->cos);
+    if (quadrant >= 2 && !bf_is_zero(y)) y->negative = !y->negative;
+    const std::uint64_t n = std::uint64_t(sc->t_units);
+    if (sine) {
+        const long sin_bits = bf_is_zero(&sc->sin) ? 0 : bf_bits(&sc->sin);
+        return error_sum({n + 2, sin_bits + eps_exponent(w)}, red->error);
+    }
+    long size = error_bits(red->error);
+    if (!bf_is_zero(&red->r) && bf_bits(&red->r) > size) size = bf_bits(&red->r);
+    const BfError argument = {red->error.ulps, red->error.exp + size + 2};
+    return error_sum({n + 1, sc->t_bits + eps_exponent(w)}, argument);
+}
+
+static BfOutcome finish(MpNumber* dst, BinFloat* y, BfError e, bool negate, int p) {
+    if (negate && !bf_is_zero(y)) y->negative = !y->negative;
+    return bf_truncate(dst, y, e, p, FUNCS_WORD_LIMIT);
+}
+
+static int exact_value(MpNumber* dst, std::uint64_t v, int p) {
+    BinFloat y;
+    bf_set_u64(&y, v);
+    return bf_truncate(dst, &y, {0, 0}, p, FUNCS_WORD_LIMIT) == BF_DONE ? 0 : MP_BAD_ARGUMENT;
+}
+
+// sin x (cosine false) or cos x: quadrant 0 of the sine is quadrant 1 of the cosine moved on.
+// A sine of an r of 1/4 or more is taken as the cosine of r -+ pi/2 from the neighbouring
+// quadrant (sin(q pi/2 + r) = sin((q+1) pi/2 + r - pi/2)), which spares the root. There
+// |r| <= pi/2 - 1/4, t <= 0.75: the doubling's bound holds (t <= 1), and so does the sine's and
+// the cosine's above. The difference errs by 1 ulp of the new r and pi/2 by 1 ulp, at w.
+static void move_to_cosine(Reduced* red, int* quadrant, int w) {
+    BinFloat half_pi, moved;
+    bf_mul_2exp(&half_pi, bf_pi(w), -1);
+    const bool up = !red->r.negative;
+    if (up)
+        bf_sub(&moved, &red->r, &half_pi, w);
+    else
+        bf_add(&moved, &red->r, &half_pi, w);
+    bf_copy(&red->r, &moved);
+    *quadrant = (*quadrant + (up ? 1 : 3)) % 4;
+    red->error = error_sum(red->error, {1, unit_exponent(1, w)});
+    red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
+}
+
+static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
+    if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
+    const bool negate = !cosine && mp_sign(x) < 0;
+    Reduced red;
+    SinCos sc;
+    BinFloat y;
+    const long digits = digits_below_one(p);
+    for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
+        const int w = working_limbs(prec, digits);
+        if (!reduce_to(&red, x, w, 0)) return MP_BAD_ARGUMENT;
+        int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
+        if (quadrant % 2 == 0 && !bf_is_zero(&red.r) && bf_bits(&red.r) >= -1)
+            move_to_cosine(&red, &quadrant, w);
+        sin_cos_of(&sc, &red.r, w, quadrant % 2 == 0);
+        const BfError e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
+        const BfOutcome o = finish(dst, &y, e, negate, p);
+        if (o == BF_DONE) return 0;
+        if (o != BF_RETRY) return MP_BAD_ARGUMENT;
+    }
+    return MP_BAD_ARGUMENT;
 }
 
 int sine(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
-    const bool negative = mp_sign(x) < 0;
-    const int o = half_angle_series(x, p);
-    if (o < 0) return MP_BAD_ARGUMENT;
-    rebuild_full_angle(dst, octant_uses_sine(o), p);
-    if ((o > 3) != negative) negate(dst);
-    return 0;
+    return sine_or_cosine(dst, x, p, false);
 }
 
 int cosine(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
-    const int o = half_angle_series(x, p);
-    if (o < 0) return MP_BAD_ARGUMENT;
-    rebuild_full_angle(dst, !octant_uses_sine(o), p);
-    if (o >= 2 && o <= 5) negate(dst);
-    return 0;
+    return sine_or_cosine(dst, x, p, true);
 }
 
-// Groups a result near a pole keeps at most: every digit that 464 display digits show, in
-// any alignment of its first group (8 x 58 + 1 = 465), within the word limit.
-static constexpr int POLE_RESULT_GROUPS = 59;
-// Error bound (units of p, as a power of two) above which cos r / sin r at p may miss the
-// last shown place (10^8 units).
-static constexpr int POLE_ERROR_BITS = 25;
+// --- tangent ------------------------------------------------------------------------------
 
-// cos r / sin r at p errs by about err(r) / r^2 units, err(r) a unit times the quotient for a
-// moderate argument and a unit otherwise, plus a few units of the series.
-static bool cotangent_loses_places(const MpNumber* x, const MpNumber* r) {
-    const int reduction_bits = is_moderate(x) ? bits_of(x) + 1 : 0;
-    return reduction_bits + 3 - 2 * bits_of(r) > POLE_ERROR_BITS;
-}
+// Decimal digits of the longest result kept (FUNCS_WORD_LIMIT words of 16 bits), with one
+// to spare: a tangent near a pole is truncated at a coarser unit, so no more is needed.
+static constexpr long KEPT_DIGITS = FUNCS_WORD_LIMIT * 16 * 30103L / 100000 + 2;
 
-// k with 1/r < 10^(8k) for 0 < r < 1.
-static int reciprocal_groups(const MpNumber* r) {
-    return 1 - mp_exponent(r) - mp_int_units(r);
-}
-
-// cwrk4 = cot r near a pole, where r = cwrk6 is small: the result keeps the places of p, or
-// POLE_RESULT_GROUPS groups when it is longer, at the exponent *pq. The error of cot r is
-// err(r) / r^2, so r is reduced 2k + 1 groups finer than *pq, k the groups of 1/r; a first r
-// that was too coarse to show k is reduced again. Returns the octant, or -1.
-static int cotangent_near_pole(const MpNumber* x, int p, int* pq) {
-    MpNumber* r = mp_areas.cwrk6;
-    int k = mp_sign(r) == 0 ? 1 - p : reciprocal_groups(r);
-    for (;;) {
-        *pq = k - POLE_RESULT_GROUPS > p ? k - POLE_RESULT_GROUPS : p;
-        const int ps = *pq - 2 * k - 1;
-        const int o = reduce_finely(r, x, ps - integer_groups(x));
-        if (o < 0) return o;
-        bring_to_exponent(r, ps, ROUND_DOWN);
-        const int found = mp_sign(r) == 0 ? 1 - ps : reciprocal_groups(r);
-        if (found > k) {
-            k = found;
-            continue;
-        }
-        sin_cos_series(r, ps);
-        // sin r keeps the groups of the result; cos r is held so that the quotient lands on
-        // *pq without a rescaling, and the dividend stays within the length guard
-        MpNumber* c = mp_areas.cwrk4;
-        MpNumber* s = mp_areas.cwrk5;
-        const int es = -zero_groups(s) - POLE_RESULT_GROUPS;
-        if (es > ps) bring_to_exponent(s, es, ROUND_DOWN);
-        bring_to_exponent(c, *pq + mp_exponent(s), ROUND_DOWN);
-        mp_div(c, s, EXP_GIVEN, ROUND_DOWN, *pq);
-        return o;
+// Near a pole the result is cot r ~ 1/r: its digits grow by those of 1/r (up to what is
+// kept), and r is needed to the same relative precision, within 16 eps of |r| at w limbs.
+// Returns false when prec and extra suffice; otherwise raises them. An r that does not yet
+// show its size (zero, or within 16 times its error) doubles the reduction's limbs: x is a
+// decimal and pi/2 irrational, so r is never truly 0.
+static bool refine_near_pole(const Reduced* red, int p, int* prec, long* digits, int* extra) {
+    if (bf_is_zero(&red->r) || error_bits(red->error) > bf_bits(&red->r) - 5) {
+        *extra += *prec + *extra + 1;
+        return true;
     }
+    // |cot r| < 1/|r| <= 2^(z + 1): at most (z + 1) log10 2 + 1 digits above the point
+    const long z = -bf_bits(&red->r);
+    long want_digits = (z + 1) * 30103L / 100000 + 1 - 8L * p;
+    if (want_digits > KEPT_DIGITS) want_digits = KEPT_DIGITS;
+    if (want_digits > *digits) *digits = want_digits;
+    const int want_prec = bf_first_precision(*digits);
+    const long deficit =
+        error_bits(red->error) - bf_bits(&red->r) - eps_exponent(working_limbs(*prec, *digits)) - 4;
+    if (deficit <= 0 && want_prec <= *prec) return false;
+    if (deficit > 0) *extra += static_cast<int>((deficit + 63) / 64);
+    if (want_prec > *prec) *prec = want_prec;
+    return true;
 }
 
-// tan = sin r / cos r or cos r / sin r by the octant; an odd multiple of pi/2 (as the stored
-// pi sees it) leaves a zero sine and fails. Near a pole r is taken as fine as the result needs.
+// tan x = tan r (N even) or -cot r (N odd), within (1.05 n + 5) eps relatively from sin r,
+// cos r and their quotient, taken as (2n + 7) eps of |y|. The error dr of r adds 2.1 |dr| to
+// tan r (1/cos^2 r), and to cot r relatively 2 |dr| / |sin 2r| <= 3.81 |dr| / 2^bits(r), as
+// |r| >= 7/8 2^(bits(r) - 1) once |dr| is below 2^(bits(r) - 5).
+static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos* sc, int w) {
+    const long y_bits = bf_is_zero(y) ? 0 : bf_bits(y);
+    const BfError evaluation = {std::uint64_t(2 * sc->t_units + 7), y_bits + eps_exponent(w)};
+    BfError argument = error_times(red->error, 3);
+    if (red->quadrant % 2 == 1)
+        argument = error_times({red->error.ulps, red->error.exp - bf_bits(&red->r) + y_bits}, 4);
+    return error_sum(evaluation, argument);
+}
+
 int tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
+    if (mp_sign(x) == 0) return exact_value(dst, 0, p);
     const bool negative = mp_sign(x) < 0;
-    int o = reduce_quarter_pi(mp_areas.cwrk6, x, p);
-    if (o < 0) return MP_BAD_ARGUMENT;
-    MpNumber* num = octant_uses_sine(o) ? mp_areas.cwrk5 : mp_areas.cwrk4;
-    if (!octant_uses_sine(o) && cotangent_loses_places(x, mp_areas.cwrk6)) {
-        int pq = p;
-        o = cotangent_near_pole(x, p, &pq);
-        if (o < 0) return MP_BAD_ARGUMENT;
-    } else {
-        sin_cos_series(mp_areas.cwrk6, p);
-        const MpNumber* den = octant_uses_sine(o) ? mp_areas.cwrk4 : mp_areas.cwrk5;
-        if (divide_at(num, den, p) != 0) return MP_ZERO_DIVISOR;
+    Reduced red;
+    SinCos sc;
+    BinFloat y;
+    int extra = 0;
+    long digits = digits_below_one(p);
+    int prec = bf_first_precision(digits);
+    while (prec != 0) {
+        const int w = working_limbs(prec, digits);
+        if (!reduce_to(&red, x, w, extra)) return MP_BAD_ARGUMENT;
+        if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra)) continue;
+        sin_cos_of(&sc, &red.r, w, true);
+        if (red.quadrant % 2 == 0)
+            bf_div(&y, &sc.sin, &sc.cos, w);
+        else
+            bf_div(&y, &sc.cos, &sc.sin, w);
+        const bool negate = (red.quadrant % 2 == 1) != negative;
+        const BfOutcome o = finish(dst, &y, tangent_error(&y, &red, &sc, w), negate, p);
+        if (o == BF_DONE) return 0;
+        if (o != BF_RETRY) return MP_BAD_ARGUMENT;
+        prec = bf_next_precision(prec);
     }
-    mp_copy(dst, num);
-    const bool flip = o == 2 || o == 3 || o == 6 || o == 7;
-    if (flip != negative) negate(dst);
-    return 0;
+    return MP_BAD_ARGUMENT;
 }

@@ -1,7 +1,9 @@
 // sin, cos, tan, atan, asin and acos over growing ranges of seeded random arguments, at
-// precisions 0, 1, 8 and 50, against MPFR: every digit shown with 72 and with 464 display
-// digits is within one unit of the true value truncated toward zero. An argument beyond the
-// bounds of the reduction may instead give a data error, never a wrong digit.
+// precisions from 0 to 50, against MPFR: every digit shown with 72 and with 464 display
+// digits is the true value truncated toward zero (sin, cos and tan: exactly, from 10^-400 to
+// past 10^460, next to the multiples of pi/2 and the poles of the tangent; atan, asin and
+// acos: within one unit). An argument beyond the bounds of a reduction may instead give a
+// data error, never a wrong digit; sin, cos and tan reduce every argument.
 #include <mpfr.h>
 
 #include <random>
@@ -21,6 +23,7 @@ struct Function {
     const char* name;
     Ours ours;
     MpfrFunction reference;
+    long units; // how far from the truncated true value a shown last digit may be
 };
 
 int mpfr_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
@@ -42,12 +45,12 @@ int mpfr_arc_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
     return mpfr_acos(r, x, m);
 }
 
-const Function SIN = {"sin", sine, mpfr_sine};
-const Function COS = {"cos", cosine, mpfr_cosine};
-const Function TAN = {"tan", tangent, mpfr_tangent};
-const Function ATAN = {"atan", arc_tangent, mpfr_arc_tangent};
-const Function ASIN = {"asin", arc_sine, mpfr_arc_sine};
-const Function ACOS = {"acos", arc_cosine, mpfr_arc_cosine};
+const Function SIN = {"sin", sine, mpfr_sine, 0};
+const Function COS = {"cos", cosine, mpfr_cosine, 0};
+const Function TAN = {"tan", tangent, mpfr_tangent, 0};
+const Function ATAN = {"atan", arc_tangent, mpfr_arc_tangent, 1};
+const Function ASIN = {"asin", arc_sine, mpfr_arc_sine, 1};
+const Function ACOS = {"acos", arc_cosine, mpfr_arc_cosine, 1};
 
 constexpr int PER_RANGE = 12;
 constexpr int DISPLAY_DIGITS[] = {72, 464};
@@ -111,7 +114,7 @@ class TrigAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<
             const int places = shown_places(ours, held, digits, full_length);
             const std::string truth = mpfr_reference(
                 f.reference, held_x, int(ours.size()) + 8 * P + 40, places > 0 ? places : 0);
-            EXPECT_LE(units_apart_at(ours, truth, places), 1)
+            EXPECT_LE(units_apart_at(ours, truth, places), f.units)
                 << f.name << "(" << x << ") at precision " << P << ", " << digits
                 << " digits shown\n ours  " << ours << "\n mpfr  " << truth;
         }
@@ -138,26 +141,22 @@ class TrigAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<
     }
 };
 
-// Integer digits of the largest arguments whose reduction fits the length guard, at
-// precisions 0 to 4; from precision 5 up every argument the evaluator accepts is reduced.
-int reducible_digits(int P) {
-    constexpr int DIGITS[] = {448, 443, 440, 438, 432};
-    return P < 5 ? DIGITS[P] : 1000;
-}
+// Integer digits from which a data error is allowed: none for sin, cos and tan.
+constexpr int NEVER_REFUSED = 1000;
 
-const std::vector<int> TRIG_MAGNITUDES = {-40, -9,  0,   1,   2,   3,   5,   10,  20, 30,
-                                          60,  120, 250, 400, 432, 440, 448, 449, 462};
+const std::vector<int> TRIG_MAGNITUDES = {-400, -200, -100, -40, -9,  0,   1,   2,   3,   5,   10,
+                                          20,   30,   60,   120, 250, 400, 432, 440, 448, 449, 462};
 
 TEST_P(TrigAccuracyTest, SineOverGrowingArguments) {
-    check_magnitudes(SIN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 11);
+    check_magnitudes(SIN, TRIG_MAGNITUDES, NEVER_REFUSED, 11);
 }
 
 TEST_P(TrigAccuracyTest, CosineOverGrowingArguments) {
-    check_magnitudes(COS, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 12);
+    check_magnitudes(COS, TRIG_MAGNITUDES, NEVER_REFUSED, 12);
 }
 
 TEST_P(TrigAccuracyTest, TangentOverGrowingArguments) {
-    check_magnitudes(TAN, TRIG_MAGNITUDES, reducible_digits(GetParam()) + 1, 13);
+    check_magnitudes(TAN, TRIG_MAGNITUDES, NEVER_REFUSED, 13);
 }
 
 TEST_P(TrigAccuracyTest, ArcTangentFromTinyToHuge) {
@@ -165,9 +164,10 @@ TEST_P(TrigAccuracyTest, ArcTangentFromTinyToHuge) {
                      14);
 }
 
-// (2m+1) pi/2 + d for a random m of m_digits digits and |d| in [10^-k, 10^-k+1), cut to
-// `places` decimals: the text of a typed argument near a pole of the tangent.
-std::string near_pole(std::mt19937& gen, int m_digits, int k, int places) {
+// n pi/2 + d for n = 2m + 1 (odd) or 2m + 2, a random m of m_digits digits, and |d| in
+// [10^-k, 10^-k+1), cut to `places` decimals: the text of a typed argument next to a pole of
+// the tangent (odd n) or a zero of the sine (even n).
+std::string near_half_pi_multiple(std::mt19937& gen, int m_digits, int k, int places, bool odd) {
     const mpfr_prec_t bits = mpfr_prec_t((m_digits + places + k + 60) * 3.33);
     mpfr_t x, d;
     mpfr_inits2(bits, x, d, nullptr);
@@ -175,7 +175,7 @@ std::string near_pole(std::mt19937& gen, int m_digits, int k, int places) {
     mpfr_const_pi(x, MPFR_RNDN);
     mpfr_set_str(d, m.c_str(), 10, MPFR_RNDN);
     mpfr_mul_2ui(d, d, 1, MPFR_RNDN);
-    mpfr_add_ui(d, d, 1, MPFR_RNDN);
+    mpfr_add_ui(d, d, odd ? 1 : 2, MPFR_RNDN);
     mpfr_mul(x, x, d, MPFR_RNDN);
     mpfr_div_2ui(x, x, 1, MPFR_RNDN);
     std::uniform_int_distribution<int> coin(0, 1);
@@ -199,10 +199,25 @@ TEST_P(TrigAccuracyTest, TangentNearPoles) {
     const int P = GetParam();
     std::mt19937 gen(15 + unsigned(P));
     const int places = 8 * (P + 1);
-    for (int m_digits : {1, 3, 10, 30})
+    for (int m_digits : {1, 3, 10, 30, 60})
         for (int k = 1; k <= places + 8; k += 1 + places / 24)
             if (m_digits + places < ACCEPTED_DIGITS)
-                check(TAN, near_pole(gen, m_digits, k, places));
+                check(TAN, near_half_pi_multiple(gen, m_digits, k, places, true));
+}
+
+TEST_P(TrigAccuracyTest, SineAndCosineNextToTheMultiplesOfHalfPi) {
+    const int P = GetParam();
+    std::mt19937 gen(17 + unsigned(P));
+    const int places = 8 * (P + 1);
+    for (bool odd : {false, true})
+        for (int m_digits : {1, 3, 10, 30, 60})
+            for (int k = 1; k <= places + 8; k += 1 + places / 24)
+                if (m_digits + places < ACCEPTED_DIGITS) {
+                    const std::string x = near_half_pi_multiple(gen, m_digits, k, places, odd);
+                    check(SIN, x);
+                    check(COS, x);
+                    check(TAN, x);
+                }
 }
 
 TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds) {
@@ -228,4 +243,5 @@ TEST_P(TrigAccuracyTest, ArcSineAndCosineUpToTheEnds) {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Precisions, TrigAccuracyTest, ::testing::Values(0, 1, 8, 50));
+INSTANTIATE_TEST_SUITE_P(Precisions, TrigAccuracyTest,
+                         ::testing::Values(0, 1, 2, 5, 8, 17, 33, 50));

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "funcs/bin_number.h"
 #include "funcs/funcs.h"
 
 namespace {
@@ -12,17 +13,25 @@ class TrigTest : public FuncsTest {
     static int p() { return work_exponent(P); }
 };
 
-TEST_F(TrigTest, ReductionGivesTheOctant) {
-    // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
-    const char* args[] = {"0.1", "0.9", "1.7", "2.5", "3.3", "4.0", "4.8", "5.6", "6.4"};
-    for (int k = 0; k < 9; ++k)
-        EXPECT_EQ(reduce_quarter_pi(result(), number_x(args[k]), p()), k % 8) << args[k];
-}
+struct OctantSigns {
+    const char* x;
+    int sin, cos, tan;
+};
 
-TEST_F(TrigTest, OddOctantsMirrorTheRemainder) {
-    // 0.9 = pi/4 + 0.1146...: r = pi/4 - 0.1146... = 0.6707...
-    ASSERT_EQ(reduce_quarter_pi(result(), number_x("0.9"), p()), 1);
-    EXPECT_EQ(cut_text(result(), 1), "+0.67079632");
+TEST_F(TrigTest, EachOctantGivesItsSigns) {
+    // pi/4 = 0.785...: one argument inside each octant, and one past a full turn.
+    const OctantSigns cases[] = {{"0.1", 1, 1, 1},    {"0.9", 1, 1, 1},   {"1.7", 1, -1, -1},
+                                 {"2.5", 1, -1, -1},  {"3.3", -1, -1, 1}, {"4.0", -1, -1, 1},
+                                 {"4.8", -1, 1, -1},  {"5.6", -1, 1, -1}, {"6.4", 1, 1, 1},
+                                 {"-1.7", -1, -1, 1}, {"-4.8", 1, 1, 1}};
+    for (const OctantSigns& c : cases) {
+        ASSERT_EQ(sine(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.sin) << "sin " << c.x;
+        ASSERT_EQ(cosine(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.cos) << "cos " << c.x;
+        ASSERT_EQ(tangent(result(), number_x(c.x), p()), 0);
+        EXPECT_EQ(mp_sign(result()), c.tan) << "tan " << c.x;
+    }
 }
 
 TEST_F(TrigTest, ZeroArguments) {
@@ -75,6 +84,27 @@ TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive) {
     mp_double(x); // 16 quarters: just below 4 pi, tan a tiny negative number
     ASSERT_EQ(tangent(result(), x, p()), 0);
     EXPECT_LE(mp_sign(result()), 0);
+}
+
+TEST_F(TrigTest, ALongResultIsTruncatedWhereItFitsThoughItSitsOnAFinerBoundary) {
+    // The tangent next to a pole gives results longer than the words at p, truncated at a
+    // coarser exponent. y = 2^1000 + 2^-180 (302 digits, then 180 places) fits 100 words at
+    // 22 groups of places and not at 23, where it lies on a boundary and its bound crosses
+    // it: that finer exponent must not ask for a retry.
+    BinFloat y, tail;
+    bf_set_u64(&y, 1);
+    bf_mul_2exp(&y, &y, 1000);
+    bf_set_u64(&tail, 1);
+    bf_mul_2exp(&tail, &tail, -180);
+    bf_add(&y, &y, &tail, BF_LIMBS);
+    ASSERT_EQ(bf_truncate(result(), &y, {1, -2000}, -34, FUNCS_WORD_LIMIT), BF_DONE);
+    EXPECT_EQ(mp_exponent(result()), -22);
+    const std::string power =
+        "+1071508607186267320948425049060001810561404811705533607443750388370351051124936122493"
+        "1983788156958581275946729175531468251871452856923140435984577574698574803934567774824"
+        "2309854210746050623711418779541821530464749835819412673987675591655439460770629145711"
+        "9647768654216766042983165262438683720566806937";
+    EXPECT_EQ(full_text(result()).substr(0, power.size() + 2), power + "6.");
 }
 
 TEST_F(TrigTest, HugeArgumentsStillReduce) {
