@@ -51,6 +51,10 @@ Limb limbs_mul_add_small(Limb* a, int n, Limb v, Limb carry);
 // q = a / b, r = a % b; b[nb - 1] nonzero, na >= nb; q has na - nb + 1 limbs, r nb limbs.
 void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb);
 
+// s = floor(sqrt(a)), a: na limbs, top one nonzero; s has (na + 1) / 2 limbs. Returns the
+// root's limbs without leading zeros.
+int limbs_sqrt(Limb* s, const Limb* a, int na);
+
 // The rows of the schoolbook division: a -= b * q, returning what is to be taken from the
 // limb above; a += b, returning the carry out. n >= 1.
 Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q);

@@ -39,3 +39,9 @@ void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb
     assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
     mpn_tdiv_qr(q, r, 0, a, na, b, nb);
 }
+
+int limbs_sqrt(Limb* s, const Limb* a, int na) {
+    assert(na >= 1 && a[na - 1] != 0);
+    mpn_sqrtrem(s, nullptr, a, na);
+    return limbs_trim(s, (na + 1) / 2);
+}

@@ -5,6 +5,7 @@
 
 #include "funcs/bin_float.h"
 
-// pi and ln 2 truncated to prec limbs (below the true value by less than 1 ulp).
+// pi and ln 2 to prec limbs (prec < BF_LIMBS), within 2 eps relatively. The
+// value stays until the next call for the same constant.
 const BinFloat* bf_pi(int prec);
 const BinFloat* bf_ln2(int prec);

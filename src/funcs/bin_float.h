@@ -22,8 +22,8 @@ constexpr int BF_LIMBS = 320;
 
 struct BinFloat {
     Limb m[BF_LIMBS];
-    int n;        // limbs in use; 0 for zero
-    long exp;     // binary exponent of m's lowest bit
+    int n;    // limbs in use; 0 for zero
+    long exp; // binary exponent of m's lowest bit
     bool negative;
 };
 

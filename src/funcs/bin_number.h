@@ -19,12 +19,14 @@ struct BfError {
     std::uint64_t ulps;
     long exp;
 };
+// The bound of a sum of two errors.
+BfError bf_error_sum(BfError a, BfError b);
 // The absolute bound of a relative error of c units of eps = 2^(-64(prec - 1)) on y.
 BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec);
 
 enum BfOutcome {
-    BF_DONE = 0,  // dst holds the true value truncated
-    BF_RETRY = 1, // a truncation boundary lies within the error bound: evaluate finer
+    BF_DONE = 0,      // dst holds the true value truncated
+    BF_RETRY = 1,     // a truncation boundary lies within the error bound: evaluate finer
     BF_TOO_LARGE = 9, // the result cannot be held (exponent range or room)
 };
 // Truncates the true value, known as y within e, toward zero at its held unit and writes
@@ -35,6 +37,13 @@ BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int wo
 // The same at exponent u exactly, however long the integer (at most `words` words, else
 // BF_TOO_LARGE).
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words);
+
+// floor(|v|) into q (room for q_room limbs): its limb count (at least 1), or -1 when it
+// does not fit.
+int bf_floor_limbs(Limb* q, int q_room, const BinFloat* v);
+// dst = +-t * 10^(8u), t an integer of tn limbs (its words as the operations leave them:
+// no leading zero words, zero as one word 0 with a plus sign).
+void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative);
 
 // Limbs of the first evaluation of a result of `digits` significant decimal digits (with
 // its guard limb), and of the next one when a boundary lay within the bound; 0 when the

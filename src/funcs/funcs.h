@@ -22,7 +22,6 @@ constexpr int FUNC_OUT_OF_DOMAIN = 9;
 
 // square root
 int square_root(MpNumber* dst, const MpNumber* x, int p);  // 0, or FUNC_OUT_OF_DOMAIN
-void newton_root(MpNumber* y, const MpNumber* a, int q);   // 1 <= a <= 100
 int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
 // exponential, logarithm and powers (W: word limit)

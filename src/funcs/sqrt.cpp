@@ -1,49 +1,98 @@
+// Square root: the integer square root of x scaled to the unit of the result, so the
+// truncation is exact with no error bound to carry.
+#include <cstring>
+
+#include "funcs/bin_float.h"
+#include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 
-// Leading eight-digit groups of a long argument kept before it is scaled into 1..100 (the
-// root needs no more for 464 digits, and mp_int_units counts no further).
-static constexpr int KEPT_GROUPS = 62;
-static constexpr int FINEST_ROOT_EXPONENT = FINEST_EXPONENT + 1;
+// Words a root keeps when it is too long for p: 99 words hold 476 digits, at least 469 in
+// any alignment of its first group: every digit a display of 464 shows.
+static constexpr int ROOT_WORDS = 99;
+constexpr double BITS_PER_UNIT = 26.575424759098897; // log2(10^8)
 
-// One Newton step y = (a/y + y)/2 at exponent e. Leaves the change (old y - new y) in cwrk
-// and returns its magnitude.
-static std::uint32_t newton_step(MpNumber* y, const MpNumber* a, int e) {
-    MpNumber* cwrk = mp_areas.cwrk;
-    mp_copy(cwrk, y);
-    mp_copy(y, a);
-    divide_at(y, cwrk, e);
-    mp_add(y, cwrk, ROUND_DOWN);
-    mp_div_small(y, 2, EXP_GIVEN, ROUND_DOWN, e);
-    mp_sub(cwrk, y, ROUND_DOWN);
-    return mp_magnitude(cwrk);
-}
+static BinFloat mantissa, power, scaled_x, root;
+static Limb root_limbs[BF_LIMBS + 2], divided[2 * BF_LIMBS + 2], rest[2 * BF_LIMBS + 2];
 
-// Coarse phase at eight places first (only worth it for long results), then full-length
-// steps, which double the correct digits each time, until a step moves y by about one unit.
-void newton_root(MpNumber* y, const MpNumber* a, int q) {
-    mp_copy(y, a);
-    if (q < -10) {
-        const std::uint32_t coarse = unit_magnitude(-1);
-        while (newton_step(y, a, -1) > coarse) {
-        }
-        mp_mul_small(y, 1, EXP_GIVEN, ROUND_DOWN, q);
+// N = floor(M * 10^(8k)) for the mantissa M of x, k of either sign, exactly; false when it
+// would not fit the binary form.
+static bool scaled_integer(BinFloat* n, const MpNumber* x, long k) {
+    const MpHeader h = mp_read_header(x);
+    // below 10^(8|k|) the integer is 0, however far
+    if (k < 0 && 16.0 * h.length < -k * BITS_PER_UNIT) {
+        bf_set_zero(n);
+        return true;
     }
-    const std::uint32_t fine = unit_magnitude(q);
-    while (newton_step(y, a, q) > fine) {
+    if (h.length > 4 * (BF_LIMBS - 2)) return false;
+    bf_set_zero(&mantissa);
+    const int nl = limbs_from_words(mantissa.m, mp_mantissa(x), h.length);
+    mantissa.n = limbs_trim(mantissa.m, nl);
+    if (mantissa.n == 1 && mantissa.m[0] == 0) mantissa.n = 0;
+    const long power_bits = long((k < 0 ? -k : k) * BITS_PER_UNIT) + 64;
+    if (power_bits > 64L * (BF_LIMBS - 2)) return false;
+    if (bf_power_of_ten(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false;
+    if (k >= 0) {
+        if (mantissa.n + power.n > BF_LIMBS) return false;
+        bf_mul(n, &mantissa, &power, BF_LIMBS);
+        return true;
     }
+    // floor(M / 10^(8|k|)): 10^(8|k|) = 5^(8|k|) 2^(8|k|) held exactly as power
+    if (power.exp > 0) {
+        // the power's factor 2 is in its exponent: divide by the odd integer, then shift
+        mantissa.exp -= power.exp;
+        power.exp = 0;
+    }
+    if (mantissa.n < power.n) {
+        bf_set_zero(n);
+        return true;
+    }
+    // M 2^e / P with e <= 0: floor(floor(M / 2^-e) / P) = floor(M 2^e / P)
+    BinFloat* shifted = &scaled_x;
+    bf_copy(shifted, &mantissa);
+    const int sn = bf_floor_limbs(shifted->m, BF_LIMBS, &mantissa);
+    shifted->n = sn;
+    shifted->exp = 0;
+    if (sn < power.n || (sn == 1 && shifted->m[0] == 0)) {
+        bf_set_zero(n);
+        return true;
+    }
+    limbs_divide(divided, rest, shifted->m, sn, power.m, power.n);
+    const int qn = limbs_trim(divided, sn - power.n + 1);
+    bf_set_zero(n);
+    std::memcpy(n->m, divided, sizeof(Limb) * qn);
+    n->n = qn == 1 && divided[0] == 0 ? 0 : qn;
+    return true;
 }
 
-// y = 10^i at exponent p, built from a unit and single factors of ten.
-static void make_power_of_ten(MpNumber* y, int i, int p) {
-    mp_make_unit(y, i / 8);
-    for (int r = i % 8; r > 0; --r)
-        mp_mul_small(y, 10, EXP_GIVEN, ROUND_DOWN, p);
-    for (int r = i % 8; r < 0; ++r)
-        mp_div_small(y, 10, EXP_GIVEN, ROUND_DOWN, p);
+// The unit of the result: p, or coarser when the root at p would pass ROOT_WORDS words.
+static int root_exponent(const MpNumber* x, int p) {
+    const MpHeader h = mp_read_header(x);
+    const double bits = (16.0 * h.length + BITS_PER_UNIT * h.exp) / 2;
+    const double over = bits - BITS_PER_UNIT * p - 16.0 * ROOT_WORDS;
+    return over > 0 ? p + int(over / BITS_PER_UNIT) : p;
 }
 
-// x = s * 100^i with 1 <= s <= 100, so sqrt(x) = sqrt(s) * 10^i.
+// dst = floor(sqrt(x) / 10^(8u)) at u: floor(sqrt(N)) for N = floor(x / 10^(16u)); false
+// when N would not fit.
+static bool root_at(MpNumber* dst, const MpNumber* x, int u, int* words) {
+    if (!scaled_integer(&scaled_x, x, long(mp_exponent(x)) - 2L * u)) return false;
+    if (bf_is_zero(&scaled_x)) {
+        root_limbs[0] = 0;
+        *words = 1;
+        bf_write_integer(dst, root_limbs, 1, u, false);
+        return true;
+    }
+    // the root held to whole bits at least, so its floor is the integer root
+    const int prec = int((bf_bits(&scaled_x) / 2 + 64) / 64) + 1;
+    if (prec > BF_LIMBS) return false;
+    bf_sqrt(&root, &scaled_x, prec);
+    const int n = bf_floor_limbs(root_limbs, BF_LIMBS, &root);
+    *words = limbs_word_length(root_limbs, n);
+    bf_write_integer(dst, root_limbs, n, u, false);
+    return true;
+}
+
 int square_root(MpNumber* dst, const MpNumber* x, int p) {
     const int sign = mp_sign(x);
     if (sign == 0) {
@@ -51,50 +100,19 @@ int square_root(MpNumber* dst, const MpNumber* x, int p) {
         return 0;
     }
     if (sign < 0) return FUNC_OUT_OF_DOMAIN;
-    MpNumber* cwrk = mp_areas.cwrk;
-    MpNumber* s = mp_areas.cwrk2;
-    MpNumber* root = mp_areas.cwrk3;
-    mp_copy(s, x);
-    while (mp_int_units(s) > KEPT_GROUPS)
-        mp_mul_small(s, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(s) + 1);
-    int i = mp_exponent(s) + mp_int_units(s) - 1;
-    const bool at_least_one = i >= 0;
-    if (i != 0) {
-        mp_make_unit(cwrk, -i);
-        i *= 4;
-        // A large x only moves its exponent; cut to p it would lose the places its root needs.
-        if (at_least_one)
-            mp_mul(s, cwrk, EXP_NATURAL, ROUND_DOWN, 0);
-        else
-            multiply_at(s, cwrk, p);
+    // the estimate of the unit may be a unit too fine or too coarse: settle it on the root
+    int u = root_exponent(x, p);
+    int words = 0;
+    if (!root_at(dst, x, u, &words)) return FUNC_OUT_OF_DOMAIN;
+    while (words > ROOT_WORDS) {
+        if (!root_at(dst, x, ++u, &words)) return FUNC_OUT_OF_DOMAIN;
     }
-    // The divisions by 100 of an x of at least 100 are exact one unit below s's last place.
-    const int e = at_least_one ? (mp_exponent(s) < p ? mp_exponent(s) : p) - 1 : p;
-    set_from_text(root, "100.0");
-    while (compare_numbers(s, root) == 1) {
-        mp_div_small(s, 100, EXP_GIVEN, ROUND_DOWN, e);
-        ++i;
+    while (u > p) {
+        static Word finer[4 * BF_LIMBS + 4];
+        int finer_words = 0;
+        if (!root_at(finer, x, u - 1, &finer_words) || finer_words > ROOT_WORDS) break;
+        mp_copy(dst, finer);
+        --u;
     }
-    // The root to p's places, or where those would pass the finest exponent of its division
-    // (s below 100 and a 58-group root: 193 words), to 58 groups, 464 places after its first
-    // digit: 10^i then moves it exactly and it keeps its own exponent.
-    const int q = p - i / 8 - 1;
-    if (q < FINEST_ROOT_EXPONENT) {
-        if (mp_exponent(s) < FINEST_ROOT_EXPONENT)
-            bring_to_exponent(s, FINEST_ROOT_EXPONENT, ROUND_DOWN);
-        newton_root(root, s, FINEST_ROOT_EXPONENT);
-        make_power_of_ten(cwrk, i, i / 8 - 1);
-        mp_mul(root, cwrk, EXP_NATURAL, ROUND_DOWN, 0);
-        if (mp_exponent(root) < p) bring_to_exponent(root, p, ROUND_DOWN);
-    } else {
-        newton_root(root, s, q);
-        if (i == 0) {
-            mp_mul_small(root, 1, EXP_GIVEN, ROUND_DOWN, p);
-        } else {
-            make_power_of_ten(cwrk, i, p);
-            multiply_at(root, cwrk, p);
-        }
-    }
-    mp_copy(dst, root);
     return 0;
 }

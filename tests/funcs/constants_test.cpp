@@ -160,6 +160,19 @@ int log_applier(MpNumber* d, const MpNumber* x, int p) {
     return natural_log(d, x, p);
 }
 
+// The logarithm computes its ln 2 in the binary form: it answers, and the same, without
+// the stored one.
+TEST_F(ConstantsTest, TheLogarithmNeedsNoStoredConstant) {
+    use_precision(8);
+    ASSERT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
+    const std::string with = full_text(result());
+    const Word saved = mp_areas.log2[0];
+    mp_areas.log2[0] = 0;
+    EXPECT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
+    mp_areas.log2[0] = saved;
+    EXPECT_EQ(full_text(result()), with);
+}
+
 TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant) {
     use_precision(8);
     const NeedsConstant cases[] = {
@@ -167,7 +180,6 @@ TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant) {
         {"tan", tangent, &mp_areas.pai},        {"atan", arc_tangent, &mp_areas.sqrt21},
         {"atan", arc_tangent, &mp_areas.tan16}, {"asin", arc_sine, &mp_areas.pai},
         {"acos", arc_cosine, &mp_areas.pai},    {"exp", exp_applier, &mp_areas.log2},
-        {"log", log_applier, &mp_areas.log2},
     };
     for (const NeedsConstant& c : cases) {
         MpNumber* constant = *c.constant;

@@ -75,12 +75,12 @@ TEST_F(SqrtTest, PerfectSquaresAcrossTheScalingPaths) {
     }
 }
 
-TEST_F(SqrtTest, NewtonRootOfTwoAtAFineExponent) {
+TEST_F(SqrtTest, RootOfTwoAtTheFinestPrecisionIsTheTruncation) {
     use_precision(50);
-    newton_root(result(), number_x("2"), -52);
+    ASSERT_EQ(square_root(result(), number_x("2"), work_exponent(50)), 0);
     const std::vector<std::string> ref = bc_evaluate({"sqrt(2)"}, 460);
     ASSERT_EQ(ref.size(), 1u);
-    EXPECT_LE(units_apart(full_text(result()), ref[0], 416), 1);
+    EXPECT_EQ(units_apart(full_text(result()), ref[0], 408), 0);
 }
 
 // An exact 1 - y^2 of 106 groups below 1 (as the arc sine forms it) and 7^999 held at its own

@@ -1,0 +1,319 @@
+// The binary floating form's arithmetic: exact limb operations, then one cut to the precision.
+#include "funcs/bin_float.h"
+
+#include <cassert>
+#include <cstring>
+
+// Room of an exact intermediate: a product of two full values, or a sum aligned over both.
+constexpr int WIDE_LIMBS = 2 * BF_LIMBS + 2;
+
+struct WideValue {
+    Limb m[WIDE_LIMBS];
+    int n;
+    long exp;
+    bool negative;
+};
+
+static WideValue wide_a, wide_b;
+static Limb quotient[WIDE_LIMBS], remainder[WIDE_LIMBS];
+
+static int top_bits(Limb v) {
+    return 64 - __builtin_clzll(v);
+}
+
+// Writes the wide value, cut to prec limbs, into r (the cut drops whole low limbs).
+static void store_cut(BinFloat* r, const Limb* m, int n, long exp, bool negative, int prec) {
+    n = limbs_trim(m, n);
+    if (n == 1 && m[0] == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    const int drop = n > prec ? n - prec : 0;
+    std::memmove(r->m, m + drop, sizeof(Limb) * (n - drop));
+    r->n = n - drop;
+    r->exp = exp + 64L * drop;
+    r->negative = negative;
+}
+
+void bf_set_zero(BinFloat* r) {
+    r->n = 0;
+    r->exp = 0;
+    r->negative = false;
+}
+
+void bf_set_u64(BinFloat* r, std::uint64_t v) {
+    bf_set_zero(r);
+    if (v == 0) return;
+    r->m[0] = v;
+    r->n = 1;
+}
+
+void bf_set_i64(BinFloat* r, std::int64_t v) {
+    bf_set_u64(r, v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v));
+    r->negative = v < 0;
+}
+
+void bf_copy(BinFloat* r, const BinFloat* a) {
+    if (r == a) return;
+    std::memcpy(r->m, a->m, sizeof(Limb) * a->n);
+    r->n = a->n;
+    r->exp = a->exp;
+    r->negative = a->negative;
+}
+
+void bf_cut(BinFloat* r, int prec) {
+    if (r->n > prec) store_cut(r, r->m, r->n, r->exp, r->negative, prec);
+}
+
+long bf_bits(const BinFloat* a) {
+    return 64L * (a->n - 1) + top_bits(a->m[a->n - 1]) + a->exp;
+}
+
+void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
+    if (a->n == 0) {
+        *mantissa = 0;
+        *e2 = 0;
+        return;
+    }
+    const int t = top_bits(a->m[a->n - 1]);
+    // the top 64 bits, then scaled below 1
+    Limb top = a->m[a->n - 1] << (64 - t);
+    if (t < 64 && a->n > 1) top |= a->m[a->n - 2] >> t;
+    *mantissa = double(top >> 11) / 9007199254740992.0; // 2^53
+    *e2 = bf_bits(a);
+}
+
+int bf_cmp_abs(const BinFloat* a, const BinFloat* b) {
+    if (a->n == 0 || b->n == 0) return (a->n != 0) - (b->n != 0);
+    const long ba = bf_bits(a), bb = bf_bits(b);
+    if (ba != bb) return ba > bb ? 1 : -1;
+    // same top bit: compare the mantissas aligned at their tops
+    int i = a->n - 1, j = b->n - 1;
+    const int sa = 64 - top_bits(a->m[i]), sb = 64 - top_bits(b->m[j]);
+    for (; i >= -1 && j >= -1; --i, --j) {
+        const Limb va = i < 0 ? 0 : (a->m[i] << sa) | (sa && i > 0 ? a->m[i - 1] >> (64 - sa) : 0);
+        const Limb vb = j < 0 ? 0 : (b->m[j] << sb) | (sb && j > 0 ? b->m[j - 1] >> (64 - sb) : 0);
+        if (va != vb) return va > vb ? 1 : -1;
+        if (i <= 0 && j <= 0) break;
+    }
+    return 0;
+}
+
+int bf_cmp(const BinFloat* a, const BinFloat* b) {
+    const int sa = a->n == 0 ? 0 : a->negative ? -1 : 1;
+    const int sb = b->n == 0 ? 0 : b->negative ? -1 : 1;
+    if (sa != sb) return sa > sb ? 1 : -1;
+    return sa * bf_cmp_abs(a, b);
+}
+
+void bf_mul(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS);
+    if (a->n == 0 || b->n == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    limbs_multiply(wide_a.m, a->m, a->n, b->m, b->n);
+    store_cut(r, wide_a.m, a->n + b->n, a->exp + b->exp, a->negative != b->negative, prec);
+}
+
+// dst (n limbs, zeroed first) = m shifted left by `shift` bits (shift >= 0); bits past the
+// top are lost (the caller sizes dst).
+static void place_shifted(Limb* dst, int n, const Limb* m, int mn, long shift) {
+    std::memset(dst, 0, sizeof(Limb) * n);
+    const long whole = shift / 64;
+    const int part = int(shift % 64);
+    for (int i = 0; i < mn; ++i) {
+        const long at = i + whole;
+        if (at < n) dst[at] |= m[i] << part;
+        if (part && at + 1 < n) dst[at + 1] |= m[i] >> (64 - part);
+    }
+}
+
+// m >> shift into dst (shift >= 0), the low bits dropped.
+static void place_shifted_down(Limb* dst, int n, const Limb* m, int mn, long shift) {
+    std::memset(dst, 0, sizeof(Limb) * n);
+    const long whole = shift / 64;
+    const int part = int(shift % 64);
+    for (long i = whole; i < mn; ++i) {
+        const long at = i - whole;
+        if (at < n) dst[at] |= m[i] >> part;
+        if (part && at >= 1 && at - 1 < n) dst[at - 1] |= m[i] << (64 - part);
+    }
+}
+
+// a's mantissa placed at the base exponent `base` (a->exp >= base: shifted up; else down,
+// its lowest bits dropped).
+static void place_at(Limb* dst, int n, const BinFloat* a, long base) {
+    if (a->exp >= base)
+        place_shifted(dst, n, a->m, a->n, a->exp - base);
+    else
+        place_shifted_down(dst, n, a->m, a->n, base - a->exp);
+}
+
+static Limb add_limbs(Limb* a, const Limb* b, int n) {
+    Limb carry = 0;
+    for (int i = 0; i < n; ++i) {
+        const Wide s = Wide(a[i]) + b[i] + carry;
+        a[i] = Limb(s);
+        carry = Limb(s >> 64);
+    }
+    return carry;
+}
+
+// a = a - b, a >= b.
+static void sub_limbs(Limb* a, const Limb* b, int n) {
+    Limb borrow = 0;
+    for (int i = 0; i < n; ++i) {
+        const Limb bi = b[i] + borrow;
+        borrow = (bi < borrow) || (a[i] < bi);
+        a[i] -= bi;
+    }
+}
+
+static int cmp_limbs(const Limb* a, const Limb* b, int n) {
+    for (int i = n - 1; i >= 0; --i)
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
+// r = a + (negate_b ? -b : b). Both are placed exactly in a wide window from the lower
+// exponent; when they lie so far apart that the window cannot span both, the window starts
+// far below the larger one's precision and only bits of the smaller one far below eps go.
+static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool negate_b, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS);
+    if (b->n == 0) {
+        bf_copy(r, a);
+        bf_cut(r, prec);
+        return;
+    }
+    const bool b_negative = b->negative != negate_b;
+    if (a->n == 0) {
+        bf_copy(r, b);
+        r->negative = b_negative;
+        bf_cut(r, prec);
+        return;
+    }
+    const long top = (bf_bits(a) > bf_bits(b) ? bf_bits(a) : bf_bits(b)) + 1;
+    long base = a->exp < b->exp ? a->exp : b->exp;
+    const long room = 64L * (WIDE_LIMBS - 1);
+    if (top - base > room) base = top - room;
+    const int n = int((top - base + 63) / 64);
+    place_at(wide_a.m, n, a, base);
+    place_at(wide_b.m, n, b, base);
+    bool negative = a->negative;
+    if (a->negative == b_negative) {
+        add_limbs(wide_a.m, wide_b.m, n);
+    } else if (cmp_limbs(wide_a.m, wide_b.m, n) >= 0) {
+        sub_limbs(wide_a.m, wide_b.m, n);
+    } else {
+        sub_limbs(wide_b.m, wide_a.m, n);
+        std::memcpy(wide_a.m, wide_b.m, sizeof(Limb) * n);
+        negative = b_negative;
+    }
+    store_cut(r, wide_a.m, n, base, negative, prec);
+}
+
+void bf_add(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
+    add_signed(r, a, b, false, prec);
+}
+
+void bf_sub(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
+    add_signed(r, a, b, true, prec);
+}
+
+void bf_div(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS && b->n > 0);
+    if (a->n == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    // the dividend stretched so that the quotient has prec + 1 limbs: floor of the true
+    // quotient at its lowest bit, so the cut to prec that follows truncates once
+    const int na = b->n + prec + 1;
+    const int up = na - a->n; // limbs the dividend moves up (may be negative: its low limbs go)
+    if (up >= 0) {
+        std::memset(wide_a.m, 0, sizeof(Limb) * up);
+        std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
+    } else {
+        std::memcpy(wide_a.m, a->m - up, sizeof(Limb) * na);
+    }
+    limbs_divide(quotient, remainder, wide_a.m, na, b->m, b->n);
+    store_cut(r, quotient, na - b->n + 1, a->exp - 64L * up - b->exp, a->negative != b->negative,
+              prec);
+}
+
+void bf_mul_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
+    if (a->n == 0 || v == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    std::memcpy(wide_a.m, a->m, sizeof(Limb) * a->n);
+    const Limb carry = limbs_mul_add_small(wide_a.m, a->n, v, 0);
+    wide_a.m[a->n] = carry;
+    store_cut(r, wide_a.m, a->n + 1, a->exp, a->negative, prec);
+}
+
+void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
+    assert(v != 0);
+    if (a->n == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    // dividend with prec + 1 limbs at least, so the quotient keeps prec after the cut
+    const int up = a->n < prec + 1 ? prec + 1 - a->n : 0;
+    const int n = a->n + up;
+    std::memset(wide_a.m, 0, sizeof(Limb) * up);
+    std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
+    Limb rest = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        const Wide d = (Wide(rest) << 64) | wide_a.m[i];
+        wide_a.m[i] = Limb(d / v);
+        rest = Limb(d % v);
+    }
+    store_cut(r, wide_a.m, n, a->exp - 64L * up, a->negative, prec);
+}
+
+void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k) {
+    bf_copy(r, a);
+    if (r->n != 0) r->exp += k;
+}
+
+void bf_neg(BinFloat* r) {
+    if (r->n != 0) r->negative = !r->negative;
+}
+
+void bf_sqrt(BinFloat* r, const BinFloat* a, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS && (a->n == 0 || !a->negative));
+    if (a->n == 0) {
+        bf_set_zero(r);
+        return;
+    }
+    // N = floor(a / 2^(2f)) with 2 prec + 1 limbs or more, so the root has prec limbs
+    // and floor(sqrt(N)) = floor(sqrt(a) / 2^f)
+    const long want = 64L * (2 * prec + 1);
+    const long over = bf_bits(a) - want;
+    const long f = over >= 0 ? over / 2 : -((1 - over) / 2); // floor(over / 2)
+    const long shift = a->exp - 2 * f;
+    const int n = int((bf_bits(a) - 2 * f + 63) / 64);
+    if (shift >= 0)
+        place_shifted(wide_a.m, n, a->m, a->n, shift);
+    else
+        place_shifted_down(wide_a.m, n, a->m, a->n, -shift);
+    static Limb root[BF_LIMBS + 2];
+    const int rn = limbs_sqrt(root, wide_a.m, limbs_trim(wide_a.m, n));
+    store_cut(r, root, rn, f, false, prec);
+}
+
+std::int64_t bf_trunc_to_i64(const BinFloat* a) {
+    if (a->n == 0 || bf_bits(a) <= 0) return 0;
+    const std::int64_t limit = std::int64_t(1) << 62;
+    if (bf_bits(a) > 62) return a->negative ? -limit : limit;
+    std::uint64_t v;
+    if (a->exp >= 0)
+        v = a->m[0] << a->exp; // bits <= 62, so one limb
+    else {
+        place_shifted_down(wide_b.m, 1, a->m, a->n, -a->exp);
+        v = wide_b.m[0];
+    }
+    return a->negative ? -std::int64_t(v) : std::int64_t(v);
+}

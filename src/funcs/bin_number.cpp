@@ -1,0 +1,267 @@
+// Stored numbers into the binary form, and computed values out of it, truncated exactly.
+#include "funcs/bin_number.h"
+
+#include <cstring>
+
+#include "funcs/common.h"
+
+// log2(10^8), for estimates only; every decision is checked on exact integers.
+constexpr double BITS_PER_UNIT = 26.575424759098897;
+
+static BinFloat power, scaled, low_end, high_end;
+static Limb exact_quotient[2 * BF_LIMBS + 2], exact_remainder[2 * BF_LIMBS + 2];
+
+BfError bf_error_sum(BfError a, BfError b) {
+    if (a.ulps == 0) return b;
+    if (b.ulps == 0) return a;
+    if (a.exp < b.exp) {
+        const BfError t = a;
+        a = b;
+        b = t;
+    }
+    // b (the finer) in units of a's exponent, rounded up; kept below 2^62
+    const long shift = a.exp - b.exp;
+    const std::uint64_t b_in_a = shift >= 62 ? 1 : (b.ulps >> shift) + 1;
+    if (a.ulps + b_in_a < (std::uint64_t(1) << 62)) return {a.ulps + b_in_a, a.exp};
+    return {(a.ulps >> 1) + (b_in_a >> 1) + 2, a.exp + 1};
+}
+
+BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec) {
+    if (c == 0 || y->n == 0) return {c, 0};
+    // |true| <= |y| (1 + c eps) < 2^bits (1 + c eps), and c^2 eps stays far below 1
+    return {c + 1, bf_bits(y) - 64L * (prec - 1)};
+}
+
+// r = 5^e at prec limbs by squarings and products by 5, left to right. Each inexact step
+// adds at most eps to the relative error and a squaring doubles what is there: at most
+// 2^(bits(e) + 1) eps in all, and none while the power fits.
+static std::uint64_t power_of_five(BinFloat* r, unsigned long e, int prec) {
+    bf_set_u64(r, 5);
+    int top = 63 - __builtin_clzl(e);
+    for (int bit = top - 1; bit >= 0; --bit) {
+        bf_mul(r, r, r, prec);
+        if ((e >> bit) & 1) bf_mul_u64(r, r, 5, prec);
+    }
+    const double bits_of_power = 2.3219280948873623 * double(e) + 1;
+    return bits_of_power <= 64.0 * prec ? 0 : std::uint64_t(1) << (top + 2);
+}
+
+std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
+    if (k == 0) {
+        bf_set_u64(r, 1);
+        return 0;
+    }
+    const unsigned long e = 8UL * static_cast<unsigned long>(k < 0 ? -k : k);
+    // one limb finer than asked: its error, below 2^21 units of that eps, stays under one
+    // eps of prec
+    static BinFloat five;
+    const std::uint64_t c = power_of_five(&five, e, prec + 1);
+    if (k > 0) {
+        bf_copy(r, &five);
+        bf_cut(r, prec);
+        r->exp += long(e);
+        return c == 0 && five.n <= prec ? 0 : 2;
+    }
+    BinFloat* one = &scaled;
+    bf_set_u64(one, 1);
+    bf_div(r, one, &five, prec);
+    r->exp -= long(e);
+    return 2;
+}
+
+// The mantissa of x as an integer in r (exact).
+static void set_mantissa(BinFloat* r, const MpNumber* x) {
+    const MpHeader h = mp_read_header(x);
+    bf_set_zero(r);
+    const int nl = limbs_from_words(r->m, mp_mantissa(x), h.length);
+    r->n = limbs_trim(r->m, nl);
+    if (r->n == 1 && r->m[0] == 0) r->n = 0;
+    r->negative = h.negative != 0;
+}
+
+// r = M / 10^(8j) exactly when 5^(8j) divides M (a terminating binary fraction such as
+// 0.5 or 0.375); false otherwise, r untouched.
+static bool divide_exactly(BinFloat* r, const BinFloat* m, long j) {
+    if (2.33 * 8 * j > 64.0 * (BF_LIMBS - 2) || m->n == 0) return false;
+    if (power_of_five(&power, 8UL * static_cast<unsigned long>(j), BF_LIMBS) != 0) return false;
+    if (power.n > m->n) return false;
+    limbs_divide(exact_quotient, exact_remainder, m->m, m->n, power.m, power.n);
+    if (limbs_trim(exact_remainder, power.n) != 1 || exact_remainder[0] != 0) return false;
+    const int qn = limbs_trim(exact_quotient, m->n - power.n + 1);
+    std::memcpy(r->m, exact_quotient, sizeof(Limb) * qn);
+    r->n = qn;
+    r->exp = m->exp - 8 * j;
+    r->negative = m->negative;
+    return true;
+}
+
+std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
+    static BinFloat m;
+    set_mantissa(&m, x);
+    const int e = mp_exponent(x);
+    if (m.n == 0) {
+        bf_set_zero(r);
+        return 0;
+    }
+    if (e == 0 || (e < 0 && divide_exactly(r, &m, -e))) {
+        if (e == 0) bf_copy(r, &m);
+        const bool fits = r->n <= prec;
+        bf_cut(r, prec);
+        return fits ? 0 : 1;
+    }
+    // M times or over 10^(8|e|) held one limb finer: one eps for the operation, under one
+    // for the power
+    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, prec + 1);
+    if (e > 0) {
+        const bool exact = c == 0 && m.n + power.n <= prec;
+        bf_mul(r, &m, &power, prec);
+        return exact ? 0 : 2;
+    }
+    bf_div(r, &m, &power, prec);
+    return 2;
+}
+
+// floor(|v|) of a nonnegative value into the limbs q (at most qn_max); its limb count, or
+// -1 when it needs more.
+int bf_floor_limbs(Limb* q, int qn_max, const BinFloat* v) {
+    if (v->n == 0 || bf_bits(v) <= 0) {
+        q[0] = 0;
+        return 1;
+    }
+    const long bits = bf_bits(v);
+    const int n = int((bits + 63) / 64);
+    if (n > qn_max) return -1;
+    std::memset(q, 0, sizeof(Limb) * n);
+    if (v->exp >= 0) {
+        const long whole = v->exp / 64;
+        const int part = int(v->exp % 64);
+        for (int i = 0; i < v->n; ++i) {
+            if (i + whole < n) q[i + whole] |= v->m[i] << part;
+            if (part && i + whole + 1 < n) q[i + whole + 1] |= v->m[i] >> (64 - part);
+        }
+    } else {
+        const long whole = (-v->exp) / 64;
+        const int part = int((-v->exp) % 64);
+        for (long i = whole; i < v->n; ++i) {
+            const long at = i - whole;
+            if (at < n) q[at] |= v->m[i] >> part;
+            if (part && at >= 1) q[at - 1] |= v->m[i] << (64 - part);
+        }
+    }
+    return limbs_trim(q, n);
+}
+
+// v = v +- (c eps) |v| at prec limbs, pushed outward (up) or inward (down) by its own
+// error: a directed bound on the value v stood for.
+static void widen(BinFloat* v, std::uint64_t c, int prec, bool up) {
+    if (v->n == 0 || c == 0) return;
+    static BinFloat margin;
+    bf_set_u64(&margin, c + 1);
+    margin.exp = bf_bits(v) - 64L * (prec - 1);
+    if (up)
+        bf_add(v, v, &margin, prec + 1);
+    else
+        bf_sub(v, v, &margin, prec + 1);
+    if (v->negative) bf_set_zero(v);
+}
+
+// Limbs that hold 10^(8k) exactly, k >= 0.
+static int power_limbs(int k) {
+    return int(k * BITS_PER_UNIT / 64) + 2;
+}
+
+// z = |v| / 10^(8u) as a lower (up = false) or upper bound. For u <= 0 the product by the
+// integer 10^(-8u) is taken whole, so an exact v gives an exact z (a value on a boundary
+// stays on it); a division (u > 0) keeps three limbs beyond v's.
+static void scaled_bound(BinFloat* z, const BinFloat* v, int u, bool up) {
+    if (u == 0 || v->n == 0) {
+        bf_copy(z, v);
+        z->negative = false;
+        return;
+    }
+    int prec = v->n + (u < 0 ? power_limbs(-u) + 1 : 3);
+    if (prec > BF_LIMBS) prec = BF_LIMBS;
+    const std::uint64_t c = bf_power_of_ten(&power, -u, prec);
+    const bool exact = c == 0 && v->n + power.n <= prec;
+    bf_mul(z, v, &power, prec);
+    z->negative = false;
+    if (!exact) widen(z, c + 2, prec, up);
+}
+
+// Integers q1 and q2 equal.
+static bool same_limbs(const Limb* a, int an, const Limb* b, int bn) {
+    return an == bn && std::memcmp(a, b, sizeof(Limb) * an) == 0;
+}
+
+void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative) {
+    const int length = limbs_word_length(t, tn);
+    const bool zero = tn == 1 && t[0] == 0;
+    mp_write_header(dst, u, zero ? 0 : negative, length);
+    limbs_to_words(mp_mantissa(dst), length, t, tn);
+}
+
+static Limb t_low[BF_LIMBS + 2], t_high[BF_LIMBS + 2];
+
+BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
+    if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
+    static BinFloat err;
+    bf_set_u64(&err, e.ulps);
+    err.exp = e.exp;
+    bf_copy(&low_end, y);
+    low_end.negative = false;
+    bf_copy(&high_end, &low_end);
+    if (e.ulps != 0) {
+        bf_sub(&low_end, &low_end, &err, BF_LIMBS);
+        bf_add(&high_end, &high_end, &err, BF_LIMBS);
+    }
+    const bool straddles_zero = low_end.negative && low_end.n != 0;
+    if (straddles_zero) low_end.negative = false; // |low end| on the other side of zero
+    scaled_bound(&scaled, &high_end, u, true);
+    const int hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
+    scaled_bound(&scaled, &low_end, u, straddles_zero);
+    const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
+    if (hn < 0 || ln < 0) return BF_TOO_LARGE;
+    // around zero both ends must truncate to 0; elsewhere to the same integer
+    if (straddles_zero ? !(hn == 1 && t_high[0] == 0 && ln == 1 && t_low[0] == 0)
+                       : !same_limbs(t_low, ln, t_high, hn))
+        return BF_RETRY;
+    if (limbs_word_length(t_high, hn) > words) return BF_TOO_LARGE;
+    bf_write_integer(dst, t_high, hn, u, y->negative);
+    return BF_DONE;
+}
+
+// The first exponent from p at which |y|'s integer fits `words` words: a guess from its bit
+// length, which the caller corrects by one when it is off.
+static int held_exponent_guess(const BinFloat* y, int p, int words) {
+    if (y->n == 0) return p;
+    const double over = double(bf_bits(y) + 1) - 16.0 * words;
+    int u = over > 0 ? int(over / BITS_PER_UNIT) : p;
+    return u > p ? u : p;
+}
+
+BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int words) {
+    int u = held_exponent_guess(y, p, words);
+    BfOutcome outcome;
+    while ((outcome = bf_truncate_at(dst, y, e, u, words)) == BF_TOO_LARGE)
+        if (++u > MP_EXP_MAX) return BF_TOO_LARGE;
+    if (outcome != BF_DONE) return outcome;
+    // the guess may be coarse by a unit or so: finer exponents that still fit
+    static Word finer[4 * BF_LIMBS + 4];
+    while (u > p) {
+        outcome = bf_truncate_at(finer, y, e, u - 1, words);
+        if (outcome == BF_TOO_LARGE) break;
+        if (outcome == BF_RETRY) return BF_RETRY;
+        mp_copy(dst, finer);
+        --u;
+    }
+    return BF_DONE;
+}
+
+int bf_first_precision(long digits) {
+    const long limbs = long(double(digits) * 0.0519051265) + 2; // log2(10) / 64, a guard limb
+    return limbs < BF_LIMBS / 8 ? int(limbs) : BF_LIMBS / 8;
+}
+
+int bf_next_precision(int prec) {
+    return 2 * prec <= BF_LIMBS / 2 ? 2 * prec : 0;
+}
