@@ -62,7 +62,7 @@ int factorial(MpNumber* dst, int n, int W) {
     for (; prec != 0; prec = bf_next_precision(prec)) {
         BinFloat y;
         const std::uint64_t c = range_product(&y, 2, std::uint64_t(n), prec);
-        const BfOutcome outcome = bf_truncate(dst, &y, bf_relative_error(&y, c, prec), 0, W);
+        const BfOutcome outcome = truncate_held(dst, &y, bf_relative_error(&y, c, prec), 0, W);
         if (outcome == BF_DONE) return 0;
         if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
     }

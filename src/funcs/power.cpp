@@ -27,7 +27,6 @@ void exp_series(MpNumber* dst, const MpNumber* x, int p) {
     }
 }
 
-
 // Brings a result to p when its integer part fits W words there; a larger one keeps its own
 // exponent (its low places are gone already).
 static void settle_at(MpNumber* x, int p, int W) {
@@ -86,7 +85,7 @@ static bool boundary_is_value(MpNumber* dst, const BinFloat* y, long e, int p, i
     bf_set_u64(&step, 1);
     bf_mul_2exp(&step, &step, e);
     bf_add(&above, y, &step, BF_LIMBS); // exact: 2^e lies a few bits below y's last limb
-    return bf_truncate(dst, &above, BfError{0, 0}, p, W) == BF_DONE &&
+    return truncate_held(dst, &above, BfError{0, 0}, p, W) == BF_DONE &&
            power_identity(dst, den, x, num);
 }
 
@@ -115,31 +114,31 @@ static double power_lead10(const BinFloat* m, long places, long n) {
     return double(n) * ((std::log2(mantissa) + double(e2)) * LOG10_2 + double(places));
 }
 
-// The exact power written as a decimal number: M^n 10^r at exponent q (places n = 8q + r),
-// then cut as every result is (keep_within and settle_at truncate an exact value exactly).
-// -1 when M^n 10^r passes DECIMAL_POWER_WORDS.
+// The exact power written as a decimal number when it is held at p: M^n 10^r at exponent q
+// (places n = 8q + r), then cut as every result is (settle_at truncates an exact value
+// exactly). -1 when M^n 10^r passes DECIMAL_POWER_WORDS or the power is not held at p: a long
+// one is held at the finest exponent that keeps it within W words, which bf_truncate finds.
 static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n, int p,
                          int W) {
     BinFloat power, ten;
     raise_binary(&power, m, n, 0, BF_LIMBS);
     const long k = places * long(n);
     const long q = k >= 0 ? k / 8 : -((-k + 7) / 8);
+    if (q < -MP_EXP_MAX || q > MP_EXP_MAX) return -1;
     power_of_ten(&ten, k - 8 * q, 2);
     bf_mul(&power, &power, &ten, BF_LIMBS);
     if (bf_truncate_at(dst, &power, BfError{0, 0}, 0, DECIMAL_POWER_WORDS) != BF_DONE) return -1;
-    if (q < -MP_EXP_MAX || q > MP_EXP_MAX) return MP_BAD_ARGUMENT;
     Word unit[4];
     mp_make_unit(unit, int(q));
-    if (mp_mul(dst, unit, EXP_NATURAL, ROUND_DOWN, 0) != 0 || keep_within(dst, W) != 0)
-        return MP_BAD_ARGUMENT;
+    if (mp_mul(dst, unit, EXP_NATURAL, ROUND_DOWN, 0) != 0) return -1;
     settle_at(dst, p, W);
-    return 0;
+    return mp_exponent(dst) == p && mp_length(dst) <= W ? 0 : -1;
 }
 
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
 // n (cx + 4), raise_binary), for n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps,
-// and the quotient's own eps: c + 3). A boundary can be the value only for n < 0 with M^-n
-// exact: tested there.
+// and the quotient's own eps: c + 3). A boundary can be the value only when M^|n| is exact
+// (EXACT_POWER_BITS): tested there.
 static int integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact, double lead10,
                              int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
@@ -154,10 +153,10 @@ static int integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exac
             c += 3;
         }
         const long e = relative_bound(&y, c, prec);
-        const BfOutcome outcome = bf_truncate(dst, &y, as_error(e), p, W);
+        const BfOutcome outcome = truncate_held(dst, &y, as_error(e), p, W);
         if (outcome == BF_DONE) return 0;
         if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
-        if (n < 0 && exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return 0;
+        if (exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return 0;
     }
     return MP_BAD_ARGUMENT;
 }
@@ -203,8 +202,8 @@ static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t 
     return bound_sum(bound_sum(bf_bits(yb) + el, through_y), own);
 }
 
-static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const MpNumber* y,
-                             int q, long target) {
+static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const MpNumber* y, int q,
+                             long target) {
     while (q <= BF_LIMBS) {
         BinFloat yb;
         const std::uint64_t cy = bf_from_number(&yb, y, q);
@@ -244,17 +243,17 @@ static int beyond_range(const BinFloat* t, long bound, int q) {
 // write it so (den 0 otherwise), for the test of a rational result. With t within 2^bound,
 // bound <= -64 (prec - 1) - 2, e^t = e^t^ (1 + 2 theta |t - t^|), |theta| <= 1, and
 // e^t^ <= 2 |r^| for r^ = bf_exp(t^) within eE: the error is below eE + 2^(bits(r^) + 2 + bound).
-static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y,
-                             std::uint64_t den, std::int64_t num, int p, int W) {
+static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y, std::uint64_t den,
+                             std::int64_t num, int p, int W) {
     BinFloat t;
     long bound = 0;
     if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == 0) return MP_BAD_ARGUMENT;
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(&t, &mantissa, &e2);
-    const double lead10 = e2 > 20 ? (t.negative ? -1e7 : 1e7)
-                                  : std::ldexp(t.negative ? -mantissa : mantissa, int(e2)) *
-                                        0.43429448190325182;
+    const double lead10 =
+        e2 > 20 ? (t.negative ? -1e7 : 1e7)
+                : std::ldexp(t.negative ? -mantissa : mantissa, int(e2)) * 0.43429448190325182;
     for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
         const int q = exponent_argument(&t, &bound, x, y, prec + 1, -64L * (prec - 1) - 2);
         if (q == 0) return MP_BAD_ARGUMENT;
@@ -262,8 +261,9 @@ static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y
         if (range == 1) return MP_BAD_ARGUMENT;
         if (range < 0) continue;
         BinFloat r;
-        const long e = bound_sum(bound_of(bf_exp(&r, &t, prec)), bf_bits(&r) + 2 + bound);
-        const BfOutcome outcome = bf_truncate(dst, &r, as_error(e), p, W);
+        const long from_exp = bound_of(bf_exp(&r, &t, prec));
+        const long e = bound_sum(from_exp, bf_bits(&r) + 2 + bound);
+        const BfOutcome outcome = truncate_held(dst, &r, as_error(e), p, W);
         if (outcome == BF_DONE) return 0;
         if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
         if (den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num)) return 0;

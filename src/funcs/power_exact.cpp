@@ -50,8 +50,8 @@ long integer_and_places(BinFloat* r, const MpNumber* x) {
 
 // (1 + ca eps)(1 + cb eps)(1 + eps) <= 1 + (ca + cb + 2) eps while ca cb eps <= 1, which
 // holds for the counts met here (below 2^40 against eps <= 2^-64).
-std::uint64_t counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca,
-                                     const BinFloat* b, std::uint64_t cb, int prec) {
+std::uint64_t counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca, const BinFloat* b,
+                              std::uint64_t cb, int prec) {
     const bool fits = a->n + b->n <= prec;
     bf_mul(r, a, b, prec);
     return (fits && ca == 0 && cb == 0) ? 0 : ca + cb + 2;
@@ -116,4 +116,10 @@ bool power_identity(const MpNumber* b, std::uint64_t den, const MpNumber* x, std
     if (3 * j > bf_bits(&lhs) || 10 * j > 3 * EXACT_BITS) return false;
     power_of_ten(&rhs, j, BF_LIMBS);
     return bf_cmp(&lhs, &rhs) == 0;
+}
+
+BfOutcome truncate_held(MpNumber* dst, const BinFloat* y, BfError e, int p, int W) {
+    const BfOutcome outcome = bf_truncate(dst, y, e, p, W - 1);
+    if (outcome != BF_DONE || mp_length(dst) <= W) return outcome;
+    return bf_truncate(dst, y, e, p, W - 2);
 }
