@@ -90,11 +90,11 @@ int bf_cmp_abs(const BinFloat* a, const BinFloat* b) {
     // same top bit: compare the mantissas aligned at their tops
     int i = a->n - 1, j = b->n - 1;
     const int sa = 64 - top_bits(a->m[i]), sb = 64 - top_bits(b->m[j]);
-    for (; i >= -1 && j >= -1; --i, --j) {
+    // down to the last limb of the longer one: past its end the shorter reads as zeros
+    for (; i >= 0 || j >= 0; --i, --j) {
         const Limb va = i < 0 ? 0 : (a->m[i] << sa) | (sa && i > 0 ? a->m[i - 1] >> (64 - sa) : 0);
         const Limb vb = j < 0 ? 0 : (b->m[j] << sb) | (sb && j > 0 ? b->m[j - 1] >> (64 - sb) : 0);
         if (va != vb) return va > vb ? 1 : -1;
-        if (i <= 0 && j <= 0) break;
     }
     return 0;
 }

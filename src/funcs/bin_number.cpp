@@ -202,8 +202,34 @@ void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative
 
 static Limb t_low[BF_LIMBS + 2], t_high[BF_LIMBS + 2];
 
+// floor(|y| / 10^(8u)) for an exact y and u > 0 into t: its integer part divided by the
+// integer power, so that a value on a boundary stays on it. Its limb count, or -1 when the
+// integer part passes the room (then only the bounds below are taken).
+static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
+    static Limb whole[BF_LIMBS + 2], ten[BF_LIMBS + 2];
+    const int wn = bf_floor_limbs(whole, BF_LIMBS, y);
+    if (wn < 0) return -1;
+    t[0] = 0;
+    const int most = power_limbs(u); // at most 2 limbs above the power's
+    // a power past the room or past the integer: the quotient is 0
+    if (most - 2 > wn || bf_power_of_ten(&power, u, most < BF_LIMBS ? most : BF_LIMBS) != 0)
+        return 1;
+    const int pn = bf_floor_limbs(ten, BF_LIMBS, &power);
+    if (pn > wn) return 1;
+    limbs_divide(exact_quotient, exact_remainder, whole, wn, ten, pn);
+    const int qn = wn - pn + 1;
+    std::memcpy(t, exact_quotient, sizeof(Limb) * qn);
+    return limbs_trim(t, qn);
+}
+
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
+    const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : -1;
+    if (exact_n >= 0) {
+        if (limbs_word_length(t_high, exact_n) > words) return BF_TOO_LARGE;
+        bf_write_integer(dst, t_high, exact_n, u, y->negative);
+        return BF_DONE;
+    }
     static BinFloat err;
     bf_set_u64(&err, e.ulps);
     err.exp = e.exp;
@@ -221,6 +247,8 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int
     scaled_bound(&scaled, &low_end, u, straddles_zero);
     const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
     if (hn < 0 || ln < 0) return BF_TOO_LARGE;
+    // too long at u whatever the truth: a coarser exponent, not a finer evaluation
+    if (limbs_word_length(t_low, ln) > words) return BF_TOO_LARGE;
     // around zero both ends must truncate to 0; elsewhere to the same integer
     if (straddles_zero ? !(hn == 1 && t_high[0] == 0 && ln == 1 && t_low[0] == 0)
                        : !same_limbs(t_low, ln, t_high, hn))
