@@ -1,5 +1,5 @@
 // e^a by reduction modulo ln 2, halvings, a short Taylor series and squarings; ln a by
-// Newton's iteration on e^y, doubling the precision at each step.
+// square roots and the series of atanh.
 #include "funcs/bin_exp_log.h"
 
 #include <cmath>
@@ -8,34 +8,57 @@
 
 namespace {
 
-BinFloat reduced, term, sum, k_ln2, guess, t;
+BinFloat reduced, sum, k_ln2, guess, t, term;
 
-// Halvings of the reduced argument: about the square root of the bits, so that the series
-// and the squarings share the work.
+// Halvings of the reduced argument: a third of the square root of the bits, where the
+// squarings and the series by rectangular splitting cost about the same.
 int halvings_for(int prec) {
     int s = 1;
-    while (s * s < 64 * prec)
+    while (9 * s * s < 64 * prec)
         ++s;
     return s;
 }
 
-// sum = e^r for |r| <= 2^-s ln 2 by its Taylor series at wp limbs; returns the terms taken.
-// Term j is term j-1 times r over j: one product and one division, each within eps, so
-// term j is within 2j eps of r^j/j!; with |r| < 1/2 those errors sum to below 2 eps, the
-// partial sums are rounded at most `terms` times within eps, and the tail after the last
-// term (below 2^(-64 wp)) is below eps.
-std::uint64_t exp_series(BinFloat* out, const BinFloat* r, int wp) {
-    bf_set_u64(&term, 1);
-    bf_set_u64(out, 1);
-    const long last = -64L * wp;
-    std::uint64_t j = 1;
-    for (;; ++j) {
-        bf_mul(&term, &term, r, wp);
-        bf_div_u64(&term, &term, j, wp);
-        if (bf_is_zero(&term) || bf_bits(&term) < last) break;
-        bf_add(out, out, &term, wp);
+// The powers r^0 .. r^k of rectangular splitting, k at most POWERS - 1.
+constexpr int POWERS = 17;
+BinFloat powers[POWERS];
+
+// Terms of the series of e^r until |r|^N / N! < 2^(-64 wp - 2).
+int terms_for(const BinFloat* r, int wp) {
+    if (bf_is_zero(r)) return 1;
+    const double lr = double(bf_bits(r));
+    int n = 1;
+    for (double lg = lr; lg > -64.0 * wp - 2; lg += lr - std::log2(double(n)))
+        ++n;
+    return n;
+}
+
+// out = e^r = sum of r^j / j! for |r| < 1/2 at wp limbs, by rectangular splitting: with
+// blocks of k terms, U_m = sum_{i<k} r^i / ((mk+1)..(mk+i)) + r^k U_{m+1} / ((mk+1)..(mk+k))
+// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one full product a
+// block (and k - 1 for the powers). Returns the terms N.
+// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more,
+// a block's product within eps': below (3N + 2k + 8) eps' absolutely, which is relatively
+// as e^r > 1/2; the tail past N is below eps'.
+int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
+    const int n = terms_for(r, wp);
+    int k = 1;
+    while (k * k < n && k < POWERS - 1)
+        ++k;
+    bf_set_u64(&powers[0], 1);
+    bf_copy(&powers[1], r);
+    for (int i = 2; i <= k; ++i)
+        bf_mul(&powers[i], &powers[i - 1], r, wp);
+    bf_set_zero(out);
+    for (int m = n / k; m >= 0; --m) {
+        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
+        for (int i = k; i >= 1; --i) {
+            bf_div_u64(out, out, std::uint64_t(m) * k + i, wp);
+            bf_add(out, out, &powers[i - 1], wp);
+        }
     }
-    return j;
+    *k_used = k;
+    return n;
 }
 
 // Limbs needed for the bits of v (at least 1).
@@ -48,9 +71,9 @@ int limbs_for_bits(double bits) {
 // Error, with wp the working limbs and eps' = 2^(-64(wp - 1)):
 // - k = a / ln 2 rounded, r = a - k ln 2: ln 2 within 2 eps', k ln 2 within one more, the
 //   difference within eps' |r|: |dr| <= (3 |k| ln 2 + 1) eps' <= (3 |a| + 3) eps'.
-// - the series of r / 2^s: within (terms + 4) eps' relatively, plus |dr| / 2^s.
+// - the series of r / 2^s: within (3 terms + 2k + 8) eps' relatively, plus |dr| / 2^s.
 // - s squarings, each doubling the relative error and adding eps': within
-//   2^s (terms + 5) eps' + |dr| relatively; the factor 2^k is exact.
+//   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
 // wp carries the bits of those factors beyond prec, so the bound in eps of prec is small.
 BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     if (bf_is_zero(a)) {
@@ -72,65 +95,115 @@ BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     bf_mul(&k_ln2, &k_ln2, ln2, wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
     bf_sub(&reduced, a, &k_ln2, wp);
     bf_mul_2exp(&reduced, &reduced, -s);
-    const std::uint64_t terms = exp_series(&sum, &reduced, wp);
+    int k_used = 0;
+    const int terms = exp_series(&sum, &reduced, wp, &k_used);
     for (int i = 0; i < s; ++i)
         bf_mul(&sum, &sum, &sum, wp);
     bf_mul_2exp(r, &sum, k);
     // the bound in eps of wp, then in eps of prec (2^(64 (wp - prec)) finer)
-    const double bound_wp = std::ldexp(double(terms + 5), s) + 3 * abs_a + 3;
+    const double bound_wp = std::ldexp(3.0 * terms + 2 * k_used + 10, s) + 3 * abs_a + 3;
     const double bound = std::ldexp(bound_wp, -64 * (wp - prec)) + 1;
     const std::uint64_t c = std::uint64_t(bound) + 1;
     bf_cut(r, prec);
     return bf_relative_error(r, c + 1, prec); // the cut to prec: one eps more
 }
 
-// Newton's step y <- y + a e^-y - 1 takes an error d of y to d^2/2 (1 + |d|) plus the errors
-// of the step: e^-y within c eps relatively, the product by a and the difference within
-// eps more each, and the sum within eps |y'|. Starting from the double estimate (error
-// below 2^-40 |ln a| + 2^-50, taken as 2^-30 with |ln a| < 2^20) each step doubles the
-// bits; the bound is carried along in doubles, rounded up.
+namespace {
+
+BinFloat root, num, den, z, u, block;
+
+// Square roots taken before the series: about a quarter of the square root of the bits.
+int roots_for(int wp) {
+    int k = 1;
+    while (16 * k * k < 64 * wp)
+        ++k;
+    return k;
+}
+
+// out = sum_j u^j / (2j + 1) for 0 <= u < 2^-8 at wp limbs, by rectangular splitting:
+// blocks B_m = sum_{i<k} u^i / (2(mk + i) + 1) joined by Horner's scheme in u^k, one full
+// product a block and k - 1 for the powers. Returns the terms N; *k_used is k.
+// Error: u^i within (i - 1) eps', each quotient and sum within eps' more, every partial
+// value below 2: below (3N + 2k + 8) eps' absolutely; the tail past N is below eps'.
+int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
+    int n = 1;
+    if (!bf_is_zero(v)) {
+        const double lv = double(bf_bits(v));
+        while (lv * n > -64.0 * wp - 2)
+            ++n;
+    }
+    int k = 1;
+    while (k * k < n && k < POWERS - 1)
+        ++k;
+    bf_set_u64(&powers[0], 1);
+    bf_copy(&powers[1], v);
+    for (int i = 2; i <= k; ++i)
+        bf_mul(&powers[i], &powers[i - 1], v, wp);
+    bf_set_zero(out);
+    for (int m = n / k; m >= 0; --m) {
+        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
+        bf_set_zero(&block);
+        for (int i = 0; i < k; ++i) {
+            bf_div_u64(&term, &powers[i], 2 * (std::uint64_t(m) * k + i) + 1, wp);
+            bf_add(&block, &block, &term, wp);
+        }
+        bf_add(out, out, &block, wp);
+    }
+    *k_used = k;
+    return n;
+}
+
+} // namespace
+
+// ln a = e ln 2 + 2^k ln y with a = f 2^e, 2/3 <= f < 4/3, y = f^(1/2^k) by k square roots,
+// and ln y = 2 z sum z^(2j) / (2j + 1), z = (y - 1)/(y + 1), |z| < 2^-(k+1).
+// Error, absolute, with eps' = 2^(-64(wp - 1)):
+// - the roots: each within eps' of the root of the one before, whose error it halves, so
+//   ln y is within 2.02 eps' of ln f / 2^k;
+// - y - 1 and y + 1 are exact or within eps', z within 3 eps' relatively and its series
+//   within (3N + 2k + 8) eps': 2 z times those stays below 2^-k (3N + 2k + 20) eps';
+// - times 2^k: (3 2^k + 3N + 2k + 20) eps'; e ln 2 within 3 |e| eps'; the sum within
+//   eps' (|ln a| + 1). wp carries k bits and those factors beyond prec.
 BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
-    double am;
-    long a2;
-    bf_frexp(a, &am, &a2);
-    const double estimate = std::log(am) + double(a2) * 0.6931471805599453;
-    const double magnitude = std::fabs(estimate) + 1;
     static BinFloat one;
     bf_set_u64(&one, 1);
     if (bf_cmp(a, &one) == 0) {
         bf_set_zero(r); // ln 1
         return {0, 0};
     }
-    // stages of working limbs, finest last
-    int stages[16], count = 0;
-    const int wp = prec + limbs_for_bits(std::log2(magnitude) + 8);
-    for (int w = wp;; w = w / 2 + 1) {
-        stages[count++] = w;
-        if (w <= 2 || count == 16) break;
+    long e = bf_bits(a) - 1; // a / 2^e in [1, 2)
+    bf_mul_2exp(&root, a, -e);
+    double fm;
+    long f2;
+    bf_frexp(&root, &fm, &f2); // root = fm 2^f2, f2 = 1
+    if (fm * 2 > 4.0 / 3) {
+        ++e;
+        bf_mul_2exp(&root, &root, -1);
     }
-    // the double estimate as a BinFloat: its 53 bits, exactly
-    int ie2;
-    const double m53 = std::frexp(estimate, &ie2);
-    bf_set_i64(&guess, std::int64_t(std::ldexp(m53, 53)));
-    bf_mul_2exp(&guess, &guess, long(ie2) - 53);
-    double d = std::ldexp(magnitude, -30); // the estimate's error bound
-    for (int i = count - 1; i >= 0; --i) {
-        const int w = stages[i];
-        const double eps_w = std::ldexp(1.0, -64 * (w - 1));
-        bf_copy(&t, &guess);
-        bf_neg(&t);
-        const BfError e = bf_exp(&t, &t, w);
-        // e^-y's relative error in eps of w: its absolute bound over |e^-y| >= 2^(bits - 1)
-        const double c_exp = std::ldexp(double(e.ulps), int(e.exp - bf_bits(&t) + 1)) / eps_w;
-        bf_mul(&t, &t, a, w);
-        bf_sub(&t, &t, &one, w);
-        bf_add(&guess, &guess, &t, w);
-        d = 0.5 * d * d * (1 + d) * 1.01 + (c_exp + 3) * eps_w * 1.01 + eps_w * magnitude;
+    const int k = roots_for(prec);
+    const double e_bits = e == 0 ? 0 : std::log2(std::fabs(double(e)) + 1);
+    const int wp = prec + limbs_for_bits(k + e_bits + 12);
+    for (int i = 0; i < k; ++i)
+        bf_sqrt(&root, &root, wp);
+    bf_sub(&num, &root, &one, wp);
+    bf_add(&den, &root, &one, wp);
+    bf_div(&z, &num, &den, wp);
+    bf_mul(&u, &z, &z, wp);
+    int k_used = 0;
+    const int n = atanh_series(&t, &u, wp, &k_used);
+    bf_mul(&t, &t, &z, wp);
+    bf_mul_2exp(&t, &t, k + 1);
+    if (e != 0) {
+        bf_set_i64(&guess, e);
+        bf_mul(&guess, &guess, bf_ln2(wp + 1), wp);
+        bf_add(&t, &t, &guess, wp);
     }
-    bf_copy(r, &guess);
+    bf_copy(r, &t);
     bf_cut(r, prec);
-    // the bound, with the cut, in units of 2^(-64 (prec - 1)): absolute
-    const double unit = std::ldexp(1.0, -64 * (prec - 1));
-    const double ulps = d / unit + magnitude + 2;
-    return {std::uint64_t(ulps) + 1, -64L * (prec - 1)};
+    // absolute bound in eps' = 2^(-64(wp - 1)), then in 2^(-64(prec - 1)), with the cut
+    const long double magnitude = std::fabs(0.7 * double(e)) + 2;
+    const long double c_wp =
+        std::ldexp(3.0L, k) + 3.0L * n + 2 * k_used + 25 + 3.0L * std::fabs(double(e)) + magnitude;
+    const long double c = std::ldexp(c_wp, -64 * (wp - prec)) + magnitude + 2;
+    return {std::uint64_t(c) + 1, -64L * (prec - 1)};
 }

@@ -83,17 +83,23 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
     *e2 = bf_bits(a);
 }
 
+// The t-th 64 bits of a's mantissa from its top bit down (zeros past its lowest bit).
+static Limb chunk_from_top(const BinFloat* a, int t) {
+    const int shift = 64 - top_bits(a->m[a->n - 1]);
+    const int i = a->n - 1 - t;
+    const Limb high = i >= 0 ? a->m[i] << shift : 0;
+    const Limb low = shift && i >= 1 ? a->m[i - 1] >> (64 - shift) : 0;
+    return high | low;
+}
+
 int bf_cmp_abs(const BinFloat* a, const BinFloat* b) {
     if (a->n == 0 || b->n == 0) return (a->n != 0) - (b->n != 0);
     const long ba = bf_bits(a), bb = bf_bits(b);
     if (ba != bb) return ba > bb ? 1 : -1;
-    // same top bit: compare the mantissas aligned at their tops
-    int i = a->n - 1, j = b->n - 1;
-    const int sa = 64 - top_bits(a->m[i]), sb = 64 - top_bits(b->m[j]);
-    // down to the last limb of the longer one: past its end the shorter reads as zeros
-    for (; i >= 0 || j >= 0; --i, --j) {
-        const Limb va = i < 0 ? 0 : (a->m[i] << sa) | (sa && i > 0 ? a->m[i - 1] >> (64 - sa) : 0);
-        const Limb vb = j < 0 ? 0 : (b->m[j] << sb) | (sb && j > 0 ? b->m[j - 1] >> (64 - sb) : 0);
+    // same top bit: the mantissas compared from their tops, the shorter one padded
+    const int chunks = (a->n > b->n ? a->n : b->n);
+    for (int t = 0; t < chunks; ++t) {
+        const Limb va = chunk_from_top(a, t), vb = chunk_from_top(b, t);
         if (va != vb) return va > vb ? 1 : -1;
     }
     return 0;
@@ -116,29 +122,44 @@ void bf_mul(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec) {
     store_cut(r, wide_a.m, a->n + b->n, a->exp + b->exp, a->negative != b->negative, prec);
 }
 
-// dst (n limbs, zeroed first) = m shifted left by `shift` bits (shift >= 0); bits past the
-// top are lost (the caller sizes dst).
+// dst (n limbs) = m shifted left by `shift` bits (shift >= 0); bits past the top are lost
+// (the caller sizes dst).
 static void place_shifted(Limb* dst, int n, const Limb* m, int mn, long shift) {
-    std::memset(dst, 0, sizeof(Limb) * n);
     const long whole = shift / 64;
     const int part = int(shift % 64);
-    for (int i = 0; i < mn; ++i) {
-        const long at = i + whole;
-        if (at < n) dst[at] |= m[i] << part;
-        if (part && at + 1 < n) dst[at + 1] |= m[i] >> (64 - part);
+    const long low = whole < n ? whole : n;
+    std::memset(dst, 0, sizeof(Limb) * low);
+    if (whole >= n) return;
+    int count = mn < n - whole ? mn : int(n - whole); // limbs of m that land
+    Limb* d = dst + whole;
+    if (part == 0) {
+        std::memcpy(d, m, sizeof(Limb) * count);
+    } else {
+        Limb below = 0;
+        for (int i = 0; i < count; ++i) {
+            d[i] = (m[i] << part) | below;
+            below = m[i] >> (64 - part);
+        }
+        if (whole + count < n) d[count++] = below;
     }
+    std::memset(d + count, 0, sizeof(Limb) * (n - whole - count));
 }
 
-// m >> shift into dst (shift >= 0), the low bits dropped.
+// m >> shift into dst (n limbs, shift >= 0), the low bits dropped.
 static void place_shifted_down(Limb* dst, int n, const Limb* m, int mn, long shift) {
-    std::memset(dst, 0, sizeof(Limb) * n);
     const long whole = shift / 64;
     const int part = int(shift % 64);
-    for (long i = whole; i < mn; ++i) {
-        const long at = i - whole;
-        if (at < n) dst[at] |= m[i] >> part;
-        if (part && at >= 1 && at - 1 < n) dst[at - 1] |= m[i] << (64 - part);
+    long count = mn - whole; // limbs of m that keep bits
+    if (count < 0) count = 0;
+    if (count > n) count = n;
+    const Limb* src = m + whole;
+    if (part == 0) {
+        std::memcpy(dst, src, sizeof(Limb) * count);
+    } else {
+        for (long i = 0; i < count; ++i)
+            dst[i] = (src[i] >> part) | (whole + i + 1 < mn ? src[i + 1] << (64 - part) : 0);
     }
+    std::memset(dst + count, 0, sizeof(Limb) * (n - count));
 }
 
 // a's mantissa placed at the base exponent `base` (a->exp >= base: shifted up; else down,
@@ -176,9 +197,9 @@ static int cmp_limbs(const Limb* a, const Limb* b, int n) {
     return 0;
 }
 
-// r = a + (negate_b ? -b : b). Both are placed exactly in a wide window from the lower
-// exponent; when they lie so far apart that the window cannot span both, the window starts
-// far below the larger one's precision and only bits of the smaller one far below eps go.
+// r = a + (negate_b ? -b : b). Both are placed exactly in a window from the lower exponent;
+// when they lie apart the window starts three limbs below the precision of the result,
+// and only bits of the smaller one far below eps go.
 static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool negate_b, int prec) {
     assert(prec >= 1 && prec <= BF_LIMBS);
     if (b->n == 0) {
@@ -193,10 +214,15 @@ static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool n
         bf_cut(r, prec);
         return;
     }
-    const long top = (bf_bits(a) > bf_bits(b) ? bf_bits(a) : bf_bits(b)) + 1;
+    const long bits_a = bf_bits(a), bits_b = bf_bits(b);
+    const long top = (bits_a > bits_b ? bits_a : bits_b) + 1;
     long base = a->exp < b->exp ? a->exp : b->exp;
-    const long room = 64L * (WIDE_LIMBS - 1);
-    if (top - base > room) base = top - room;
+    // apart by more than two bits the sum keeps the larger's top within two bits, so bits
+    // of the smaller far below its precision only carry: they are dropped at three limbs
+    // below it (2^-180 of eps)
+    const long apart = bits_a > bits_b ? bits_a - bits_b : bits_b - bits_a;
+    const long needed = apart > 2 ? 64L * (prec + 3) : 64L * (WIDE_LIMBS - 1);
+    if (top - base > needed) base = top - needed;
     const int n = int((top - base + 63) / 64);
     place_at(wide_a.m, n, a, base);
     place_at(wide_b.m, n, b, base);
@@ -264,12 +290,9 @@ void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
     const int n = a->n + up;
     std::memset(wide_a.m, 0, sizeof(Limb) * up);
     std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
-    Limb rest = 0;
-    for (int i = n - 1; i >= 0; --i) {
-        const Wide d = (Wide(rest) << 64) | wide_a.m[i];
-        wide_a.m[i] = Limb(d / v);
-        rest = Limb(d % v);
-    }
+    const Limb divisor = v;
+    limbs_divide(quotient, remainder, wide_a.m, n, &divisor, 1);
+    std::memcpy(wide_a.m, quotient, sizeof(Limb) * n);
     store_cut(r, wide_a.m, n, a->exp - 64L * up, a->negative, prec);
 }
 

@@ -32,10 +32,49 @@ BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec) {
     return {c + 1, bf_bits(y) - 64L * (prec - 1)};
 }
 
-// r = 5^e at prec limbs by squarings and products by 5, left to right. Each inexact step
-// adds at most eps to the relative error and a squaring doubles what is there: at most
-// 2^(bits(e) + 1) eps in all, and none while the power fits.
+// 5^(8k) for k = 0 .. FIVES_KEPT, exactly: the odd parts of the powers of 10^8 every
+// conversion and truncation at the everyday exponents needs, made once.
+constexpr int FIVES_KEPT = 120;
+constexpr int FIVES_LIMBS = 2200; // the sum over k of the limbs of 5^(8k): 2167
+struct FivesTable {
+    Limb limbs[FIVES_LIMBS];
+    int start[FIVES_KEPT + 2]; // k's limbs from start[k] to start[k + 1]
+    bool built;
+};
+static FivesTable fives;
+
+static void build_fives() {
+    Limb* at = fives.limbs;
+    at[0] = 1;
+    fives.start[0] = 0;
+    fives.start[1] = 1;
+    for (int k = 1; k <= FIVES_KEPT; ++k) {
+        const int from = fives.start[k - 1], n = fives.start[k] - from;
+        Limb* next = fives.limbs + fives.start[k];
+        std::memcpy(next, fives.limbs + from, sizeof(Limb) * n);
+        const Limb carry = limbs_mul_add_small(next, n, 390625, 0); // 5^8
+        next[n] = carry;
+        fives.start[k + 1] = fives.start[k] + n + (carry != 0);
+    }
+    fives.built = true;
+}
+
+// r = 5^e at prec limbs: from the table when e is a multiple of 8 it holds, else by
+// squarings and products by 5, left to right. Each inexact step adds at most eps to the
+// relative error and a squaring doubles what is there: at most 2^(bits(e) + 1) eps in
+// all, and none while the power fits.
 static std::uint64_t power_of_five(BinFloat* r, unsigned long e, int prec) {
+    if (e % 8 == 0 && e / 8 <= FIVES_KEPT) {
+        if (!fives.built) build_fives();
+        const int k = int(e / 8), n = fives.start[k + 1] - fives.start[k];
+        std::memcpy(r->m, fives.limbs + fives.start[k], sizeof(Limb) * n);
+        r->n = n;
+        r->exp = 0;
+        r->negative = false;
+        const bool fits = n <= prec;
+        bf_cut(r, prec);
+        return fits ? 0 : 1;
+    }
     bf_set_u64(r, 5);
     int top = 63 - __builtin_clzl(e);
     for (int bit = top - 1; bit >= 0; --bit) {

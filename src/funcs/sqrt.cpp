@@ -12,7 +12,7 @@
 static constexpr int ROOT_WORDS = 99;
 constexpr double BITS_PER_UNIT = 26.575424759098897; // log2(10^8)
 
-static BinFloat mantissa, power, scaled_x, root;
+static BinFloat mantissa, power, scaled_x;
 static Limb root_limbs[BF_LIMBS + 2], divided[2 * BF_LIMBS + 2], rest[2 * BF_LIMBS + 2];
 
 // N = floor(M * 10^(8k)) for the mantissa M of x, k of either sign, exactly; false when it
@@ -83,11 +83,10 @@ static bool root_at(MpNumber* dst, const MpNumber* x, int u, int* words) {
         bf_write_integer(dst, root_limbs, 1, u, false);
         return true;
     }
-    // the root held to whole bits at least, so its floor is the integer root
-    const int prec = int((bf_bits(&scaled_x) / 2 + 64) / 64) + 1;
-    if (prec > BF_LIMBS) return false;
-    bf_sqrt(&root, &scaled_x, prec);
-    const int n = bf_floor_limbs(root_limbs, BF_LIMBS, &root);
+    // N is an integer: its limbs, then its integer root
+    const int nn = bf_floor_limbs(divided, 2 * BF_LIMBS, &scaled_x);
+    if (nn < 0) return false;
+    const int n = limbs_sqrt(root_limbs, divided, nn);
     *words = limbs_word_length(root_limbs, n);
     bf_write_integer(dst, root_limbs, n, u, false);
     return true;
