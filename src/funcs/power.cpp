@@ -101,10 +101,6 @@ static constexpr double SMALLEST_LEAD10 = -8.0 * (MP_EXP_MAX + 1);
 // for the held integer B < 2^(16 W) asks M^n to be a power of 2 or 5 and B the cofactor).
 static constexpr long EXACT_POWER_BITS = 4096;
 static_assert(EXACT_POWER_BITS >= 16 * FUNCS_WORD_LIMIT * 2.33, "every boundary power is exact");
-// Longest M^n 10^r, in words, written as a decimal number (its product by the unit stays
-// within the library's length limit); past it, M^n is beyond 2^(16 W) and no boundary.
-static constexpr int DECIMAL_POWER_WORDS = 180;
-static_assert(DECIMAL_POWER_WORDS * 16 > 16 * FUNCS_WORD_LIMIT + 24, "past it, no boundary");
 
 // n log10 |x| for |x| = M 10^places: where the power's leading digit lies.
 static double power_lead10(const BinFloat* m, long places, long n) {
@@ -114,25 +110,26 @@ static double power_lead10(const BinFloat* m, long places, long n) {
     return double(n) * ((std::log2(mantissa) + double(e2)) * LOG10_2 + double(places));
 }
 
-// The exact power written as a decimal number when it is held at p: M^n 10^r at exponent q
-// (places n = 8q + r), then cut as every result is (settle_at truncates an exact value
-// exactly). -1 when M^n 10^r passes DECIMAL_POWER_WORDS or the power is not held at p: a long
-// one is held at the finest exponent that keeps it within W words, which bf_truncate finds.
+// The exact power held at p as it is: M^n 10^(places n) is an integer at p when places n
+// >= 8p, M^n 10^k with k = places n - 8p, written there directly. -1 when it is not (its
+// digits go finer than p: not a boundary unless shorter, which the exact test finds) or when
+// it passes W words (Ziv's loop and the exact test then hold it at the finest exponent
+// that keeps it within them).
 static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n, int p,
                          int W) {
+    const long k = places * long(n) - 8L * p;
+    if (k < 0 || 10 * k > 3 * 64L * BF_LIMBS) return -1; // 10^k has more than 3.32 k bits
     BinFloat power, ten;
     raise_binary(&power, m, n, 0, BF_LIMBS);
-    const long k = places * long(n);
-    const long q = k >= 0 ? k / 8 : -((-k + 7) / 8);
-    if (q < -MP_EXP_MAX || q > MP_EXP_MAX) return -1;
-    power_of_ten(&ten, k - 8 * q, 2);
+    if (power_of_ten(&ten, k, BF_LIMBS) != 0 || bf_bits(&power) + bf_bits(&ten) > 64L * BF_LIMBS)
+        return -1;
     bf_mul(&power, &power, &ten, BF_LIMBS);
-    if (bf_truncate_at(dst, &power, BfError{0, 0}, 0, DECIMAL_POWER_WORDS) != BF_DONE) return -1;
-    Word unit[4];
-    mp_make_unit(unit, int(q));
-    if (mp_mul(dst, unit, EXP_NATURAL, ROUND_DOWN, 0) != 0) return -1;
-    settle_at(dst, p, W);
-    return mp_exponent(dst) == p && mp_length(dst) <= W ? 0 : -1;
+    Limb t[BF_LIMBS];
+    const int tn = bf_floor_limbs(t, BF_LIMBS, &power);
+    const int length = limbs_word_length(t, tn);
+    if (length + mp_header_words_for(p, length) > W) return -1;
+    bf_write_integer(dst, t, tn, p, false);
+    return 0;
 }
 
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
@@ -239,6 +236,36 @@ static int beyond_range(const BinFloat* t, long bound, int q) {
     return d.negative ? 0 : 1;
 }
 
+// v as a double, saturated at +-2^40 (beyond, a power is out of range anyway).
+static double double_of(const BinFloat* v) {
+    if (bf_is_zero(v)) return 0;
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(v, &mantissa, &e2);
+    const double magnitude = std::ldexp(mantissa, int(e2 < 40 ? e2 : 40));
+    return v->negative ? -magnitude : magnitude;
+}
+
+// t = y ln x (x null: y) about, in doubles from the leading bits of x and y: enough to size
+// the first evaluation. ln x in doubles is off by some 2^-50 (much more relatively near 1),
+// so |y| must stay below 2^40; false otherwise.
+static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
+    BinFloat v;
+    bf_from_number(&v, y, 2);
+    const double y_value = double_of(&v);
+    if (y_value > 0x1p40 || y_value < -0x1p40) return false;
+    if (x == nullptr) {
+        *t = y_value;
+        return true;
+    }
+    bf_from_number(&v, x, 2);
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(&v, &mantissa, &e2);
+    *t = y_value * (std::log(mantissa) + double(e2) * 0.69314718055994531);
+    return true;
+}
+
 // dst = e^t in Ziv's loop, t = y ln x (x null: t = y); y = num / den when the caller could
 // write it so (den 0 otherwise), for the test of a rational result. With t within 2^bound,
 // bound <= -64 (prec - 1) - 2, e^t = e^t^ (1 + 2 theta |t - t^|), |theta| <= 1, and
@@ -247,13 +274,12 @@ static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y
                              std::int64_t num, int p, int W) {
     BinFloat t;
     long bound = 0;
-    if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == 0) return MP_BAD_ARGUMENT;
-    double mantissa = 0;
-    long e2 = 0;
-    bf_frexp(&t, &mantissa, &e2);
-    const double lead10 =
-        e2 > 20 ? (t.negative ? -1e7 : 1e7)
-                : std::ldexp(t.negative ? -mantissa : mantissa, int(e2)) * 0.43429448190325182;
+    double estimate = 0;
+    if (!estimate_argument(&estimate, x, y)) {
+        if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == 0) return MP_BAD_ARGUMENT;
+        estimate = double_of(&t);
+    }
+    const double lead10 = estimate * 0.43429448190325182;
     for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
         const int q = exponent_argument(&t, &bound, x, y, prec + 1, -64L * (prec - 1) - 2);
         if (q == 0) return MP_BAD_ARGUMENT;
