@@ -25,9 +25,15 @@ static void limbs_divide_small(Limb* a, int n, Limb d) {
     }
 }
 
-// Strips the factors d of the integer a (n limbs, nonzero); returns how many.
+// Strips the factors d of the integer a (n limbs, nonzero); returns how many. A one-limb
+// integer (the everyday base) is stripped in plain 64-bit steps.
 static long strip_factor(Limb* a, int* n, Limb d) {
     long k = 0;
+    if (*n == 1) {
+        for (; a[0] % d == 0; ++k)
+            a[0] /= d;
+        return k;
+    }
     while (limbs_remainder(a, *n, d) == 0) {
         limbs_divide_small(a, *n, d);
         *n = limbs_trim(a, *n);
