@@ -91,6 +91,7 @@ static bool boundary_is_value(MpNumber* dst, const BinFloat* y, long e, int p, i
 
 // --- integer powers -----------------------------------------------------------------------
 static constexpr double LOG10_2 = 0.30102999566398120;
+static constexpr double LOG2_10 = 3.32192809488736235;
 // Powers at or past these decimal exponents cannot be held: above the highest exponent with
 // its W words, or below the lowest exponent (a power that small is a data error, not zero).
 static constexpr double LARGEST_LEAD10 = 8.0 * (MP_EXP_MAX + 1) + 16 * FUNCS_WORD_LIMIT * LOG10_2;
@@ -102,12 +103,13 @@ static constexpr double SMALLEST_LEAD10 = -8.0 * (MP_EXP_MAX + 1);
 static constexpr long EXACT_POWER_BITS = 4096;
 static_assert(EXACT_POWER_BITS >= 16 * FUNCS_WORD_LIMIT * 2.33, "every boundary power is exact");
 
-// n log10 |x| for |x| = M 10^places: where the power's leading digit lies.
-static double power_lead10(const BinFloat* m, long places, long n) {
+// n log2 |x| for |x| = M 10^places: where the power's leading bit lies (exact for a power of
+// two to a power of two, as the range edges of x^y need).
+static double power_log2(const BinFloat* m, long places, long n) {
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(m, &mantissa, &e2);
-    return double(n) * ((std::log2(mantissa) + double(e2)) * LOG10_2 + double(places));
+    return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
 }
 
 // The exact power held at p as it is: M^n 10^(places n) is an integer at p when places n
@@ -170,7 +172,7 @@ static int integer_power(MpNumber* dst, const MpNumber* x, long n, int p, int W)
     }
     BinFloat m;
     const long places = integer_and_places(&m, x);
-    const double lead10 = power_lead10(&m, places, n);
+    const double lead10 = power_log2(&m, places, n) * LOG10_2;
     if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return MP_BAD_ARGUMENT;
     const long un = n < 0 ? -n : n;
     const bool exact = un * (bf_bits(&m) - 1) <= EXACT_POWER_BITS;
@@ -326,7 +328,13 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
     set_from_text(dst, "1");
     if (mp_sign(y) == 0 || compare_numbers(x, dst) == 0) return one_at(dst, p);
     int n = 0;
-    if (whole_value(y, dst, &n)) return integer_power(dst, x, n, p, W);
+    if (whole_value(y, dst, &n)) {
+        // the range of e^t stays: |t| / ln 2 = |n log2 x| at 32768 or more is a data error
+        BinFloat m;
+        const double bits = power_log2(&m, integer_and_places(&m, x), n);
+        if (bits >= 32768 || bits <= -32768) return MP_BAD_ARGUMENT;
+        return integer_power(dst, x, n, p, W);
+    }
     std::int64_t num = 0;
     const std::uint64_t den = fraction_of(y, &num);
     return power_by_exponent(dst, x, y, den, num, p, W);

@@ -243,6 +243,26 @@ TEST_P(PowerAccuracyTest, RationalResultsAreExact) {
     }
 }
 
+struct Edge {
+    const char* x;
+    const char* y;
+    int status;
+};
+// A whole y written with places takes the general path: its range is that of e^t (the power
+// of two of the result below 2^32768), also where the integer power would hold the result.
+constexpr Edge EDGES[] = {
+    {"10", "20000.0", 9},   {"4", "16384.0", 9}, {"4", "16383.0", 0},  {"0.5", "-32767.0", 0},
+    {"0.5", "-32768.0", 9}, {"10", "9864.2", 9}, {"2", "32768.5", 9},  {"-2", "3.0", 9},
+    {"0", "2.0", 9},        {"2", "32767.9", 0}, {"10", "10000.5", 9}, {"10", "9864.05", 0},
+    {"10", "-9864.05", 0},
+};
+
+TEST_P(PowerAccuracyTest, RangeOfTheGeneralPath) {
+    for (const Edge& e : EDGES)
+        EXPECT_EQ(power_general(result(), number_x(e.x), number_y(e.y), p(), W), e.status)
+            << e.x << "^" << e.y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Precisions, PowerAccuracyTest,
                          ::testing::Values(0, 1, 2, 8, 16, 39, 49, 50));
 
