@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long session: a replay of 100 000 lines (exe with 0 rounds, two lines a round, stopped by
 # a conditional command), then some thousands of typed commands of every kind. Prints the
-# peak and current memory of tavix after start-up, after the replay and at the end, and fails
+# peak and current memory of tavix after start-up (and the functions once), after the replay
+# and at the end, and fails
 # when the peak grew by more than a few pages, code read in from the program and its libraries
 # aside: all storage is fixed at start-up.
 # usage: tests/fuzz/stress_session.sh <tavix> [typed commands] [allowed growth in kB]
@@ -32,22 +33,9 @@ settle() {
     exit 1
 }
 
-settle started
-read -r start_peak start_now start_file < <(memory)
-
-# the replay: a counts down by one a line
-printf '100000 | put a\ndef gtz a | a - 1 | put a\nexe 1:2 | 0\nc\na\n' >&3
-settle replayed
-if ! grep -q '＝ -1\.0000' console.out; then
-    echo "stress: the replay did not count a down to -1" >&2
-    exit 1
-fi
-printf 'delc 1\n' >&3
-read -r replay_peak replay_now replay_file < <(memory)
-
-# typed commands of every kind, cycling; three functions stay stored for exe
-printf 'def 1.5 * 2\ndef "stored two\ndef put e | e + 1\n' >&3
-for i in $(seq 1 "$commands"); do
+# One typed command of each kind in turn, by the count i.
+typed_command() {
+    local i=$1
     case $((i % 20)) in
     0) echo "$i * 3.25 + sqrt($i)" ;;
     1) echo "put b | get b | b = b + 1" ;;
@@ -70,6 +58,33 @@ for i in $(seq 1 "$commands"); do
     18) echo "dispsize" ; echo "$((8 * (1 + i % 50)))" ;;
     19) echo "!/3 | ! - 1" ;;
     esac >&3
+}
+
+settle started
+# the functions once at the finest precision first: their fixed storage (the binary form's
+# scratch) is touched as each is first used, which is no growth
+printf 'scale\n50\n' >&3
+for i in 20 24 33 34 36 39 40 44 53 54; do
+    typed_command "$i"
+done
+printf 'scale\n8\n' >&3
+settle warmed
+read -r start_peak start_now start_file < <(memory)
+
+# the replay: a counts down by one a line
+printf '100000 | put a\ndef gtz a | a - 1 | put a\nexe 1:2 | 0\nc\na\n' >&3
+settle replayed
+if ! grep -q '＝ -1\.0000' console.out; then
+    echo "stress: the replay did not count a down to -1" >&2
+    exit 1
+fi
+printf 'delc 1\n' >&3
+read -r replay_peak replay_now replay_file < <(memory)
+
+# typed commands of every kind, cycling; three functions stay stored for exe
+printf 'def 1.5 * 2\ndef "stored two\ndef put e | e + 1\n' >&3
+for i in $(seq 1 "$commands"); do
+    typed_command "$i"
 done
 settle typed
 read -r end_peak end_now end_file < <(memory)
@@ -80,7 +95,7 @@ status=$?
 
 lines=$(grep -c "" log.txt)
 echo "stress: tavix ended with status $status; log file $lines lines"
-echo "stress: after start-up: peak $start_peak kB, resident $start_now kB, files $start_file kB"
+echo "stress: after start-up and the functions once: peak $start_peak kB, resident $start_now kB, files $start_file kB"
 echo "stress: after the replay of 100000 lines: peak $replay_peak kB, resident $replay_now kB, files $replay_file kB"
 echo "stress: after $commands typed commands: peak $end_peak kB, resident $end_now kB, files $end_file kB"
 # Pages of the program's and the libraries' code read in as they are first used are no
