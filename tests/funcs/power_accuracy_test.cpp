@@ -52,8 +52,9 @@ class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface
             mpfr_clear(t);
         } else {
             EXPECT_EQ(status, 0) << call;
-            if (status == 0)
+            if (status == 0) {
                 EXPECT_TRUE(holds_truncation(result(), mpfr_truth(v), false, p(), W)) << call;
+            }
         }
         mpfr_clears(a, b, v, nullptr);
         return answered;
