@@ -92,20 +92,22 @@ std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
     }
     const unsigned long e = 8UL * static_cast<unsigned long>(k < 0 ? -k : k);
     // one limb finer than asked: its error, below 2^21 units of that eps, stays under one
-    // eps of prec
+    // eps of prec; at the finest precision there is no finer limb and it counts whole
     static BinFloat five;
-    const std::uint64_t c = power_of_five(&five, e, prec + 1);
+    const int finer = prec < BF_LIMBS ? prec + 1 : prec;
+    const std::uint64_t c = power_of_five(&five, e, finer);
+    const std::uint64_t own = finer > prec ? 1 : c;
     if (k > 0) {
         bf_copy(r, &five);
         bf_cut(r, prec);
         r->exp += long(e);
-        return c == 0 && five.n <= prec ? 0 : 2;
+        return c == 0 && five.n <= prec ? 0 : own + 1;
     }
     BinFloat* one = &scaled;
     bf_set_u64(one, 1);
     bf_div(r, one, &five, prec);
     r->exp -= long(e);
-    return 2;
+    return own + 1;
 }
 
 // The mantissa of x as an integer in r (exact).
@@ -149,15 +151,17 @@ std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
         return fits ? 0 : 1;
     }
     // M times or over 10^(8|e|) held one limb finer: one eps for the operation, under one
-    // for the power
-    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, prec + 1);
+    // for the power; at the finest precision the power's own count, and one more
+    const int finer = prec < BF_LIMBS ? prec + 1 : prec;
+    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, finer);
+    const std::uint64_t inexact = finer > prec ? 2 : c + 2;
     if (e > 0) {
         const bool exact = c == 0 && m.n + power.n <= prec;
         bf_mul(r, &m, &power, prec);
-        return exact ? 0 : 2;
+        return exact ? 0 : inexact;
     }
     bf_div(r, &m, &power, prec);
-    return 2;
+    return inexact;
 }
 
 // floor(|v|) of a nonnegative value into the limbs q (at most qn_max); its limb count, or
@@ -197,10 +201,13 @@ static void widen(BinFloat* v, std::uint64_t c, int prec, bool up) {
     static BinFloat margin;
     bf_set_u64(&margin, c + 1);
     margin.exp = bf_bits(v) - 64L * (prec - 1);
+    // a limb finer when there is one; at the finest the cut is 2^-64 of the margin's unit,
+    // within its one unit of slack
+    const int wider = prec < BF_LIMBS ? prec + 1 : BF_LIMBS;
     if (up)
-        bf_add(v, v, &margin, prec + 1);
+        bf_add(v, v, &margin, wider);
     else
-        bf_sub(v, v, &margin, prec + 1);
+        bf_sub(v, v, &margin, wider);
     if (v->negative) bf_set_zero(v);
 }
 
