@@ -123,7 +123,8 @@ static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uin
     if (k < 0 || 10 * k > 3 * 64L * BF_LIMBS) return -1; // 10^k has more than 3.32 k bits
     BinFloat power, ten;
     raise_binary(&power, m, n, 0, BF_LIMBS);
-    if (power_of_ten(&ten, k, BF_LIMBS) != 0 || bf_bits(&power) + bf_bits(&ten) > 64L * BF_LIMBS)
+    if (power_of_ten(&ten, k, BF_LIMBS - 1) != 0 ||
+        bf_bits(&power) + bf_bits(&ten) > 64L * BF_LIMBS)
         return -1;
     bf_mul(&power, &power, &ten, BF_LIMBS);
     Limb t[BF_LIMBS];
@@ -189,6 +190,8 @@ static int integer_power(MpNumber* dst, const MpNumber* x, long n, int p, int W)
 // L^ = ln x^ within eL: |L^ - ln x| <= eL + 2 cx eps = EL, and
 // |y^ L^ - y ln x| <= |y^| EL + 2 cy eps |y^| (|L^| + EL), plus the product's own eps.
 static constexpr long RELATIVE_TARGET = LONG_MAX;
+// Finest t, as fine as the finest evaluation of e^t and ln x (bf_next_precision's last).
+static constexpr int ARGUMENT_LIMBS = BF_LIMBS / 2;
 
 static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t cy,
                            const BinFloat* l, long el, int q) {
@@ -203,7 +206,7 @@ static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t 
 
 static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const MpNumber* y, int q,
                              long target) {
-    while (q <= BF_LIMBS) {
+    while (q <= ARGUMENT_LIMBS) {
         BinFloat yb;
         const std::uint64_t cy = bf_from_number(&yb, y, q);
         if (x == nullptr) {

@@ -120,7 +120,7 @@ bool power_identity(const MpNumber* b, std::uint64_t den, const MpNumber* x, std
     bf_mul(&lhs, &lhs, &rhs, BF_LIMBS);
     // 10^j has more than 3.32 j bits: past the product's length, or the room, it differs
     if (3 * j > bf_bits(&lhs) || 10 * j > 3 * EXACT_BITS) return false;
-    power_of_ten(&rhs, j, BF_LIMBS);
+    power_of_ten(&rhs, j, BF_LIMBS - 1);
     return bf_cmp(&lhs, &rhs) == 0;
 }
 
