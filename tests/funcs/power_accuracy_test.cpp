@@ -20,6 +20,26 @@ constexpr int W = EXPR_WORD_LIMIT;
 // Bits of the reference: the held digits (at most 490), the arguments' and a wide margin.
 constexpr mpfr_prec_t REFERENCE_BITS = 8000;
 
+// y's value as a whole number of magnitude below 40000, when it is one.
+bool whole(const std::string& y, long* n) {
+    const size_t point = y.find('.');
+    if (point != std::string::npos && y.find_first_not_of('0', point + 1) != std::string::npos)
+        return false;
+    const std::string integer = y.substr(0, point);
+    if (integer.size() > 6) return false;
+    *n = std::stol(integer);
+    return *n > -40000 && *n < 40000;
+}
+
+// q = x^n exactly.
+void rational_power(mpq_t q, const std::string& x, long n) {
+    rational_of(q, x);
+    const unsigned long m = unsigned(n < 0 ? -n : n);
+    mpz_pow_ui(mpq_numref(q), mpq_numref(q), m);
+    mpz_pow_ui(mpq_denref(q), mpq_denref(q), m);
+    if (n < 0) mpq_inv(q, q);
+}
+
 class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override { use_precision(GetParam()); }
@@ -52,7 +72,15 @@ class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface
             mpfr_clear(t);
         } else {
             EXPECT_EQ(status, 0) << call;
-            if (status == 0) {
+            long n = 0;
+            if (status == 0 && !x.empty() && whole(y, &n)) {
+                // exact, and on a boundary as often as not: MPFR's binary x would miss it
+                mpq_t q;
+                mpq_init(q);
+                rational_power(q, x, n);
+                EXPECT_TRUE(holds_truncation(result(), rational_truth(q), false, p(), W)) << call;
+                mpq_clear(q);
+            } else if (status == 0) {
                 EXPECT_TRUE(holds_truncation(result(), mpfr_truth(v), false, p(), W)) << call;
             }
         }
