@@ -364,10 +364,8 @@ int power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
         mp_copy(w, dst);
         return power_general(dst, w, y, p, W);
     }
-    mp_set_long(w, 1, 0, 0);
-    mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
-    int v = 0;
-    if (small_integer_value(w, &v) != 0) return MP_BAD_ARGUMENT;
+    int v = 0; // |y|, its leading zero words passed over
+    if (mp_sign(y) != 0 && small_integer_value(y, &v) != 0) return MP_BAD_ARGUMENT;
     if (mp_sign(y) >= 0 || v == 0) return power_integer(dst, v, p, W);
     mp_copy(w, dst);
     return integer_power(dst, w, -v, p, W);
