@@ -6,7 +6,7 @@
 
 #include "arith/limbs.h"
 
-static Limb quotient[LIMBS_MAX + 1], remainder[LIMBS_MAX + 1], sum[LIMBS_MAX + 1];
+static Limb quotient[LIMBS_MAX + 1], rest[LIMBS_MAX + 1], sum[LIMBS_MAX + 1];
 
 // A start at least the root: the top bits of a as a double D, a < (D + 1) 2^S with S even,
 // so sqrt(a) < (sqrt(D) + 1) 2^(S/2); the double's root is rounded up by a margin.
@@ -52,12 +52,15 @@ int limbs_sqrt(Limb* s, const Limb* a, int na) {
     int xn = start_above(s, a, na);
     for (;;) {
         if (xn > na) break; // only for a below the start's margin: a of one limb
-        limbs_divide(quotient, remainder, a, na, s, xn);
+        limbs_divide(quotient, rest, a, na, s, xn);
         const int qn = limbs_trim(quotient, na - xn + 1);
         const int m = (xn > qn ? xn : qn) + 1;
         std::memset(sum, 0, sizeof(Limb) * m);
         std::memcpy(sum, s, sizeof(Limb) * xn);
-        add_into(sum, quotient, qn);
+        // the carry out of the quotient's limbs runs on into the longer x's
+        Limb carry = add_into(sum, quotient, qn);
+        for (int i = qn; carry != 0 && i < m; ++i)
+            carry = (sum[i] += carry) == 0;
         for (int i = 0; i < m; ++i)
             sum[i] = (sum[i] >> 1) | (i + 1 < m ? sum[i + 1] << 63 : 0);
         const int sn = limbs_trim(sum, m);
