@@ -28,9 +28,7 @@ static void store_cut(BinFloat* r, const Limb* m, int n, long exp, bool negative
         bf_set_zero(r);
         return;
     }
-    int drop = n > prec ? n - prec : 0;
-    while (m[drop] == 0) // low zero limbs: an exact value keeps no more limbs than it needs
-        ++drop;
+    const int drop = n > prec ? n - prec : 0;
     std::memmove(r->m, m + drop, sizeof(Limb) * (n - drop));
     r->n = n - drop;
     r->exp = exp + 64L * drop;
@@ -64,7 +62,7 @@ void bf_copy(BinFloat* r, const BinFloat* a) {
 }
 
 void bf_cut(BinFloat* r, int prec) {
-    if (r->n != 0) store_cut(r, r->m, r->n, r->exp, r->negative, prec);
+    if (r->n > prec) store_cut(r, r->m, r->n, r->exp, r->negative, prec);
 }
 
 long bf_bits(const BinFloat* a) {

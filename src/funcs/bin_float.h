@@ -32,7 +32,7 @@ void bf_set_zero(BinFloat* r);
 void bf_set_u64(BinFloat* r, std::uint64_t v);
 void bf_set_i64(BinFloat* r, std::int64_t v);
 void bf_copy(BinFloat* r, const BinFloat* a);
-// r cut to prec limbs (truncating the magnitude), its low zero limbs dropped.
+// r = a cut to prec limbs (truncating the magnitude).
 void bf_cut(BinFloat* r, int prec);
 inline bool bf_is_zero(const BinFloat* a) {
     return a->n == 0;

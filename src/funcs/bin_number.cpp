@@ -120,6 +120,18 @@ static void set_mantissa(BinFloat* r, const MpNumber* x) {
     r->negative = h.negative != 0;
 }
 
+// An exact value without its low zero limbs (a quotient by 5^(8j) may end in them), so
+// that whether it fits a precision is told by its limbs.
+static void drop_low_zero_limbs(BinFloat* r) {
+    int zeros = 0;
+    while (zeros < r->n - 1 && r->m[zeros] == 0)
+        ++zeros;
+    if (zeros == 0) return;
+    std::memmove(r->m, r->m + zeros, sizeof(Limb) * (r->n - zeros));
+    r->n -= zeros;
+    r->exp += 64L * zeros;
+}
+
 // r = M / 10^(8j) exactly when 5^(8j) divides M (a terminating binary fraction such as
 // 0.5 or 0.375); false otherwise, r untouched.
 static bool divide_exactly(BinFloat* r, const BinFloat* m, long j) {
@@ -146,21 +158,23 @@ std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
     }
     if (e == 0 || (e < 0 && divide_exactly(r, &m, -e))) {
         if (e == 0) bf_copy(r, &m);
-        bf_cut(r, BF_LIMBS); // without its low zero limbs
+        drop_low_zero_limbs(r);
         const bool fits = r->n <= prec;
         bf_cut(r, prec);
         return fits ? 0 : 1;
     }
     // M times or over 10^(8|e|) held one limb finer: one eps for the operation, under one
-    // for the power
-    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, prec + 1);
+    // for the power; at the finest precision the power's own count, and one more
+    const int finer = prec < BF_LIMBS ? prec + 1 : prec;
+    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, finer);
+    const std::uint64_t inexact = finer > prec ? 2 : c + 2;
     if (e > 0) {
         const bool exact = c == 0 && m.n + power.n <= prec;
         bf_mul(r, &m, &power, prec);
-        return exact ? 0 : 2;
+        return exact ? 0 : inexact;
     }
     bf_div(r, &m, &power, prec);
-    return 2;
+    return inexact;
 }
 
 // floor(|v|) of a nonnegative value into the limbs q (at most qn_max); its limb count, or
@@ -200,10 +214,13 @@ static void widen(BinFloat* v, std::uint64_t c, int prec, bool up) {
     static BinFloat margin;
     bf_set_u64(&margin, c + 1);
     margin.exp = bf_bits(v) - 64L * (prec - 1);
+    // a limb finer when there is one; at the finest the cut is 2^-64 of the margin's unit,
+    // within its one unit of slack
+    const int wider = prec < BF_LIMBS ? prec + 1 : BF_LIMBS;
     if (up)
-        bf_add(v, v, &margin, prec + 1);
+        bf_add(v, v, &margin, wider);
     else
-        bf_sub(v, v, &margin, prec + 1);
+        bf_sub(v, v, &margin, wider);
     if (v->negative) bf_set_zero(v);
 }
 
@@ -244,32 +261,32 @@ void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative
 
 static Limb t_low[BF_LIMBS + 2], t_high[BF_LIMBS + 2];
 
-// floor(|y| / 10^(8u)) for an exact y and u > 0, by integer division: floor(|y| / 2^(8u))
-// over the odd part 5^(8u). False when the operands would not fit the form.
-static bool exact_integer_at(const BinFloat* y, int u, Limb* t, int* tn) {
-    const long bits = bf_bits(y) - 8L * u;
-    if (bits > 64L * BF_LIMBS || 2.33 * 8 * u > 64.0 * (BF_LIMBS - 2)) return false;
-    if (power_of_five(&power, 8UL * static_cast<unsigned long>(u), BF_LIMBS) != 0) return false;
-    bf_mul_2exp(&scaled, y, -8L * u);
-    scaled.negative = false;
-    const int n = bf_floor_limbs(exact_quotient, 2 * BF_LIMBS, &scaled);
-    if (n < 0) return false;
-    if (n < power.n) {
-        t[0] = 0;
-        *tn = 1;
-        return true;
-    }
-    limbs_divide(t, exact_remainder, exact_quotient, n, power.m, power.n);
-    *tn = limbs_trim(t, n - power.n + 1);
-    return true;
+// floor(|y| / 10^(8u)) for an exact y and u > 0 into t: its integer part divided by the
+// integer power, so that a value on a boundary stays on it. Its limb count, or -1 when the
+// integer part passes the room (then only the bounds below are taken).
+static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
+    static Limb whole[BF_LIMBS + 2], ten[BF_LIMBS + 2];
+    const int wn = bf_floor_limbs(whole, BF_LIMBS, y);
+    if (wn < 0) return -1;
+    t[0] = 0;
+    const int most = power_limbs(u); // at most 2 limbs above the power's
+    // a power past the room or past the integer: the quotient is 0
+    if (most - 2 > wn || bf_power_of_ten(&power, u, most < BF_LIMBS ? most : BF_LIMBS) != 0)
+        return 1;
+    const int pn = bf_floor_limbs(ten, BF_LIMBS, &power);
+    if (pn > wn) return 1;
+    limbs_divide(exact_quotient, exact_remainder, whole, wn, ten, pn);
+    const int qn = wn - pn + 1;
+    std::memcpy(t, exact_quotient, sizeof(Limb) * qn);
+    return limbs_trim(t, qn);
 }
 
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
-    int hn = 0, ln = 0;
-    if (e.ulps == 0 && u > 0 && exact_integer_at(y, u, t_high, &hn)) {
-        if (limbs_word_length(t_high, hn) > words) return BF_TOO_LARGE;
-        bf_write_integer(dst, t_high, hn, u, y->negative);
+    const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : -1;
+    if (exact_n >= 0) {
+        if (limbs_word_length(t_high, exact_n) > words) return BF_TOO_LARGE;
+        bf_write_integer(dst, t_high, exact_n, u, y->negative);
         return BF_DONE;
     }
     static BinFloat err;
@@ -285,9 +302,9 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int
     const bool straddles_zero = low_end.negative && low_end.n != 0;
     if (straddles_zero) low_end.negative = false; // |low end| on the other side of zero
     scaled_bound(&scaled, &high_end, u, true);
-    hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
+    const int hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
     scaled_bound(&scaled, &low_end, u, straddles_zero);
-    ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
+    const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
     // too long at u when even the low end is; undecided when only the high end is
     if (!straddles_zero && (ln < 0 || limbs_word_length(t_low, ln) > words)) return BF_TOO_LARGE;
     if (hn < 0 || limbs_word_length(t_high, hn) > words) return BF_RETRY;

@@ -84,3 +84,13 @@ int small_integer_value(const MpNumber* x, int* value) {
     *value = static_cast<int>(v);
     return 0;
 }
+
+bool whole_value(const MpNumber* y, MpNumber* t, int* n) {
+    mp_copy(t, y);
+    if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != 0) return false;
+    if (mp_exponent(t) != 0 || compare_numbers(t, y) != 0) return false;
+    int v = 0;
+    if (small_integer_value(t, &v) != 0) return false;
+    *n = v * (mp_sign(y) < 0 ? -1 : 1);
+    return true;
+}

@@ -43,3 +43,6 @@ bool constant_unset(const MpNumber* c);
 // The value of x as an exact integer 0..32767 (exponent 0, leading zero words ignored) in
 // *value: 0, or 9 when x is longer than two mantissa words or its value is above 32767.
 int small_integer_value(const MpNumber* x, int* value);
+// The value of y as a whole number of magnitude at most 32767, in *n (t is scratch); false
+// when y has a fraction or is larger. A typed 2 is held with fraction groups, yet it is whole.
+bool whole_value(const MpNumber* y, MpNumber* t, int* n);

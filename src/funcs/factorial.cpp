@@ -1,5 +1,9 @@
+#include <cstdint>
+
+#include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "funcs/power_exact.h"
 
 // Largest n whose factorial is kept exactly by the plain product (44 digits).
 static constexpr int EXACT_FACTORIAL = 37;
@@ -15,23 +19,54 @@ int factorial_operator(MpNumber* dst, const MpNumber* y, int W) {
     return factorial(dst, n, W);
 }
 
-// Exact while the product is shorter than W words; beyond, the product is carried in guard
-// words and its lowest eight-digit groups dropped as it grows, so the leading digits stay and
-// the exponent grows; at the end it is cut to W words, which hold the 464 digits a display
-// shows. From about 32300! the exponent
-// would pass 16383 units: status 9.
+// Bits of the exact products: n! < n^n has at most n bits(n) bits, formed exactly up to this.
+static constexpr long EXACT_FACTORIAL_BITS = 64L * (BF_LIMBS - 1);
+// Consecutive factors a leaf of the product tree takes (packed into limbs).
+static constexpr std::uint64_t LEAF_FACTORS = 32;
+
+// r = lo (lo + 1) ... hi by a product tree, the factors of a leaf packed into limbs. Returns
+// r's relative error count in units of eps: 2 per inexact product over the tree (each adds
+// a + b + 2 to its operands' counts), so below 2n.
+static std::uint64_t range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
+    if (hi - lo < LEAF_FACTORS) {
+        BinFloat leaf;
+        std::uint64_t c = 0, packed = 1;
+        bf_set_u64(r, 1);
+        for (std::uint64_t i = lo; i <= hi; ++i) {
+            if (packed > UINT64_MAX / i) {
+                bf_set_u64(&leaf, packed);
+                c = counted_product(r, r, c, &leaf, 0, prec);
+                packed = 1;
+            }
+            packed *= i;
+        }
+        bf_set_u64(&leaf, packed);
+        return counted_product(r, r, c, &leaf, 0, prec);
+    }
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    BinFloat right;
+    const std::uint64_t a = range_product(r, lo, mid, prec);
+    const std::uint64_t b = range_product(&right, mid + 1, hi, prec);
+    return counted_product(r, r, a, &right, b, prec);
+}
+
+// n! truncated to W words: exact at exponent 0 while it fits them, else its leading digits at
+// the first exponent that holds it (the exact product while it fits the binary form; past
+// that, n! has fewer trailing zeros than the places dropped, so no boundary is its value,
+// and Ziv's loop ends). From about 32300! the exponent passes 16383 units: status 9.
 int factorial(MpNumber* dst, int n, int W) {
     if (W < 10 || n < 0 || n > 32767) return MP_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
-    MpNumber* w = funcs_areas.cfuncwrk2;
-    factorial_small(w, EXACT_FACTORIAL);
-    for (int i = EXACT_FACTORIAL + 1; i <= n; ++i) {
-        mp_mul_small(w, i, EXP_NATURAL, ROUND_DOWN, 0);
-        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
+    const bool exact = long(n) * (64 - __builtin_clzll(std::uint64_t(n))) <= EXACT_FACTORIAL_BITS;
+    int prec = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
+    for (; prec != 0; prec = bf_next_precision(prec)) {
+        BinFloat y;
+        const std::uint64_t c = range_product(&y, 2, std::uint64_t(n), prec);
+        const BfOutcome outcome = truncate_held(dst, &y, bf_relative_error(&y, c, prec), 0, W);
+        if (outcome == BF_DONE) return 0;
+        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
     }
-    if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
-    mp_copy(dst, w);
-    return 0;
+    return MP_BAD_ARGUMENT;
 }
 
 int factorial_small(MpNumber* dst, int n) {

@@ -1,5 +1,14 @@
+// Exponential and powers, each the true value truncated at its held unit: x^n by binary
+// powering, x^y = e^(y ln x) and e^y on the binary form, in Ziv's loop.
+#include <climits>
+#include <cmath>
+
+#include "funcs/bin_constants.h"
+#include "funcs/bin_exp_log.h"
+#include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "funcs/power_exact.h"
 
 // Largest distance, in units, between a result's exponent and p that a result is kept at.
 static constexpr int FARTHEST_UNITS = 2000;
@@ -26,152 +35,315 @@ static void settle_at(MpNumber* x, int p, int W) {
         bring_to_exponent(x, p, ROUND_DOWN);
 }
 
-// Steps of x^y once t = y ln x is in cfuncwrk2, held to exponent q. With |t| = |n| ln 2 + |r|
-// the series sees |r| < ln 2 at exponent s, and the factor 2^n is restored by exact doublings
-// (carried in a guard word) or halvings at s.
-static int power_from_t(MpNumber* dst, int q, int s, int p, int W) {
-    MpNumber* w = funcs_areas.cfuncwrk2;
-    const MpNumber* log2 = q == p ? mp_areas.log2 : log2_for(q - 1);
-    const int sign = mp_sign(w);
-    if (sign == 0) {
-        set_from_text(dst, "1.0");
-        return bring_to_exponent(dst, p, ROUND_DOWN);
-    }
-    mp_mul_small(w, sign, EXP_GIVEN, ROUND_DOWN, mp_exponent(log2));
-    mp_set_remainder_target(dst);
-    mp_div(w, log2, EXP_NATURAL, ROUND_DOWN, 0);
-    int k = 0;
-    if (small_integer_value(w, &k) != 0) return MP_BAD_ARGUMENT;
-    int n = sign * k;
-    mp_copy(w, dst);
-    if (n == 0) {
-        if (sign < 0) negate(w);
-        exp_series(dst, w, q);
-        return q == p ? 0 : bring_to_exponent(dst, p, ROUND_DOWN);
-    }
-    if (sign < 0) negate(dst);
-    if (mp_exponent(dst) < s) bring_to_exponent(dst, s, ROUND_DOWN); // r * term stays short
-    exp_series(w, dst, s);
-    for (; n > 0; --n) {
-        mp_double(w);
-        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
-    }
-    while (n < 0) {
-        mp_halve(w, 0, 0, s);
-        n = mp_sign(w) == 0 ? 0 : n + 1;
-    }
-    if (keep_within(w, W) != 0) return MP_BAD_ARGUMENT;
-    // Places finer than p are always cut (a long result held finer would show wrong ones).
-    const int h = mp_exponent(w) - p;
-    if (h < 0 || (h <= FARTHEST_UNITS && (h > 0 ? mp_words_for_units(h) : 0) + mp_length(w) < W))
-        bring_to_exponent(w, p, ROUND_DOWN);
-    mp_copy(dst, w);
+// dst = 1 at exponent p: x^0, 1^y and e^0, exact.
+static int one_at(MpNumber* dst, int p) {
+    set_from_text(dst, "1.0");
+    return bring_to_exponent(dst, p, ROUND_DOWN);
+}
+
+// --- error bounds as powers of two ------------------------------------------------------
+// A bound 2^e on an absolute error; EXACT_BOUND for none. Sums lose at most a bit each.
+static constexpr long EXACT_BOUND = LONG_MIN / 4;
+
+static long bit_length(std::uint64_t c) {
+    return 64 - __builtin_clzll(c);
+}
+static long bound_of(BfError e) {
+    return e.ulps == 0 ? EXACT_BOUND : e.exp + bit_length(e.ulps);
+}
+static long bound_sum(long a, long b) {
+    if (a == EXACT_BOUND) return b;
+    if (b == EXACT_BOUND) return a;
+    return (a > b ? a : b) + 1;
+}
+// The bound of c units of eps relative on v at prec limbs.
+static long relative_bound(const BinFloat* v, std::uint64_t c, int prec) {
+    return bound_of(bf_relative_error(v, c, prec));
+}
+static BfError as_error(long e) {
+    return e == EXACT_BOUND ? BfError{0, 0} : BfError{1, e};
+}
+
+// Significant digits a result of about 10^lead10 needs at exponent p in W words: from its
+// leading digit to the unit, at least one, at most what W words hold.
+static long result_digits(double lead10, int p, int W) {
+    const double d = lead10 - 8.0 * p + 2;
+    const double most = W * 16 * 0.30103 + 10;
+    return d < 1 ? 1 : d > most ? long(most) : long(d);
+}
+
+static int first_precision(double lead10, int p, int W) {
+    const int prec = bf_first_precision(result_digits(lead10, p, W));
+    return prec > 2 ? prec : 2;
+}
+
+// After a retry: the boundary the bound 2^e around y straddled (the truncation of y + 2^e)
+// into dst; true when it is the value itself, b^den == |x|^num. y > 0.
+static bool boundary_is_value(MpNumber* dst, const BinFloat* y, long e, int p, int W,
+                              const MpNumber* x, std::uint64_t den, std::int64_t num) {
+    BinFloat above, step;
+    bf_set_u64(&step, 1);
+    bf_mul_2exp(&step, &step, e);
+    bf_add(&above, y, &step, BF_LIMBS); // exact: 2^e lies a few bits below y's last limb
+    return truncate_held(dst, &above, BfError{0, 0}, p, W) == BF_DONE &&
+           power_identity(dst, den, x, num);
+}
+
+// --- integer powers -----------------------------------------------------------------------
+static constexpr double LOG10_2 = 0.30102999566398120;
+static constexpr double LOG2_10 = 3.32192809488736235;
+// Powers at or past these decimal exponents cannot be held: above the highest exponent with
+// its W words, or below the lowest exponent (a power that small is a data error, not zero).
+static constexpr double LARGEST_LEAD10 = 8.0 * (MP_EXP_MAX + 1) + 16 * FUNCS_WORD_LIMIT * LOG10_2;
+static constexpr double SMALLEST_LEAD10 = -8.0 * (MP_EXP_MAX + 1);
+// M^n is formed exactly when n (bits(M) - 1) is at most this: a power whose exact value is a
+// truncation boundary held in W words has M^n below 2^(16 W) when n > 0 (the held integer is
+// M^n times a power of ten), and below 2^(16 W * log2 5) = 2^3716 when n < 0 (M^n B = 10^j
+// for the held integer B < 2^(16 W) asks M^n to be a power of 2 or 5 and B the cofactor).
+static constexpr long EXACT_POWER_BITS = 4096;
+static_assert(EXACT_POWER_BITS >= 16 * FUNCS_WORD_LIMIT * 2.33, "every boundary power is exact");
+
+// n log2 |x| for |x| = M 10^places: where the power's leading bit lies (exact for a power of
+// two to a power of two, as the range edges of x^y need).
+static double power_log2(const BinFloat* m, long places, long n) {
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(m, &mantissa, &e2);
+    return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
+}
+
+// The exact power held at p as it is: M^n 10^(places n) is an integer at p when places n
+// >= 8p, M^n 10^k with k = places n - 8p, written there directly. -1 when it is not (its
+// digits go finer than p: not a boundary unless shorter, which the exact test finds) or when
+// it passes W words (Ziv's loop and the exact test then hold it at the finest exponent
+// that keeps it within them).
+static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n, int p,
+                         int W) {
+    const long k = places * long(n) - 8L * p;
+    if (k < 0 || 10 * k > 3 * 64L * BF_LIMBS) return -1; // 10^k has more than 3.32 k bits
+    BinFloat power, ten;
+    raise_binary(&power, m, n, 0, BF_LIMBS);
+    if (power_of_ten(&ten, k, BF_LIMBS - 1) != 0 ||
+        bf_bits(&power) + bf_bits(&ten) > 64L * BF_LIMBS)
+        return -1;
+    bf_mul(&power, &power, &ten, BF_LIMBS);
+    Limb t[BF_LIMBS];
+    const int tn = bf_floor_limbs(t, BF_LIMBS, &power);
+    const int length = limbs_word_length(t, tn);
+    if (length + mp_header_words_for(p, length) > W) return -1;
+    bf_write_integer(dst, t, tn, p, false);
     return 0;
 }
 
-// |x| as a double to a few digits, saturated at 10^300 (and 0 below 10^-300): enough to
-// size the guard groups, with no call into the maths library.
-static double approximate_value(const MpNumber* x) {
-    const MpHeader h = mp_read_header(x);
-    const Word* m = mp_mantissa(x);
-    int z = 0;
-    while (z < h.length && m[z] == 0)
-        ++z;
-    const int top = h.length - z < 4 ? h.length - z : 4;
-    double v = 0;
-    for (int i = 0; i < top; ++i)
-        v = v * 65536.0 + m[z + i];
-    int e = h.exp;
-    for (int k = h.length - z - top; k > 0 && v < 1e300; --k) {
-        v *= 65536.0;
-        for (; v > 1e200 && e < 0; ++e)
-            v *= 1e-8; // the fraction groups first
+// |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
+// n (cx + 4), raise_binary), for n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps,
+// and the quotient's own eps: c + 3). A boundary can be the value only when M^|n| is exact
+// (EXACT_POWER_BITS): tested there.
+static int integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact, double lead10,
+                             int p, int W) {
+    const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
+    for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
+        BinFloat base, y;
+        const std::uint64_t cx = bf_from_number(&base, x, prec);
+        std::uint64_t c = raise_binary(&y, &base, un, cx, prec);
+        if (n < 0) {
+            BinFloat one;
+            bf_set_u64(&one, 1);
+            bf_div(&y, &one, &y, prec);
+            c += 3;
+        }
+        const long e = relative_bound(&y, c, prec);
+        const BfOutcome outcome = truncate_held(dst, &y, as_error(e), p, W);
+        if (outcome == BF_DONE) return 0;
+        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
+        if (exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return 0;
     }
-    for (; e > 0 && v < 1e300; --e)
-        v *= 1e8;
-    for (; e < 0 && v > 1e-300; ++e)
-        v *= 1e-8;
-    return v < 1e300 ? v : 1e300;
+    return MP_BAD_ARGUMENT;
 }
 
-// Decimal digits of v before the point, less one (0 for v below 10).
-static int decimal_exponent(double v) {
-    int digits = 0;
-    for (; v >= 10; v /= 10)
-        ++digits;
-    return digits;
+// dst = x^n truncated at p, or at the first coarser exponent at which it fits W words
+// (n != 0, |n| <= 32768, x not dst): exact and short, written as it is; else through Ziv's
+// loop. 0; 1 for 0^-n; 9 when the power cannot be held.
+static int integer_power(MpNumber* dst, const MpNumber* x, long n, int p, int W) {
+    if (mp_sign(x) == 0) {
+        if (n < 0) return MP_ZERO_DIVISOR;
+        mp_copy(dst, x);
+        settle_at(dst, p, W);
+        return 0;
+    }
+    BinFloat m;
+    const long places = integer_and_places(&m, x);
+    const double lead10 = power_log2(&m, places, n) * LOG10_2;
+    if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return MP_BAD_ARGUMENT;
+    const long un = n < 0 ? -n : n;
+    const bool exact = un * (bf_bits(&m) - 1) <= EXACT_POWER_BITS;
+    int status = n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : -1;
+    if (status < 0) status = integer_power_ziv(dst, x, n, exact, lead10, p, W);
+    if (status == 0 && mp_sign(x) < 0 && (un & 1)) negate(dst);
+    return status;
 }
 
-// Exponents for t = y ln x and for ln x where one guard group does not cover the error
-// growth: an error d in t moves e^t by d e^t, one in ln x by d |y| e^t. Below 10^6 the
-// literal steps are right (q = p); beyond, t is held to the last unit of the result (its
-// last kept group when it is longer than W words) and ln x |y|'s groups finer, within the
-// finest exponent. True when guard groups are needed.
-static bool guard_exponents(const MpNumber* t, const MpNumber* y, int p, int* q, int* q_ln) {
-    const double result = mp_sign(t) > 0 ? approximate_value(t) * 0.43429448190325 : 0;
-    const int ly = decimal_exponent(approximate_value(y));
-    if (result + ly <= 6) return false;
-    const int lead = result < 1e6 ? int(result / 8) : 125000; // leading group of e^t
-    const int last = p - lead > FINEST_EXPONENT + 1 ? p - lead : FINEST_EXPONENT + 1;
-    *q = last - 1;
-    const int y_groups = ly > 0 ? ly / 8 + 1 : 0;
-    *q_ln = *q - y_groups > FINEST_EXPONENT ? *q - y_groups : FINEST_EXPONENT;
+// --- e^t for t = y ln x, and e^y ------------------------------------------------------
+// t = y ln x (x null: t = y) to q or more limbs with its error bound 2^*bound, refined until
+// the bound is at most 2^target (RELATIVE_TARGET: 2^-8 |t|). Returns the limbs used, 0 when
+// the binary form's room is not enough. With y^ = y (1 + cy eps), x^ = x (1 + cx eps) and
+// L^ = ln x^ within eL: |L^ - ln x| <= eL + 2 cx eps = EL, and
+// |y^ L^ - y ln x| <= |y^| EL + 2 cy eps |y^| (|L^| + EL), plus the product's own eps.
+static constexpr long RELATIVE_TARGET = LONG_MAX;
+// Finest t, as fine as the finest evaluation of e^t and ln x (bf_next_precision's last).
+static constexpr int ARGUMENT_LIMBS = BF_LIMBS / 2;
+
+static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t cy,
+                           const BinFloat* l, long el, int q) {
+    const long eps = -64L * (q - 1);
+    const long from_y = cy == 0 ? EXACT_BOUND : bf_bits(yb) + 1 + bit_length(cy) + eps;
+    if (l == nullptr) return from_y;
+    const long top_l = (bf_is_zero(l) || bf_bits(l) < el ? el : bf_bits(l)) + 1;
+    const long own = bf_is_zero(t) ? EXACT_BOUND : bf_bits(t) + eps;
+    const long through_y = from_y == EXACT_BOUND ? EXACT_BOUND : from_y + top_l;
+    return bound_sum(bound_sum(bf_bits(yb) + el, through_y), own);
+}
+
+static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const MpNumber* y, int q,
+                             long target) {
+    while (q <= ARGUMENT_LIMBS) {
+        BinFloat yb;
+        const std::uint64_t cy = bf_from_number(&yb, y, q);
+        if (x == nullptr) {
+            bf_copy(t, &yb);
+            *bound = argument_bound(t, &yb, cy, nullptr, 0, q);
+        } else {
+            BinFloat xb, l;
+            const std::uint64_t cx = bf_from_number(&xb, x, q);
+            const long from_x = cx == 0 ? EXACT_BOUND : 1 + bit_length(cx) - 64L * (q - 1);
+            const long el = bound_sum(bound_of(bf_log(&l, &xb, q)), from_x);
+            bf_mul(t, &yb, &l, q);
+            *bound = argument_bound(t, &yb, cy, &l, el, q);
+        }
+        const long goal = target == RELATIVE_TARGET ? bf_bits(t) - 8 : target;
+        if (*bound <= goal) return q;
+        q += int((*bound - goal) / 64) + 1;
+    }
+    return 0;
+}
+
+// Whether |t| (within 2^bound, q limbs) is at least 32768 ln 2, the first at which the power
+// of two in e^t cannot be held: 1 yes, 0 no, -1 too close to tell. d = |t| - 2^15 ln 2 with
+// ln 2 below the truth by eps: its sign is certain once |d| > 2 (2^bound + 2^15 eps).
+static int beyond_range(const BinFloat* t, long bound, int q) {
+    BinFloat k, d;
+    bf_mul_2exp(&k, bf_ln2(q), 15);
+    bf_copy(&d, t);
+    d.negative = false;
+    bf_sub(&d, &d, &k, q);
+    const long e = bound_sum(bound, bf_bits(&k) - 64L * (q - 1));
+    if (bf_is_zero(&d) || bf_bits(&d) <= e + 1) return -1;
+    return d.negative ? 0 : 1;
+}
+
+// v as a double, saturated at +-2^40 (beyond, a power is out of range anyway).
+static double double_of(const BinFloat* v) {
+    if (bf_is_zero(v)) return 0;
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(v, &mantissa, &e2);
+    const double magnitude = std::ldexp(mantissa, int(e2 < 40 ? e2 : 40));
+    return v->negative ? -magnitude : magnitude;
+}
+
+// t = y ln x (x null: y) about, in doubles from the leading bits of x and y: enough to size
+// the first evaluation. ln x in doubles is off by some 2^-50 (much more relatively near 1),
+// so |y| must stay below 2^40; false otherwise.
+static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
+    BinFloat v;
+    bf_from_number(&v, y, 2);
+    const double y_value = double_of(&v);
+    if (y_value > 0x1p40 || y_value < -0x1p40) return false;
+    if (x == nullptr) {
+        *t = y_value;
+        return true;
+    }
+    bf_from_number(&v, x, 2);
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(&v, &mantissa, &e2);
+    *t = y_value * (std::log(mantissa) + double(e2) * 0.69314718055994531);
     return true;
 }
 
-// Longest pair of numbers whose product stays within the length limit of 197 words.
-static constexpr int LONGEST_PAIR_WORDS = 190;
-
-// w = w * y at exponent q, truncated. A pair too long for one product (ln x held finely times
-// a long stored y) takes y in two parts, y = high + low, each product truncated at q: one unit
-// more, and the length guard is never reached.
-static void multiply_long_at(MpNumber* w, const MpNumber* y, int q) {
-    if (mp_length(w) + mp_length(y) <= LONGEST_PAIR_WORDS) {
-        multiply_at(w, y, q);
-        return;
+// dst = e^t in Ziv's loop, t = y ln x (x null: t = y); y = num / den when the caller could
+// write it so (den 0 otherwise), for the test of a rational result. With t within 2^bound,
+// bound <= -64 (prec - 1) - 2, e^t = e^t^ (1 + 2 theta |t - t^|), |theta| <= 1, and
+// e^t^ <= 2 |r^| for r^ = bf_exp(t^) within eE: the error is below eE + 2^(bits(r^) + 2 + bound).
+static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y, std::uint64_t den,
+                             std::int64_t num, int p, int W) {
+    BinFloat t;
+    long bound = 0;
+    double estimate = 0;
+    if (!estimate_argument(&estimate, x, y)) {
+        if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == 0) return MP_BAD_ARGUMENT;
+        estimate = double_of(&t);
     }
-    MpNumber* high = mp_areas.cwrk2;
-    MpNumber* low = mp_areas.cwrk4;
-    MpNumber* part = mp_areas.cwrk;
-    mp_copy(high, y);
-    bring_to_exponent(high, mp_exponent(y) + mp_length(y) * 3 / 10, ROUND_DOWN); // half its groups
-    bring_to_exponent(high, mp_exponent(y), ROUND_DOWN); // a difference takes this exponent
-    mp_copy(low, y);
-    mp_sub(low, high, ROUND_DOWN);
-    mp_copy(part, w);
-    multiply_at(part, low, q);
-    multiply_at(w, high, q);
-    mp_add(w, part, ROUND_DOWN);
+    const double lead10 = estimate * 0.43429448190325182;
+    for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
+        const int q = exponent_argument(&t, &bound, x, y, prec + 1, -64L * (prec - 1) - 2);
+        if (q == 0) return MP_BAD_ARGUMENT;
+        const int range = beyond_range(&t, bound, q);
+        if (range == 1) return MP_BAD_ARGUMENT;
+        if (range < 0) continue;
+        BinFloat r;
+        const long from_exp = bound_of(bf_exp(&r, &t, prec));
+        const long e = bound_sum(from_exp, bf_bits(&r) + 2 + bound);
+        const BfOutcome outcome = truncate_held(dst, &r, as_error(e), p, W);
+        if (outcome == BF_DONE) return 0;
+        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
+        if (den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num)) return 0;
+    }
+    return MP_BAD_ARGUMENT;
 }
 
-// x^y = e^(y ln x); x may be cfuncwrk2 itself (it is kept in cwrk3 for a finer logarithm).
+// y = num / den in lowest terms (den = 2^a 5^b), when y's digits fit 62 bits and its places
+// 18; den = 0 otherwise. y is not whole.
+static std::uint64_t fraction_of(const MpNumber* y, std::int64_t* num) {
+    BinFloat m;
+    const long places = integer_and_places(&m, y);
+    if (m.n != 1 || (m.m[0] >> 62) != 0 || places < -18) return 0;
+    std::uint64_t a = m.m[0];
+    long twos = -places, fives = -places;
+    for (; twos > 0 && a % 2 == 0; --twos)
+        a /= 2;
+    for (; fives > 0 && a % 5 == 0; --fives)
+        a /= 5;
+    std::uint64_t den = 1;
+    for (; twos > 0; --twos)
+        den *= 2;
+    for (; fives > 0; --fives)
+        den *= 5;
+    *num = mp_sign(y) < 0 ? -std::int64_t(a) : std::int64_t(a);
+    return den;
+}
+
+// x^y, x > 0: 1 for y = 0 or x = 1; x^n for a whole y up to 32767; else e^(y ln x), whose
+// value is a truncation boundary only when it is rational: y = num / den and x a den-th
+// power, tested when the bound straddles a boundary. x may be cfuncwrk2 itself.
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
-    MpNumber* w = funcs_areas.cfuncwrk2;
-    MpNumber* kept_x = mp_areas.cwrk3;
-    if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
-    mp_copy(kept_x, x);
-    if (natural_log(w, kept_x, p) != 0) return MP_BAD_ARGUMENT;
-    multiply_long_at(w, y, p);
-    int q = p, q_ln = p;
-    if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
-    natural_log(w, kept_x, q_ln);
-    multiply_long_at(w, y, q);
-    return power_from_t(dst, q, q, p, W);
-}
-
-// w = w^n (n >= 2) by n - 1 exact products, carried in guard words beyond W and cut to W
-// words at the end; w must not be cfuncwrk2's copy of the base, which stays in base.
-static int raise_exactly(MpNumber* w, const MpNumber* base, int n, int W) {
-    for (int i = 1; i < n; ++i) {
-        const int e = mp_exponent(base) + mp_exponent(w);
-        if (e > MP_EXP_MAX || e < -MP_EXP_MAX) return MP_BAD_ARGUMENT;
-        mp_mul(w, base, EXP_NATURAL, ROUND_DOWN, 0);
-        if (keep_within(w, W + GUARD_WORDS) != 0) return MP_BAD_ARGUMENT;
+    if (constant_unset(mp_areas.log2) || mp_sign(x) <= 0) return MP_BAD_ARGUMENT;
+    set_from_text(dst, "1");
+    if (mp_sign(y) == 0 || compare_numbers(x, dst) == 0) return one_at(dst, p);
+    int n = 0;
+    if (whole_value(y, dst, &n)) {
+        // the range of e^t stays: |t| / ln 2 = |n log2 x| at 32768 or more is a data error
+        BinFloat m;
+        const double bits = power_log2(&m, integer_and_places(&m, x), n);
+        if (bits >= 32768 || bits <= -32768) return MP_BAD_ARGUMENT;
+        return integer_power(dst, x, n, p, W);
     }
-    return keep_within(w, W);
+    std::int64_t num = 0;
+    const std::uint64_t den = fraction_of(y, &num);
+    return power_by_exponent(dst, x, y, den, num, p, W);
 }
 
-// dst = dst^n by n - 1 exact products; the product keeps at most W words.
+// dst = dst^n (0 <= n <= 32767): 1.0 for n = 0, dst itself for n = 1.
 int power_integer(MpNumber* dst, int n, int p, int W) {
     if (n < 0 || n > 32767) return MP_BAD_ARGUMENT;
     if (n == 0) {
@@ -181,118 +353,35 @@ int power_integer(MpNumber* dst, int n, int p, int W) {
     if (n == 1) return 0;
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
-    if (raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    settle_at(w, p, W);
-    mp_copy(dst, w);
-    return 0;
+    return integer_power(dst, w, n, p, W);
 }
 
-// Groups of a reciprocal's quotient taken by its second division.
-static constexpr int LOWER_QUOTIENT_GROUPS = 29;
-
-// dst = 1 / w at exponent e by two divisions, the second one of the remainder: one division
-// for 59 groups of quotient by a 60-group divisor would pass the length limit.
-static int reciprocal_at(MpNumber* dst, const MpNumber* w, int e) {
-    MpNumber* rest = mp_areas.cwrk;
-    Word unit[4];
-    // at most 1 / w's natural exponent, so that the remainder is that of the quotient at mid
-    const int upper = e + LOWER_QUOTIENT_GROUPS;
-    const int mid = upper < -mp_exponent(w) ? upper : -mp_exponent(w);
-    set_from_text(dst, "1");
-    mp_set_remainder_target(rest);
-    const int status = divide_at(dst, w, mid);
-    if (status != 0) {
-        mp_set_remainder_target(nullptr); // a refused division leaves it registered
-        return status;
-    }
-    // the remainder comes in units of the scaled dividend: 1 - dst * w sits at w's exponent + mid
-    if (mp_sign(rest) == 0) return bring_to_exponent(dst, e, ROUND_DOWN);
-    mp_make_unit(unit, mp_exponent(w) + mid - mp_exponent(rest));
-    mp_mul(rest, unit, EXP_NATURAL, ROUND_DOWN, 0);
-    divide_at(rest, w, e);
-    return mp_add(dst, rest, ROUND_DOWN);
-}
-
-// dst = 1 / x^n at p (n >= 1), x in dst: the power is divided as it stands, not cut to p
-// first, so that a small x^n keeps the digits its reciprocal needs.
-static int reciprocal_power(MpNumber* dst, int n, int p, int W) {
-    MpNumber* w = funcs_areas.cfuncwrk2;
-    mp_copy(w, dst);
-    if (n > 1 && raise_exactly(w, dst, n, W) != 0) return MP_BAD_ARGUMENT;
-    // The quotient keeps at most 59 groups (464 digits in any alignment of its first group;
-    // its exponent rises above p when it is larger), and the divisor two groups more.
-    const int lead = mp_exponent(w) + mp_int_units(w) - 1;
-    const int e = -lead + FINEST_EXPONENT > p ? -lead + FINEST_EXPONENT : p;
-    const int quotient_groups = -lead - e > 0 ? -lead - e : 0;
-    const int kept = lead - quotient_groups - 2;
-    if (mp_exponent(w) < kept && bring_to_exponent(w, kept, ROUND_DOWN) != 0)
-        return MP_BAD_ARGUMENT;
-    return reciprocal_at(dst, w, e);
-}
-
-// The applier of "^": an integer exponent multiplies, any other goes through the logarithm.
+// The applier of "^": an integer exponent gives the integer power, any other goes through
+// the logarithm.
 int power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     if (mp_exponent(y) != 0) {
         mp_copy(w, dst);
         return power_general(dst, w, y, p, W);
     }
-    mp_set_long(w, 1, 0, 0);
-    mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
-    int v = 0;
-    if (small_integer_value(w, &v) != 0) return MP_BAD_ARGUMENT;
+    int v = 0; // |y|, its leading zero words passed over
+    if (mp_sign(y) != 0 && small_integer_value(y, &v) != 0) return MP_BAD_ARGUMENT;
     if (mp_sign(y) >= 0 || v == 0) return power_integer(dst, v, p, W);
-    return reciprocal_power(dst, v, p, W);
+    mp_copy(w, dst);
+    return integer_power(dst, w, -v, p, W);
 }
 
-// ln e as computed here (the series of e, then its logarithm) for one working exponent and
-// one stored ln 2: the same for every call, so it is computed once.
-static struct {
-    bool filled;
-    int p;
-    Word log2[2 * FUNCS_WORD_LIMIT]; // the stored ln 2 it was computed with
-    Word ln_e[2 * FUNCS_WORD_LIMIT];
-} ln_e_cache = {false, 0, {0}, {0}};
-
-static bool same_number(const MpNumber* a, const MpNumber* b) {
-    const int n = mp_length(a);
-    if (n != mp_length(b)) return false;
-    for (int i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// The applier of "exp": e^y = e^(y ln e), with e from the series; where guard groups are
-// needed, t is y itself (ln e is 1).
+// The applier of "exp": e^y, exact only at y = 0.
 int exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
-    MpNumber* w = funcs_areas.cfuncwrk2;
-    const MpNumber* log2 = mp_areas.log2;
-    if (constant_unset(log2)) return MP_BAD_ARGUMENT;
-    if (!ln_e_cache.filled || ln_e_cache.p != p || !same_number(ln_e_cache.log2, log2)) {
-        set_from_text(dst, "1");
-        exp_series(w, dst, p);
-        natural_log(w, w, p);
-        mp_copy(ln_e_cache.ln_e, w);
-        mp_copy(ln_e_cache.log2, log2);
-        ln_e_cache.p = p;
-        ln_e_cache.filled = true;
-    }
-    mp_copy(w, ln_e_cache.ln_e);
-    multiply_at(w, y, p);
-    int q = p, q_ln = p;
-    if (!guard_exponents(w, y, p, &q, &q_ln)) return power_from_t(dst, p, p - 1, p, W);
-    mp_copy(w, y);
-    return power_from_t(dst, q, q, p, W);
+    if (constant_unset(mp_areas.log2)) return MP_BAD_ARGUMENT;
+    if (mp_sign(y) == 0) return one_at(dst, p);
+    return power_by_exponent(dst, nullptr, y, 0, 0, p, W);
 }
 
-// dst = base^n at exponent p (the memory power commands): exact products as for "^", then
-// the cut to p; a negative n divides one by the power. 0, or 9 when the power cannot be held.
+// dst = base^n truncated at p (the memory power commands), any signed 16-bit n; n = 0 is
+// base / base. 0, 1 for a zero divisor, or 9 when the power cannot be held.
 int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p) {
     mp_copy(dst, base);
     if (n == 0) return divide_at(dst, base, p);
-    const int status = n < 0 ? reciprocal_power(dst, -n, p, FUNCS_WORD_LIMIT)
-                             : power_integer(dst, n, p, FUNCS_WORD_LIMIT);
-    if (status != 0) return status;
-    if (mp_exponent(dst) < p) return bring_to_exponent(dst, p, ROUND_DOWN);
-    return 0;
+    return integer_power(dst, base, n, p, FUNCS_WORD_LIMIT);
 }

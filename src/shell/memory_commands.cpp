@@ -34,31 +34,18 @@ Status get_command(const char* arg) {
     return ST_OK;
 }
 
-// The value of y as a whole number of magnitude at most 32767, in *n; false when y has a
-// fraction or is larger. A typed 2 is held with fraction groups, yet it is whole.
-static bool whole_exponent(const MpNumber* y, MpNumber* t, int* n) {
-    mp_copy(t, y);
-    if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != 0) return false;
-    if (mp_exponent(t) != 0 || compare_numbers(t, y) != 0) return false;
-    int v = 0;
-    if (small_integer_value(t, &v) != 0) return false;
-    *n = v * (mp_sign(y) < 0 ? -1 : 1);
-    return true;
-}
-
 // work = work ^ y: as an integer power when y is whole, else through the logarithm as "^"
 // does. False when the power cannot be formed.
 static bool raise_to_number(MpNumber* work, const MpNumber* y) {
     MpNumber* t = expr_areas.cfuncwrk2;
     const int p = -session.precision;
     int n = 0;
-    if (whole_exponent(y, t, &n)) {
+    if (whole_value(y, t, &n)) {
         mp_copy(t, work);
         return power_integer_fixed(work, t, n, p) == 0;
     }
     mp_copy(t, work);
-    if (power_general(work, t, y, p - 1, EXPR_WORD_LIMIT) != 0) return false; // a guard group
-    return mp_exponent(work) >= p || bring_to_exponent(work, p, ROUND_DOWN) == 0;
+    return power_general(work, t, y, p, EXPR_WORD_LIMIT) == 0;
 }
 
 // work = work op operand; false when the operation failed.

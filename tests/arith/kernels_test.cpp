@@ -208,3 +208,44 @@ TEST(Kernels, IntegerSquareRootAgainstGmp) {
         ASSERT_EQ(mpz_cmp(got.v, expect.v), 0) << "a = " << za.str();
     }
 }
+
+// The integer square root of the limb kernels (ours, or GMP's where present) against GMP's
+// integers: random limbs of every length, all-ones limbs, and around the squares, where a
+// carry of x + a/x runs past the quotient's limbs.
+void expect_limb_root(mpz_srcptr v) {
+    if (mpz_sgn(v) == 0) return;
+    std::vector<Limb> in(mpz_size(v)), root(in.size() / 2 + 2);
+    mpz_export(in.data(), nullptr, -1, sizeof(Limb), 0, 0, v);
+    const int rn = limbs_sqrt(root.data(), in.data(), int(in.size()));
+    mpz_t want, got;
+    mpz_inits(want, got, nullptr);
+    mpz_sqrt(want, v);
+    mpz_import(got, size_t(rn), -1, sizeof(Limb), 0, 0, root.data());
+    EXPECT_EQ(mpz_cmp(got, want), 0) << "of " << in.size() << " limbs";
+    mpz_clears(want, got, nullptr);
+}
+
+TEST(Kernels, IntegerSquareRootOfEveryLengthAgainstGmp) {
+    std::mt19937_64 gen(2026);
+    mpz_t a, square;
+    mpz_inits(a, square, nullptr);
+    for (int n = 1; n <= 40; ++n) {
+        std::vector<Limb> limbs(static_cast<size_t>(n));
+        for (Limb& l : limbs)
+            l = gen();
+        for (int form = 0; form < 3; ++form) {
+            if (form == 1) limbs.assign(size_t(n), ~Limb(0));
+            if (form == 2) limbs.back() = 1;
+            mpz_import(a, limbs.size(), -1, sizeof(Limb), 0, 0, limbs.data());
+            expect_limb_root(a);
+            mpz_sqrt(square, a);
+            mpz_mul(square, square, square);
+            expect_limb_root(square);
+            mpz_sub_ui(square, square, 1);
+            expect_limb_root(square);
+            mpz_add_ui(square, square, 2);
+            expect_limb_root(square);
+        }
+    }
+    mpz_clears(a, square, nullptr);
+}

@@ -51,9 +51,9 @@ TEST_F(FactorialTest, PastTheWordLimitTheLeadingDigitsStay) {
     mpz_clears(ours, exact, gap, nullptr);
 }
 
-// n! past the word limit is the exact value cut towards zero at the result's last group,
-// within one unit of that group (GMP), so that all the digits a display of 464 shows are right.
-TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup) {
+// n! past the word limit is the exact value cut towards zero at the result's last group
+// (GMP), so that all the digits a display of 464 shows are right.
+TEST_F(FactorialTest, PastTheWordLimitTheTruncationAtTheLastGroup) {
     const int ns[] = {200, 999, 5000, 10000, 32000};
     mpz_t ours, exact, unit;
     mpz_inits(ours, exact, unit, nullptr);
@@ -65,7 +65,7 @@ TEST_F(FactorialTest, PastTheWordLimitWithinOneUnitOfTheLastGroup) {
         mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
         mpz_sub(exact, exact, ours);
         EXPECT_GE(mpz_sgn(exact), 0) << n;
-        EXPECT_LE(mpz_cmp(exact, unit), 0) << n << "! is more than one unit of its last group off";
+        EXPECT_LT(mpz_cmp(exact, unit), 0) << n << "! is not the truncation at its last group";
     }
     mpz_clears(ours, exact, unit, nullptr);
 }

@@ -114,12 +114,12 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP) {
     const std::vector<std::string> ref = bc_evaluate(lines, 8 * P + 20);
     ASSERT_EQ(ref.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_LE(units_apart(ours[i], ref[i], 8 * P), 8) << lines[i] << " " << ours[i];
+        EXPECT_EQ(units_apart(ours[i], ref[i], 8 * P), 0) << lines[i] << " " << ours[i];
 }
 
 // Integer powers past the word limit: the exact value cut towards zero at the result's last
-// group, within one unit of that group (GMP).
-TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup) {
+// group (GMP).
+TEST_F(PowerTest, LongIntegerPowersAreTheTruncationAtTheLastGroup) {
     struct Case {
         unsigned base;
         int n;
@@ -137,9 +137,9 @@ TEST_F(PowerTest, LongIntegerPowersWithinOneUnitOfTheLastGroup) {
         mpz_ui_pow_ui(unit, 10, 8 * unsigned(mp_exponent(result())));
         mpz_sub(exact, exact, ours);
         EXPECT_GE(mpz_sgn(exact), 0) << c.base << "^" << c.n;
-        EXPECT_LE(mpz_cmp(exact, unit), 0)
-            << c.base << "^" << c.n << " is off by more than one unit " << mp_length(result())
-            << " " << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
+        EXPECT_LT(mpz_cmp(exact, unit), 0)
+            << c.base << "^" << c.n << " is not the truncation " << mp_length(result()) << " "
+            << mpz_sizeinbase(exact, 10) << " " << mp_exponent(result());
     }
     mpz_clears(ours, exact, unit, nullptr);
 }
