@@ -79,35 +79,94 @@ static void keep_aligned(const MpNumber* right, int exp, const MpNumber* result)
     return status;
 }
 
+// |a| against |b| for two numbers at the same exponent: -1, 0 or +1.
+static int compare_magnitudes(const MpNumber* a, const MpNumber* b) {
+    const Word* ma = mp_mantissa(a);
+    const Word* mb = mp_mantissa(b);
+    int na = mp_read_header(a).length, nb = mp_read_header(b).length;
+    while (na > 1 && *ma == 0)
+        ++ma, --na;
+    while (nb > 1 && *mb == 0)
+        ++mb, --nb;
+    if (na != nb) return na > nb ? 1 : -1;
+    for (int i = 0; i < na; ++i)
+        if (ma[i] != mb[i]) return ma[i] > mb[i] ? 1 : -1;
+    return 0;
+}
+
+// Whether the two terms of dest (token) right pull opposite ways, so that the sum is a
+// difference of magnitudes.
+static bool terms_oppose(const MpNumber* dest, const MpNumber* right, int token) {
+    const int sd = mp_sign(dest), sr = mp_sign(right);
+    if (sd == 0 || sr == 0) return false;
+    return (sd < 0) != ((sr < 0) != (token == TOKEN_MINUS));
+}
+
+// cfuncwrk2 = finer cut to exp so that the sum with `other` (held at exp) is the truncation
+// of the exact sum: down when the terms add, or when finer is the larger one; up when it is
+// the smaller one of a difference (|other| - |finer| truncated is |other| less finer rounded
+// up). Up first, then down when that passed |other|, which then the exact |finer| does too.
+[[nodiscard]] static int cut_for_sum(const MpNumber* finer, const MpNumber* other, int exp,
+                                     bool opposed) {
+    if (!opposed) return aligned_copy(finer, exp);
+    if (mp_length(finer) + 2 > work_number_words()) return EXPR_NO_ROOM;
+    mp_copy(expr_areas.cfuncwrk2, finer);
+    int status = mp_mul_small(expr_areas.cfuncwrk2, 1, EXP_GIVEN, ROUND_UP, exp);
+    if (status != MP_OK || compare_magnitudes(expr_areas.cfuncwrk2, other) <= 0) return status;
+    mp_copy(expr_areas.cfuncwrk2, finer);
+    return cut_to_exponent(expr_areas.cfuncwrk2, exp);
+}
+
 // The result takes the finer exponent unless the coarser operand, extended to it, would pass
-// the word limit; then the finer operand loses its extra fraction units.
-int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp,
-                    int word_limit) {
-    (void)work_exp;
+// the word limit; then the finer operand loses its extra fraction units, rounded so that the
+// sum is the exact one truncated at the coarser exponent, and *cut says so.
+[[nodiscard]] static int add_sub_at_common_exponent(MpNumber* dest, const MpNumber* right,
+                                                    int token, int word_limit, bool* cut) {
+    *cut = false;
     const int e1 = mp_exponent(dest);
     const int e2 = mp_exponent(right);
     if (e1 == e2) return add_or_sub(dest, right, token);
+    const bool opposed = terms_oppose(dest, right, token);
     if (e1 > e2) {
         if (mp_length(dest) + rise_words(e1 - e2) <= word_limit)
             return add_or_sub(dest, right, token);
-        const int status = aligned_copy(right, e1);
+        *cut = true;
+        const int status = cut_for_sum(right, dest, e1, opposed);
         return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
     }
     if (mp_length(right) + rise_words(e2 - e1) > word_limit) {
-        const int status = cut_to_exponent(dest, e2);
-        return status != MP_OK ? status : add_or_sub(dest, right, token);
+        *cut = true;
+        if (!opposed) {
+            const int status = cut_to_exponent(dest, e2);
+            return status != MP_OK ? status : add_or_sub(dest, right, token);
+        }
+        // dest is the finer one of a difference: cut in cfuncwrk2 as above, then taken back
+        const int status = cut_for_sum(dest, right, e2, opposed);
+        if (status != MP_OK) return status;
+        mp_copy(dest, expr_areas.cfuncwrk2);
+        return add_or_sub(dest, right, token);
     }
     const int status = aligned_copy(right, e1);
     return status != MP_OK ? status : add_or_sub(dest, expr_areas.cfuncwrk2, token);
 }
 
+int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                    int word_limit) {
+    (void)work_exp;
+    bool cut = false;
+    return add_sub_at_common_exponent(dest, right, token, word_limit, &cut);
+}
+
 // A sum is brought to the working exponent when that keeps it within the word limit.
 [[nodiscard]] static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token,
                                          int work_exp, int word_limit) {
-    const int status = add_sub_aligned(dest, right, token, work_exp, word_limit);
+    bool cut = false;
+    const int status = add_sub_at_common_exponent(dest, right, token, word_limit, &cut);
     if (status != EXPR_OK) return status;
-    // the sum fits at the working exponent, as just checked, so the cut cannot fail
-    if (mp_exponent(dest) != work_exp &&
+    // the sum fits at the working exponent, as just checked, so the cut cannot fail; a sum
+    // whose finer operand lost places is not extended again, or zeros would stand for them
+    const bool extends = mp_exponent(dest) > work_exp;
+    if (mp_exponent(dest) != work_exp && !(cut && extends) &&
         (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)))
         (void)cut_to_exponent(dest, work_exp);
     return EXPR_OK;

@@ -60,6 +60,37 @@ TEST_F(ApplyTest, AddSubDropsTheFinerUnitsWhenTheCoarserOperandWouldPassTheLimit
     EXPECT_EQ(mp_exponent(x), 0);
 }
 
+// A difference whose finer term loses its places is still the exact difference truncated
+// at the coarser unit: big - tiny is big - 1 there, and tiny - big is -(big - 1); a sum of
+// terms of one sign keeps big. Tried both ways round (the finer as either operand).
+TEST_F(ApplyTest, AFinerTermCutForADifferenceGivesTheTruncatedDifference) {
+    const char* tiny = "0.000000000000000000000000000000000000000000000000000000000000000000000005";
+    set_long(x, 95, 0);
+    const mpq_class big = value_of(x);
+    struct Case {
+        bool big_first;
+        int token;
+        bool tiny_negative;
+        mpq_class expected;
+    };
+    const Case cases[] = {
+        {true, 2, false, big - 1},     {true, 1, true, big - 1}, {true, 1, false, big},
+        {false, 2, false, -(big - 1)}, {false, 1, false, big},   {false, 2, true, -big},
+    };
+    for (const Case& c : cases) {
+        MpNumber* big_place = c.big_first ? x : y;
+        MpNumber* tiny_place = c.big_first ? y : x;
+        set_long(big_place, 95, 0);
+        set(tiny_place, tiny);
+        if (c.tiny_negative) mp_mul_small(tiny_place, -1, EXP_NATURAL, ROUND_DOWN, 0);
+        ASSERT_EQ(apply_operator(x, y, c.token, TEST_WORK_EXP, EXPR_WORD_LIMIT), 0);
+        EXPECT_EQ(value_of(x), c.expected)
+            << c.big_first << " " << c.token << " " << c.tiny_negative;
+        // the places the tiny term lost are not shown as zeros
+        EXPECT_EQ(mp_exponent(x), 0);
+    }
+}
+
 TEST_F(ApplyTest, SumsAreCutToTheWorkingExponentWhenTheyFit) {
     set(x, "1.25");
     set(y, "2");
