@@ -165,3 +165,26 @@ TEST_F(FunctionsTest, ValuesAtTheHighestPrecision) {
         EXPECT_LT(error, tolerance) << c.text << " is off by " << mpf_class(error, 128);
     }
 }
+
+// sin, cos and tan reduce every argument the calculator accepts: the only bound is that of
+// every operand of a function, its integer part and places together within the word limit
+// at the working exponent. At each precision the largest power of ten that fits answers
+// and the next is a data error, for the three alike.
+TEST_F(FunctionsTest, TrigonometricArgumentsAnswerUpToTheWordLimit) {
+    struct Edge {
+        int precision; // groups of eight places
+        int largest;   // the largest k with 10^k an operand
+    };
+    const Edge edges[] = {{0, 468}, {3, 444}, {8, 404}, {50, 68}};
+    for (const Edge& e : edges) {
+        const int work_exp = -e.precision - 1;
+        ASSERT_EQ(load_constants(work_exp), 0);
+        for (const char* f : {"sin", "cos", "tan"}) {
+            const std::string fits = std::string(f) + "(10^" + std::to_string(e.largest) + ")";
+            const std::string over =
+                std::string(f) + "(10^" + std::to_string(e.largest + 1) + ")";
+            EXPECT_EQ(run(fits.c_str(), work_exp), 0) << fits << " at precision " << e.precision;
+            EXPECT_EQ(run(over.c_str(), work_exp), 9) << over << " at precision " << e.precision;
+        }
+    }
+}
