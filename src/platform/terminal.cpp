@@ -229,11 +229,11 @@ int terminal_wait_input(int timeout_ms) {
         int ready = ppoll(&input, 1, timeout_ms >= 0 ? &limit : nullptr, &before);
         int poll_errno = errno;
         waiting = 0;
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (ending_signal) {
+        if (ending_signal) { // still blocked: a second signal cannot cut the history's save short
             if (waiting_end_hook != nullptr) waiting_end_hook();
             end_run(ending_signal);
         }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         if (ready > 0) return WAIT_READY;
         if (ready == 0) return WAIT_TIMEOUT;
         if (poll_errno != EINTR) return WAIT_READY; // let the read report the fault
