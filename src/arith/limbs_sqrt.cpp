@@ -7,6 +7,8 @@
 #include "arith/limbs.h"
 
 static Limb quotient[LIMBS_MAX + 1], left_over[LIMBS_MAX + 1], sum[LIMBS_MAX + 1];
+// The root as it is built: the start may be a limb or two longer than the room of s.
+static Limb root[LIMBS_MAX + 3];
 
 // A start at least the root: the top bits of a as a double D, a < (D + 1) 2^S with S even,
 // so sqrt(a) < (sqrt(D) + 1) 2^(S/2); the double's root is rounded up by a margin.
@@ -49,14 +51,15 @@ static bool less_than(const Limb* a, int an, const Limb* b, int bn) {
 
 int limbs_sqrt(Limb* s, const Limb* a, int na) {
     assert(na >= 1 && a[na - 1] != 0 && na <= LIMBS_MAX);
-    int xn = start_above(s, a, na);
+    Limb* x = root;
+    int xn = start_above(x, a, na);
     for (;;) {
         if (xn > na) break; // only for a below the start's margin: a of one limb
-        limbs_divide(quotient, left_over, a, na, s, xn);
+        limbs_divide(quotient, left_over, a, na, x, xn);
         const int qn = limbs_trim(quotient, na - xn + 1);
         const int m = (xn > qn ? xn : qn) + 1;
         std::memset(sum, 0, sizeof(Limb) * m);
-        std::memcpy(sum, s, sizeof(Limb) * xn);
+        std::memcpy(sum, x, sizeof(Limb) * xn);
         Limb carry = add_into(sum, quotient, qn);
         for (int i = qn; carry != 0 && i < m; ++i) { // x may be longer than a/x
             sum[i] += carry;
@@ -65,8 +68,8 @@ int limbs_sqrt(Limb* s, const Limb* a, int na) {
         for (int i = 0; i < m; ++i)
             sum[i] = (sum[i] >> 1) | (i + 1 < m ? sum[i + 1] << 63 : 0);
         const int sn = limbs_trim(sum, m);
-        if (!less_than(sum, sn, s, xn)) break;
-        std::memcpy(s, sum, sizeof(Limb) * sn);
+        if (!less_than(sum, sn, x, xn)) break;
+        std::memcpy(x, sum, sizeof(Limb) * sn);
         xn = sn;
     }
     if (xn > na) { // a single small limb: its root by doubles, corrected
@@ -75,8 +78,9 @@ int limbs_sqrt(Limb* s, const Limb* a, int na) {
             --r;
         while (Wide(r + 1) * (r + 1) <= a[0])
             ++r;
-        s[0] = r;
+        x[0] = r;
         xn = 1;
     }
+    std::memcpy(s, x, sizeof(Limb) * xn); // the root fits the room: (na + 1) / 2 limbs
     return xn;
 }

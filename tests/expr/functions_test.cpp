@@ -181,8 +181,7 @@ TEST_F(FunctionsTest, TrigonometricArgumentsAnswerUpToTheWordLimit) {
         ASSERT_EQ(load_constants(work_exp), 0);
         for (const char* f : {"sin", "cos", "tan"}) {
             const std::string fits = std::string(f) + "(10^" + std::to_string(e.largest) + ")";
-            const std::string over =
-                std::string(f) + "(10^" + std::to_string(e.largest + 1) + ")";
+            const std::string over = std::string(f) + "(10^" + std::to_string(e.largest + 1) + ")";
             EXPECT_EQ(run(fits.c_str(), work_exp), 0) << fits << " at precision " << e.precision;
             EXPECT_EQ(run(over.c_str(), work_exp), 9) << over << " at precision " << e.precision;
         }
