@@ -112,27 +112,65 @@ static double power_log2(const BinFloat* m, long places, long n) {
     return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
 }
 
-// The exact power held at p as it is: M^n 10^(places n) is an integer at p when places n
-// >= 8p, M^n 10^k with k = places n - 8p, written there directly. -1 when it is not (its
-// digits go finer than p: not a boundary unless shorter, which the exact test finds) or when
-// it passes W words (Ziv's loop and the exact test then hold it at the finest exponent
-// that keeps it within them).
+// floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, -1 when the
+// operands would not fit the binary form.
+static int scaled_exact(Limb* t, const BinFloat* power, long k) {
+    BinFloat ten;
+    if (power_of_ten(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return -1;
+    if (k >= 0) {
+        if (bf_bits(power) + bf_bits(&ten) > 64L * (BF_LIMBS - 1)) return -1;
+        BinFloat product;
+        bf_mul(&product, power, &ten, BF_LIMBS);
+        return bf_floor_limbs(t, BF_LIMBS, &product);
+    }
+    static Limb whole[BF_LIMBS + 2], divisor[BF_LIMBS + 2], rest[BF_LIMBS + 2];
+    const int wn = bf_floor_limbs(whole, BF_LIMBS, power);
+    const int dn = bf_floor_limbs(divisor, BF_LIMBS, &ten);
+    if (wn < 0 || dn < 0) return -1;
+    if (dn > wn) {
+        t[0] = 0;
+        return 1;
+    }
+    limbs_divide(t, rest, whole, wn, divisor, dn);
+    return limbs_trim(t, wn - dn + 1);
+}
+
+// The exact power written as it is: M^n 10^(places n), an integer P times a power of ten,
+// truncated at p or at the first coarser unit at which it fits W words (header included,
+// as the long products always counted), by integer products and quotients alone, so that
+// a power on a boundary (10^32767) is that boundary. -1 when the operands would not fit
+// the binary form (Ziv's loop and the exact test then take it), 9 past the exponent range.
 static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n, int p,
                          int W) {
-    const long k = places * long(n) - 8L * p;
-    if (k < 0 || 10 * k > 3 * 64L * BF_LIMBS) return -1; // 10^k has more than 3.32 k bits
-    BinFloat power, ten;
+    BinFloat power;
     raise_binary(&power, m, n, 0, BF_LIMBS);
-    if (power_of_ten(&ten, k, BF_LIMBS - 1) != 0 ||
-        bf_bits(&power) + bf_bits(&ten) > 64L * BF_LIMBS)
-        return -1;
-    bf_mul(&power, &power, &ten, BF_LIMBS);
-    Limb t[BF_LIMBS];
-    const int tn = bf_floor_limbs(t, BF_LIMBS, &power);
-    const int length = limbs_word_length(t, tn);
-    if (length + mp_header_words_for(p, length) > W) return -1;
-    bf_write_integer(dst, t, tn, p, false);
-    return 0;
+    const long d = places * long(n);
+    // the unit from the value's size, then corrected on the exact integer
+    const double digits = double(bf_bits(&power)) * LOG10_2 + double(d);
+    const double over = digits - 16.0 * (W - 2) * LOG10_2;
+    int u = over > 8.0 * p ? int(over / 8) : p;
+    static Limb t[BF_LIMBS + 2], finer[BF_LIMBS + 2];
+    for (int tries = 0; tries < 4; ++tries) {
+        if (u > MP_EXP_MAX) return MP_BAD_ARGUMENT;
+        const int tn = scaled_exact(t, &power, d - 8L * u);
+        if (tn < 0) return -1;
+        const int length = limbs_word_length(t, tn);
+        if (length + mp_header_words_for(u, length) > W) {
+            ++u;
+            continue;
+        }
+        if (u > p) { // a finer unit that still fits is the held one
+            const int fn = scaled_exact(finer, &power, d - 8L * (u - 1));
+            const int flength = fn < 0 ? W + 1 : limbs_word_length(finer, fn);
+            if (fn >= 0 && flength + mp_header_words_for(u - 1, flength) <= W) {
+                --u;
+                continue;
+            }
+        }
+        bf_write_integer(dst, t, tn, u, false);
+        return 0;
+    }
+    return -1;
 }
 
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below

@@ -49,6 +49,41 @@ TEST_F(PowerTest, IntegerPowersAreExact) {
     EXPECT_EQ(cut_text(result(), P), "+0.5" + std::string(63, '0'));
 }
 
+// Powers of ten far past the working exponent are exact, held at the finest exponent at
+// which they fit the word limit: 10^32767 (it was a data error, its power too long for the
+// binary form to settle a boundary), 10000^32195 = 10^128780, and (-10)^32767.
+TEST_F(PowerTest, PowersOfTenAreThePowerItself) {
+    struct Case {
+        const char* x;
+        const char* y;
+        unsigned long digits; // |x^y| = 10^digits
+        bool negative;
+    };
+    const Case cases[] = {{"10", "32767", 32767, false},
+                          {"10000", "32195", 128780, false},
+                          {"-10", "32767", 32767, true},
+                          {"100", "9", 18, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(power(c.x, c.y), 0) << c.x << "^" << c.y;
+        const MpHeader h = mp_read_header(result());
+        mpz_t held, expected;
+        mpz_inits(held, expected, nullptr);
+        mpz_import(held, size_t(h.length), 1, sizeof(Word), 0, 0, mp_mantissa(result()));
+        // held 10^(8e) = 10^digits
+        if (h.exp >= 0) {
+            mpz_ui_pow_ui(expected, 10, 8UL * unsigned(h.exp));
+            mpz_mul(held, held, expected);
+            mpz_ui_pow_ui(expected, 10, c.digits);
+        } else {
+            mpz_ui_pow_ui(expected, 10, c.digits + 8UL * unsigned(-h.exp));
+        }
+        EXPECT_EQ(mpz_cmp(held, expected), 0) << c.x << "^" << c.y;
+        EXPECT_LE(h.length, EXPR_WORD_LIMIT) << c.x << "^" << c.y;
+        EXPECT_EQ(h.negative != 0, c.negative) << c.x << "^" << c.y;
+        mpz_clears(held, expected, nullptr);
+    }
+}
+
 TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne) {
     ASSERT_EQ(power("2", "0"), 0);
     EXPECT_EQ(full_text(result()), "+1.00000000");
