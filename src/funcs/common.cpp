@@ -39,23 +39,6 @@ int divide_at(MpNumber* x, const MpNumber* y, int e) {
     return mp_div(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
 
-int keep_within(MpNumber* x, int words) {
-    while (mp_length(x) > words)
-        if (mp_exponent(x) >= MP_EXP_MAX ||
-            mp_mul_small(x, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(x) + 1) != 0)
-            return MP_BAD_ARGUMENT;
-    return 0;
-}
-
-int leading_group(const MpNumber* x) {
-    static Word cut[256]; // room for the longest number the length limit lets through
-    if (mp_int_units(x) <= 62) return mp_exponent(x) + mp_int_units(x) - 1;
-    mp_copy(cut, x);
-    while (mp_int_units(cut) > 62)
-        mp_mul_small(cut, 1, EXP_GIVEN, ROUND_DOWN, mp_exponent(cut) + 62);
-    return mp_exponent(cut) + mp_int_units(cut) - 1;
-}
-
 void negate(MpNumber* x) {
     mp_mul_small(x, -1, EXP_NATURAL, ROUND_DOWN, 0);
 }

@@ -15,25 +15,6 @@ int bring_to_exponent(MpNumber* x, int e, int round_mode);
 // still meets a number held at a fine working exponent.
 int multiply_at(MpNumber* x, const MpNumber* y, int e);
 int divide_at(MpNumber* x, const MpNumber* y, int e);
-// Long products (powers, factorials) carry three words more than their result may keep.
-// Each cut on the way costs up to a unit of the kept lowest group, and these add up (about
-// half a unit per cut, over up to some 1200 cuts); the final cut drops at least one group
-// more, so that they stay below one unit of the result. The product stays within the
-// length limit: 100 + 3 words times at most 100.
-constexpr int GUARD_WORDS = 3;
-// Drops x's lowest eight-digit groups (truncating) until x is at most `words` long. 0, or
-// 9 when x's exponent would pass the header's range.
-int keep_within(MpNumber* x, int words);
-// Finest exponent at which the long series (two mantissas below 1 multiplied, 98 words
-// each) stay within the library's length limit of 197 words: 59 groups, 472 places.
-constexpr int FINEST_EXPONENT = -59;
-// ln 2 fine enough for exponent e: the stored one when it is, else the constants file's
-// record at its finest (60 groups, read once and checked against the stored one). Callers
-// finer than what it returns (its exponent) lose what lies below.
-const MpNumber* log2_for(int e);
-// Exponent of the leading eight-digit group of x (not 0), also past the 62 groups that
-// mp_int_units counts.
-int leading_group(const MpNumber* x);
 // x = -x, keeping x's exponent.
 void negate(MpNumber* x);
 // mp_magnitude of 1 x 10^(8e): the stopping bound of the series at exponent e.

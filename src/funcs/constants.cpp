@@ -13,9 +13,6 @@ static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
 static constexpr int PATH_BYTES = 4096;
 static constexpr int CONSTANT_COUNT = 4;
 
-// The file the constants were last loaded from ("" before any): the finer records that the
-// functions read later come from the same file.
-static char loaded_path[PATH_BYTES] = "";
 // The constants (bit i for key 101 + i) that the last load found in its file.
 static unsigned found_in_file = 0;
 
@@ -107,7 +104,6 @@ static int load_constants_from(const char* path, int a) {
     found_in_file = 0;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return CONSTANTS_MISSING;
-    std::snprintf(loaded_path, sizeof loaded_path, "%s", path);
     MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     int status = 0;
     for (int i = 0; i < CONSTANT_COUNT && status == 0; ++i) {
@@ -125,25 +121,6 @@ int load_constants(int a) {
     char path[PATH_BYTES];
     if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return CONSTANTS_MISSING;
     return load_constants_from(path, a);
-}
-
-bool read_finest_constant(int key, MpNumber* dst) {
-    char path[PATH_BYTES];
-    if (loaded_path[0] != '\0')
-        std::snprintf(path, sizeof path, "%s", loaded_path);
-    else if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path))
-        return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    MpNumber* record = mp_areas.cwrk;
-    bool found = false;
-    while (read_keyed_number(key, record, file) != 0) {
-        if (found && mp_exponent(record) >= mp_exponent(dst)) continue;
-        mp_copy(dst, record);
-        found = true;
-    }
-    std::fclose(file);
-    return found;
 }
 
 // The integer part and first eight places of each constant, 10^8 times: a record that gives

@@ -26,7 +26,6 @@ int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
 // exponential, logarithm and powers (W: word limit)
 int natural_log(MpNumber* dst, const MpNumber* x, int p); // 0, or FUNC_OUT_OF_DOMAIN
-void exp_series(MpNumber* dst, const MpNumber* x, int p);
 int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W);
 int power_integer(MpNumber* dst, int n, int p, int W);
 int power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
@@ -57,9 +56,6 @@ void integer_part(MpNumber* dst, const MpNumber* y, int round_mode);
 constexpr const char* CONSTANTS_FILE_NAME = "renopnum.cn2";
 int read_keyed_number(int key, MpNumber* dst, std::FILE* file);
 int load_constants(int a); // 0, 8 (file or constant missing), 9 (a out of -1000..-1)
-// dst = the finest record of the key in the constants file (at most 200 words, cwrk is used);
-// false when there is none.
-bool read_finest_constant(int key, MpNumber* dst);
 // After a load for exponent a: unsets each constant that is coarser than a (its record was
 // missing, so it would give wrong places) or not what it stands for (a corrupt file): its
 // first eight places, and to about its last place the identities that tie sqrt21, tan16 and

@@ -13,20 +13,6 @@
 // Largest distance, in units, between a result's exponent and p that a result is kept at.
 static constexpr int FARTHEST_UNITS = 2000;
 
-// e^x = sum of x^k / k!, all at exponent p, until a term falls to one unit.
-void exp_series(MpNumber* dst, const MpNumber* x, int p) {
-    MpNumber* term = mp_areas.cwrk;
-    const std::uint32_t last = unit_magnitude(p);
-    set_from_text(term, "1.0");
-    set_from_text(dst, "1.0");
-    for (int k = 1;; ++k) {
-        multiply_at(term, x, p);
-        mp_div_small(term, k, EXP_GIVEN, ROUND_DOWN, p);
-        mp_add(dst, term, ROUND_DOWN);
-        if (mp_magnitude(term) <= last) break;
-    }
-}
-
 // Brings a result to p when its integer part fits W words there; a larger one keeps its own
 // exponent (its low places are gone already).
 static void settle_at(MpNumber* x, int p, int W) {

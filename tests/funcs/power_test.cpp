@@ -112,13 +112,6 @@ TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision) {
     EXPECT_EQ(full_text(result()), first);
 }
 
-TEST_F(PowerTest, ExpSeriesOfOneIsE) {
-    exp_series(result(), number_x("1"), p());
-    const std::vector<std::string> ref = bc_evaluate({"e(1)"}, 120);
-    ASSERT_EQ(ref.size(), 1u);
-    EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1);
-}
-
 TEST_F(PowerTest, LogarithmOfHugeAndTinyArguments) {
     const std::string huge = "7" + std::string(450, '3');
     const std::string tiny = "0." + std::string(480, '0') + "37";
