@@ -32,7 +32,8 @@ static bool read_words(Word* dst, int n, std::FILE* file) {
 
 // Total words of a number from its first two words.
 static int record_words(const Word* first) {
-    if (first[0] & 0x8000) return (first[1] & 0x7FFF) + 2;
+    // a long header with no mantissa word is no number: as an unset header, 0
+    if (first[0] & 0x8000) return (first[1] & 0x7FFF) == 0 ? 0 : (first[1] & 0x7FFF) + 2;
     return (first[0] & 0x7F) + 1;
 }
 
