@@ -32,16 +32,6 @@ static int start_above(Limb* x, const Limb* a, int na) {
     return limbs_trim(x, xn);
 }
 
-static Limb add_into(Limb* a, const Limb* b, int n) {
-    Limb carry = 0;
-    for (int i = 0; i < n; ++i) {
-        const Wide t = Wide(a[i]) + b[i] + carry;
-        a[i] = Limb(t);
-        carry = Limb(t >> 64);
-    }
-    return carry;
-}
-
 static bool less_than(const Limb* a, int an, const Limb* b, int bn) {
     if (an != bn) return an < bn;
     for (int i = an - 1; i >= 0; --i)
@@ -60,7 +50,7 @@ int limbs_sqrt(Limb* s, const Limb* a, int na) {
         const int m = (xn > qn ? xn : qn) + 1;
         std::memset(sum, 0, sizeof(Limb) * m);
         std::memcpy(sum, x, sizeof(Limb) * xn);
-        Limb carry = add_into(sum, quotient, qn);
+        Limb carry = limbs_add_n(sum, quotient, qn);
         for (int i = qn; carry != 0 && i < m; ++i) { // x may be longer than a/x
             sum[i] += carry;
             carry = sum[i] == 0;

@@ -171,16 +171,6 @@ static void place_at(Limb* dst, int n, const BinFloat* a, long base) {
         place_shifted_down(dst, n, a->m, a->n, base - a->exp);
 }
 
-static Limb add_limbs(Limb* a, const Limb* b, int n) {
-    Limb carry = 0;
-    for (int i = 0; i < n; ++i) {
-        const Wide s = Wide(a[i]) + b[i] + carry;
-        a[i] = Limb(s);
-        carry = Limb(s >> 64);
-    }
-    return carry;
-}
-
 // a = a - b, a >= b.
 static void sub_limbs(Limb* a, const Limb* b, int n) {
     Limb borrow = 0;
@@ -228,7 +218,7 @@ static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool n
     place_at(wide_b.m, n, b, base);
     bool negative = a->negative;
     if (a->negative == b_negative) {
-        add_limbs(wide_a.m, wide_b.m, n);
+        limbs_add_n(wide_a.m, wide_b.m, n);
     } else if (cmp_limbs(wide_a.m, wide_b.m, n) >= 0) {
         sub_limbs(wide_a.m, wide_b.m, n);
     } else {

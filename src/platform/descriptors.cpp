@@ -1,4 +1,4 @@
-// The standard descriptors at start-up.
+// The standard descriptors at start-up, and whole writes to a descriptor.
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,4 +12,16 @@ void open_closed_standard_descriptors() {
         int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened != fd && opened >= 0) close(opened);
     }
+}
+
+bool write_all_bytes(int fd, const void* bytes, std::size_t n) {
+    const char* at = static_cast<const char*>(bytes);
+    while (n > 0) {
+        const ssize_t done = write(fd, at, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        at += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
 }

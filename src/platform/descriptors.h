@@ -1,6 +1,11 @@
-// The three standard descriptors a run relies on.
+// The three standard descriptors a run relies on, and whole writes to a descriptor.
 #pragma once
+
+#include <cstddef>
 
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no file the
 // program opens later takes its number (a result file must not receive the prompts).
 void open_closed_standard_descriptors();
+
+// Writes all n bytes to fd, going on after a signal; false when a write fails.
+bool write_all_bytes(int fd, const void* bytes, std::size_t n);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptors.h"
 #include "platform/history_file.h"
 
 static constexpr int PATH_BYTES = 4096;
@@ -138,21 +139,11 @@ static void merge_line(const char* line) {
     ring_push(&merged, line);
 }
 
-static bool write_all(int fd, const char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(fd, bytes, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 static bool write_ring(int fd, const LineRing* ring) {
     for (int i = 0; i < ring->count; i++) {
         const char* line = ring_line(ring, i);
-        if (!write_all(fd, line, std::strlen(line)) || !write_all(fd, "\n", 1)) return false;
+        if (!write_all_bytes(fd, line, std::strlen(line)) || !write_all_bytes(fd, "\n", 1))
+            return false;
     }
     return true;
 }

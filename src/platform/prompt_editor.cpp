@@ -27,6 +27,7 @@
 
 #include "platform/completion.h"
 #include "platform/console.h"
+#include "platform/descriptors.h"
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
 #include "platform/terminal.h"
@@ -209,17 +210,6 @@ struct ByteCharOutput {
 };
 static ByteCharOutput byte_output;
 
-static bool write_all(const unsigned char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, bytes, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 static int utf8_sequence_length(unsigned char lead) {
     if (lead < 0xC0) return 1;
     if (lead < 0xE0) return 2;
@@ -244,9 +234,9 @@ static void put_sequence(ByteCharOutput* out) {
     wchar_t c = char_of_sequence(out->pending, out->held);
     if (is_byte_char(c) || is_pair_char(c) || is_kana_char(c)) n = bytes_of_char(c, bytes);
     if (n > 0)
-        write_all(reinterpret_cast<const unsigned char*>(bytes), static_cast<std::size_t>(n));
+        write_all_bytes(STDOUT_FILENO, bytes, static_cast<std::size_t>(n));
     else
-        write_all(out->pending, static_cast<std::size_t>(out->held));
+        write_all_bytes(STDOUT_FILENO, out->pending, static_cast<std::size_t>(out->held));
     out->held = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptors.h"
 #include "platform/script.h"
 
 static constexpr int COPY_BYTES = 65536;
@@ -15,17 +16,6 @@ static bool fail_on(const char* name, int error_number, char* error, int error_s
     std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s", name,
                   std::strerror(error_number));
     return false;
-}
-
-static bool write_all(int fd, const char* bytes, std::size_t n) {
-    while (n > 0) {
-        ssize_t done = write(fd, bytes, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
 }
 
 // A descriptor to read the named script file from; "-" is standard input. -1 with errno set
@@ -52,7 +42,7 @@ static bool copy_file(int in, int out, char* last) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
-        if (!write_all(out, buffer, static_cast<std::size_t>(got))) return false;
+        if (!write_all_bytes(out, buffer, static_cast<std::size_t>(got))) return false;
         *last = buffer[got - 1];
     }
 }
@@ -65,11 +55,11 @@ static bool append_file(int out, const char* name, char* error, int error_size) 
     int copy_error = errno;
     if (in != STDIN_FILENO) close(in);
     if (!copied) return fail_on(name, copy_error, error, error_size);
-    return last == '\n' || write_all(out, "\n", 1) || fail_on(name, errno, error, error_size);
+    return last == '\n' || write_all_bytes(out, "\n", 1) || fail_on(name, errno, error, error_size);
 }
 
 static bool append_line(int out, const char* line, char* error, int error_size) {
-    if (write_all(out, line, std::strlen(line)) && write_all(out, "\n", 1)) return true;
+    if (write_all_bytes(out, line, std::strlen(line)) && write_all_bytes(out, "\n", 1)) return true;
     return fail_on("-e", errno, error, error_size);
 }
 
