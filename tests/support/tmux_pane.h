@@ -60,6 +60,9 @@ class Pane {
         : dir_(dir) {
         static int serial = 0;
         socket_ = "tavix-pane-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        // A run before this one in the same folder left its after.txt: without this the
+        // wait for the end would see it and not wait for this run.
+        unlink((dir + "/after.txt").c_str());
         std::string run = program;
         if (run.empty())
             run = "cd " + dir + " && stty -g > before.txt; unset TAVIX_HISTORY; " +
