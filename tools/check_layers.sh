@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes a folder of its own layer or of a layer above it.
 # The layers, lowest first; folders of one layer may not include each other, so no two
-# folders can include each other either.
+# folders can include each other either. renop (arith) and platform share the lowest layer:
+# renop includes no other folder.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 declare -A layer=(
-    [platform]=0 [arith]=1 [funcs]=2 [expr]=3 [session]=4 [macros]=5 [help]=5 [shell]=6
+    [platform]=0 [arith]=0 [funcs]=2 [expr]=3 [session]=4 [macros]=5 [help]=5 [shell]=6
 )
 
 status=0

@@ -14,7 +14,6 @@ static constexpr int KEPT_UNITS = -60;
 static constexpr int WORK_UNITS = KEPT_UNITS - 2;
 static constexpr int ROOM = 300; // words of each number below
 
-static Word storage[4096];
 static Word pi[ROOM], ln2[ROOM], sqrt21[ROOM], tan16[ROOM];
 static Word power[ROOM], term[ROOM], root[ROOM], prev[ROOM], value[ROOM];
 
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_constants [--digests=<header>] <file>...\n");
         return 2;
     }
-    if (!mp_setup(storage, 10)) return 1;
+    (void)mp_init(); // the power table the rescalings use
     compute_constants();
     if (digests && !write_digests(digests)) {
         std::fprintf(stderr, "make_constants: cannot write %s\n", digests);

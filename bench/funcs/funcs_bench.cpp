@@ -21,6 +21,7 @@
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
+#include "session/storage_plan.h"
 
 namespace {
 

@@ -50,6 +50,7 @@ struct MpLibrary {
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
     int length_limit;          // 0: no guard
+    MpHost host;               // hooks left null until the program sets them
     OddPowers odd_powers = {}; // built by mp_init with the power table
     MpScratch scratch = {};    // no state: left out of the initialiser
 };

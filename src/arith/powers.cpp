@@ -57,7 +57,7 @@ int mp_make_power(Word* dst, int n) {
 }
 
 int mp_set_power_cache(Word* area, int capacity) {
-    area[0] = Word(capacity);
+    if (area) area[0] = Word(capacity);
     mp_library.cache_area = area;
     for (PowerCacheSlot& s : mp_library.cache_slots)
         s = {0, 0, 0};

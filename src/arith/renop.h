@@ -103,8 +103,8 @@ int mp_set_remainder_target(MpNumber* x);
 // --- powers of 10^8 ----------------------------------------------------------------------
 int mp_init();                 // builds the power table; 1 when it was built already
 int mp_words_for_units(int n); // words of 10^(8n), 1 <= n <= 2000; else 0
-int mp_set_power_cache(Word* area, int capacity);
-int mp_make_power(Word* dst, int n); // mantissa of 10^(8n) at dst; its length
+int mp_set_power_cache(Word* area, int capacity); // a null area: no cache
+int mp_make_power(Word* dst, int n);              // mantissa of 10^(8n) at dst; its length
 
 // --- arithmetic --------------------------------------------------------------------------
 // x = x + y or x - y at y's exponent. Room: x may grow by the words of 10^(8k) when it is
@@ -133,34 +133,15 @@ int mp_work_to_text(char* buf, int size);
 // Exponential text with `digits` significant digits (1..480), wholly within buf[0..size).
 int mp_work_to_sci_text(char* buf, int size, int digits);
 
-// --- storage plan ------------------------------------------------------------------------
-// Named areas of the storage block, laid out by mp_setup and expr_setup.
-struct MpAreas {
-    MpNumber* pai;
-    MpNumber* log2;
-    MpNumber* sqrt21;
-    MpNumber* tan16;
-    Word* work_area;
-    Word* power_cache; // only when w >= 256
-    MpNumber* cwrk;
-    MpNumber* cwrk2;
-    MpNumber* cwrk3;
-    MpNumber* cwrk4;
-    MpNumber* cwrk5;
-    MpNumber* cwrk6;
-    Word* base; // start of the storage block
+// --- the program around the library -----------------------------------------------------
+// What renop asks of its host: a console for the length guard's dump, how an address is
+// shown there, whether half-width katakana are characters on that console, and whether the
+// user asked to stop. A hook left null: the dump goes to standard error, an address shows as
+// 0000:0000, katakana as dots, and nothing is stopped.
+struct MpHost {
+    void (*write)(const char* text);
+    void (*place)(const void* p, unsigned* segment, unsigned* offset);
+    bool (*katakana_shown)();
+    bool (*interrupt_pending)();
 };
-extern MpAreas mp_areas;
-
-// Words of the work area: enough for the longest number a memory can hold (515 words).
-constexpr int MP_WORK_AREA_WORDS = 516;
-
-// Lays out pai .. cwrk6 from base for word length w (10..1820), initialises the library and
-// returns the first word after them, or nullptr when w is out of range.
-Word* mp_setup(Word* base, int w);
-// An address in the storage block as a segment and an offset, linear = segment * 16 + offset,
-// linear being the byte offset from the block's start; both 0 for an address outside the
-// block's 64 KB.
-constexpr unsigned MP_STORAGE_BLOCK_BYTES = 65536;
-unsigned mp_address_segment(const void* p);
-unsigned mp_address_offset(const void* p);
+void mp_set_host(const MpHost& host);

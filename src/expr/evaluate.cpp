@@ -69,7 +69,7 @@ static const MpNumber* operand_address(const Evaluation& ev, unsigned char token
     case TOKEN_VARIABLE:
         return index >= 1 && index <= 3 ? value_or_unset(ev.args[index - 1]) : UNSET_PLACE;
     case TOKEN_CONSTANT:
-        if (token == TOKEN_PAI) return mp_areas.pai;
+        if (token == TOKEN_PAI) return funcs_areas.pai;
         if (index < 1 || index > NAME_TABLE_ENTRIES) return UNSET_PLACE;
         return value_or_unset(ev.names[index - 1]);
     default:

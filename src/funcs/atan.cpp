@@ -20,8 +20,8 @@ using Units = std::uint64_t; // a relative error in units of eps
 constexpr int MAX_POWERS = 6;
 
 static bool constants_unset() {
-    return constant_unset(mp_areas.pai) || constant_unset(mp_areas.sqrt21) ||
-           constant_unset(mp_areas.tan16);
+    return constant_unset(funcs_areas.pai) || constant_unset(funcs_areas.sqrt21) ||
+           constant_unset(funcs_areas.tan16);
 }
 
 // z = tan(atan(z) / 2) = z / (1 + sqrt(1 + z^2)), 0 < z <= 1. z^2 (1 unit), 1 + z^2 (2, as
@@ -275,7 +275,7 @@ static int outside_one(const MpNumber* x) {
 
 // rest = 1 - |x|, exact, for |x| <= 1 (cwrk: compare_numbers is done with it).
 static const MpNumber* one_minus_magnitude(const MpNumber* x) {
-    MpNumber* rest = mp_areas.cwrk;
+    MpNumber* rest = funcs_areas.cwrk;
     set_from_text(rest, "1");
     if (mp_sign(x) < 0)
         mp_add(rest, x, ROUND_DOWN);

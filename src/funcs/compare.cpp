@@ -23,7 +23,7 @@ int compare_numbers(const MpNumber* a, const MpNumber* b) {
     const int room = mp_length(high) + (rise > 0 ? mp_words_for_units(rise) : 0);
     if (rise > MP_POWER_TABLE_UNITS || room > COMPARE_ROOM || mp_length(low) > COMPARE_ROOM)
         return sign_of_order(mp_magnitude(a), mp_magnitude(b), sa);
-    MpNumber* cwrk = mp_areas.cwrk;
+    MpNumber* cwrk = funcs_areas.cwrk;
     mp_copy(cwrk, high);
     mp_sub(cwrk, low, ROUND_DOWN);
     const int order = mp_sign(cwrk);

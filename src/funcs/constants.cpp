@@ -13,6 +13,13 @@ static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
 static constexpr int PATH_BYTES = 4096;
 static constexpr int CONSTANT_COUNT = 4;
 
+// The place of constant i (key 101 + i): pi, ln 2, sqrt 21, tan 1/16.
+static MpNumber* constant_place(int i) {
+    MpNumber* const places[CONSTANT_COUNT] = {funcs_areas.pai, funcs_areas.log2, funcs_areas.sqrt21,
+                                              funcs_areas.tan16};
+    return places[i];
+}
+
 // The constants (bit i for key 101 + i) that the last load found in its file.
 static unsigned found_in_file = 0;
 
@@ -57,7 +64,7 @@ int read_keyed_number(int key, MpNumber* dst, std::FILE* file) {
 
 // Words of each constant's place: they are laid out one after the other.
 static int place_words() {
-    return static_cast<int>(mp_areas.log2 - mp_areas.pai);
+    return static_cast<int>(funcs_areas.log2 - funcs_areas.pai);
 }
 
 // What the loader knows of each place's value: whether it was cut from a record of the file
@@ -87,7 +94,7 @@ static bool cut_from_built_record(int i, const MpNumber* place) {
 // Finds the next record of the key fine enough for exponent a and leaves it, cut to a, in
 // place. False when the file ends first.
 static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
-    MpNumber* record = mp_areas.cwrk;
+    MpNumber* record = funcs_areas.cwrk;
     while (read_keyed_number(101 + i, record, file) != 0) {
         if (mp_exponent(record) > a) continue;
         const bool built = built_record(record_digest(101 + i, record, mp_length(record)));
@@ -105,10 +112,9 @@ static int load_constants_from(const char* path, int a) {
     found_in_file = 0;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return CONSTANTS_MISSING;
-    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     int status = 0;
     for (int i = 0; i < CONSTANT_COUNT && status == 0; ++i) {
-        if (load_one(i, places[i], a, file))
+        if (load_one(i, constant_place(i), a, file))
             found_in_file |= 1u << i;
         else
             status = CONSTANTS_MISSING;
@@ -144,7 +150,7 @@ static bool within_units(MpNumber* x, int e, int units) {
 static bool leading_groups_right(const MpNumber* x, std::uint32_t expected) {
     const MpHeader h = mp_read_header(x);
     if (h.exp > -1 || h.length > mp_words_for_units(-h.exp) + 1) return false;
-    MpNumber* cut = mp_areas.cwrk2;
+    MpNumber* cut = funcs_areas.cwrk2;
     mp_copy(cut, x);
     if (mp_sign(cut) <= 0 || bring_to_exponent(cut, -1, ROUND_DOWN) != 0) return false;
     const MpHeader c = mp_read_header(cut);
@@ -161,8 +167,8 @@ static int coarser(const MpNumber* a, const MpNumber* b) {
 // s (s + 2) = 1 for s = sqrt 2 - 1, checked one unit finer than s is held.
 static bool sqrt21_right(const MpNumber* s) {
     const int e = mp_exponent(s);
-    MpNumber* product = mp_areas.cwrk3;
-    MpNumber* diff = mp_areas.cwrk4;
+    MpNumber* product = funcs_areas.cwrk3;
+    MpNumber* diff = funcs_areas.cwrk4;
     set_from_text(product, "2");
     mp_add(product, s, ROUND_DOWN);
     multiply_at(product, s, e - 1);
@@ -174,8 +180,8 @@ static bool sqrt21_right(const MpNumber* s) {
 // tan(pi/8) = 2t / (1 - t^2) for t = tan(pi/16): s (1 - t^2) - 2t = 0.
 static bool tan16_right(const MpNumber* t, const MpNumber* s) {
     const int e = coarser(t, s);
-    MpNumber* square = mp_areas.cwrk3;
-    MpNumber* diff = mp_areas.cwrk4;
+    MpNumber* square = funcs_areas.cwrk3;
+    MpNumber* diff = funcs_areas.cwrk4;
     mp_copy(square, t);
     multiply_at(square, t, e - 1);
     set_from_text(diff, "1");
@@ -190,8 +196,8 @@ static bool tan16_right(const MpNumber* t, const MpNumber* s) {
 // pi = 16 atan t; atan of t itself is its series alone, without pi.
 static bool pai_right(const MpNumber* pai, const MpNumber* t) {
     const int e = coarser(pai, t);
-    MpNumber* sixteenth = mp_areas.cwrk6;
-    MpNumber* diff = mp_areas.cwrk5;
+    MpNumber* sixteenth = funcs_areas.cwrk6;
+    MpNumber* diff = funcs_areas.cwrk5;
     if (arc_tangent(sixteenth, t, e - 1) != 0) return false;
     mp_mul_small(sixteenth, 16, EXP_GIVEN, ROUND_DOWN, e - 1);
     mp_copy(diff, pai);
@@ -212,8 +218,8 @@ static constexpr LogTerm LN2_SUMS[][2] = {
 
 // sum = the weighted logarithms at p.
 static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p) {
-    MpNumber* x = mp_areas.cwrk3;
-    MpNumber* term = mp_areas.cwrk4;
+    MpNumber* x = funcs_areas.cwrk3;
+    MpNumber* term = funcs_areas.cwrk4;
     set_from_text(sum, "0");
     mp_mul_small(sum, 1, EXP_GIVEN, ROUND_DOWN, p);
     for (int i = 0; i < 2; ++i) {
@@ -229,9 +235,9 @@ static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p) {
 // m is not 0, m times the stored ln 2 must give the same.
 static bool log2_right(MpNumber* log2) {
     const int e = mp_exponent(log2);
-    MpNumber* stored = mp_areas.cwrk6;
-    MpNumber* sum = mp_areas.cwrk5;
-    MpNumber* check = mp_areas.cwrk4;
+    MpNumber* stored = funcs_areas.cwrk6;
+    MpNumber* sum = funcs_areas.cwrk5;
+    MpNumber* check = funcs_areas.cwrk4;
     mp_copy(stored, log2);
     set_from_text(log2, "0");
     bool right = true;
@@ -263,21 +269,22 @@ static bool drop_if(MpNumber* place, bool wrong) {
 // record of the built file is known to pass them (the digests are those of the records
 // written at build time), so it is spared them. Every other value is checked in full.
 int drop_unusable_constants(int a) {
-    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
-    bool known[4];
-    for (int i = 0; i < 4; ++i)
-        known[i] = cut_from_built_record(i, places[i]);
+    bool known[CONSTANT_COUNT];
+    for (int i = 0; i < CONSTANT_COUNT; ++i)
+        known[i] = cut_from_built_record(i, constant_place(i));
     int dropped = 0;
-    for (int i = 0; i < 4; ++i)
-        if (!constant_unset(places[i]))
-            dropped += drop_if(places[i], mp_exponent(places[i]) > a ||
-                                              !leading_groups_right(places[i], LEADING_GROUPS[i]));
-    if (!constant_unset(mp_areas.log2) && !known[1])
-        dropped += drop_if(mp_areas.log2, !log2_right(mp_areas.log2));
+    for (int i = 0; i < CONSTANT_COUNT; ++i) {
+        MpNumber* c = constant_place(i);
+        if (!constant_unset(c))
+            dropped +=
+                drop_if(c, mp_exponent(c) > a || !leading_groups_right(c, LEADING_GROUPS[i]));
+    }
+    if (!constant_unset(funcs_areas.log2) && !known[1])
+        dropped += drop_if(funcs_areas.log2, !log2_right(funcs_areas.log2));
     // tan16 is checked with sqrt21, and pai with tan16: what cannot be checked goes too
-    MpNumber* s = mp_areas.sqrt21;
-    MpNumber* t = mp_areas.tan16;
-    MpNumber* pai = mp_areas.pai;
+    MpNumber* s = funcs_areas.sqrt21;
+    MpNumber* t = funcs_areas.tan16;
+    MpNumber* pai = funcs_areas.pai;
     if (!constant_unset(s)) dropped += drop_if(s, !sqrt21_right(s));
     if (!constant_unset(t)) dropped += drop_if(t, constant_unset(s) || !tan16_right(t, s));
     if (!constant_unset(pai))
@@ -313,10 +320,10 @@ int load_usable_constants(int a) {
 
 // The constants the last load could not give: not found in its file, or found and dropped.
 static unsigned refused_records() {
-    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
     unsigned refused = 0;
     for (int i = 0; i < CONSTANT_COUNT; ++i)
-        if ((found_in_file & (1u << i)) == 0 || constant_unset(places[i])) refused |= 1u << i;
+        if ((found_in_file & (1u << i)) == 0 || constant_unset(constant_place(i)))
+            refused |= 1u << i;
     return refused;
 }
 

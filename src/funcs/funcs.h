@@ -1,7 +1,7 @@
 // Elementary functions at a working exponent p (units of eight decimal places). Results are
 // left at exponent p unless stated otherwise. They share the scratch numbers cwrk .. cwrk6
-// of the storage plan (mp_areas) and cfuncwrk2 (funcs_areas), so no two of them may run at
-// once and an argument must not live in a scratch number the function uses.
+// and cfuncwrk2 (funcs_areas), so no two of them may run at once and an argument must not
+// live in a scratch number the function uses.
 // A function that needs a stored constant that is unset returns 9.
 #pragma once
 
@@ -9,9 +9,20 @@
 
 #include "arith/renop.h"
 
-// The scratch number of the power, exponential and factorial functions: the evaluator's
-// cfuncwrk2, which expr_setup lays out and hands down here.
+// The places of the stored constants and of the functions' scratch numbers, laid out by the
+// calculator's storage plan (mp_setup) and, for cfuncwrk2, by expr_setup: the scratch
+// number of the power, exponential and factorial functions is the evaluator's.
 struct FuncsAreas {
+    MpNumber* pai;
+    MpNumber* log2;
+    MpNumber* sqrt21;
+    MpNumber* tan16;
+    MpNumber* cwrk;
+    MpNumber* cwrk2;
+    MpNumber* cwrk3;
+    MpNumber* cwrk4;
+    MpNumber* cwrk5;
+    MpNumber* cwrk6;
     MpNumber* cfuncwrk2;
 };
 extern FuncsAreas funcs_areas;

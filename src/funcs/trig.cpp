@@ -398,12 +398,12 @@ static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
 }
 
 int sine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
+    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
     return sine_or_cosine(dst, x, p, false);
 }
 
 int cosine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
+    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
     return sine_or_cosine(dst, x, p, true);
 }
 
@@ -451,7 +451,7 @@ static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos
 }
 
 int tangent(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(mp_areas.pai)) return MP_BAD_ARGUMENT;
+    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
     const bool negative = mp_sign(x) < 0;
     Reduced red;

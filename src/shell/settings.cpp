@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "expr/expr.h"
+#include "funcs/funcs.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "session/messages.h"
+#include "session/storage_plan.h"
 #include "session/texts.h"
 #include "shell/commands.h"
 
@@ -163,7 +165,7 @@ static void print_block_area(const char* name, const void* place) {
 static void print_static_area(const char* name, const void* place) {
     auto a = reinterpret_cast<std::uintptr_t>(chwrk);
     auto b = reinterpret_cast<std::uintptr_t>(cfhwrk);
-    auto at = MP_STORAGE_BLOCK_BYTES + (reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b));
+    auto at = STORAGE_BLOCK_BYTES + (reinterpret_cast<std::uintptr_t>(place) - (a < b ? a : b));
     print_area(name, static_cast<unsigned>(at / 16), static_cast<unsigned>(at % 16));
 }
 
@@ -172,11 +174,20 @@ void memoryaddress_command() {
         const char* name;
         const void* place;
     } block_areas[] = {
-        {"pai", mp_areas.pai},     {"log2", mp_areas.log2},   {"sqrt21", mp_areas.sqrt21},
-        {"tan16", mp_areas.tan16}, {"cwrk", mp_areas.cwrk},   {"cwrk2", mp_areas.cwrk2},
-        {"cwrk3", mp_areas.cwrk3}, {"cwrk4", mp_areas.cwrk4}, {"cwrk5", mp_areas.cwrk5},
-        {"cwrk6", mp_areas.cwrk6}, {"cplx", nullptr},         {"cplx2", nullptr},
-        {"cplx3", nullptr},        {"cplx4", nullptr},
+        {"pai", funcs_areas.pai},
+        {"log2", funcs_areas.log2},
+        {"sqrt21", funcs_areas.sqrt21},
+        {"tan16", funcs_areas.tan16},
+        {"cwrk", funcs_areas.cwrk},
+        {"cwrk2", funcs_areas.cwrk2},
+        {"cwrk3", funcs_areas.cwrk3},
+        {"cwrk4", funcs_areas.cwrk4},
+        {"cwrk5", funcs_areas.cwrk5},
+        {"cwrk6", funcs_areas.cwrk6},
+        {"cplx", nullptr},
+        {"cplx2", nullptr},
+        {"cplx3", nullptr},
+        {"cplx4", nullptr},
     };
     for (const auto& area : block_areas)
         print_block_area(area.name, area.place);

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "session/storage_plan.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 

@@ -130,22 +130,3 @@ TEST(Layout, SetLimit) {
     EXPECT_EQ(mp_set_limit(4), MP_OK);
     EXPECT_EQ(mp_set_limit(0), MP_OK);
 }
-
-TEST(Layout, StoragePlan) {
-    static Word block[32768];
-    EXPECT_EQ(mp_setup(block, 9), nullptr);
-    Word* next = mp_setup(block, 100);
-    EXPECT_EQ(mp_areas.pai, block);
-    EXPECT_EQ(mp_areas.tan16, block + 300);
-    EXPECT_EQ(mp_areas.work_area, block + 400);
-    EXPECT_EQ(mp_areas.power_cache, nullptr);
-    EXPECT_EQ(mp_areas.cwrk, block + 400 + MP_WORK_AREA_WORDS);
-    EXPECT_EQ(mp_areas.cwrk6, mp_areas.cwrk + 1000);
-    EXPECT_EQ(next, mp_areas.cwrk6 + 200);
-    EXPECT_EQ(mp_address_segment(mp_areas.cwrk) * 16 + mp_address_offset(mp_areas.cwrk),
-              unsigned(2 * (400 + MP_WORK_AREA_WORDS)));
-    Word* big = mp_setup(block, 256);
-    EXPECT_NE(mp_areas.power_cache, nullptr);
-    EXPECT_EQ(big, block + 4 * 256 + MP_WORK_AREA_WORDS + 256 + 12 * 256);
-    mp_setup(block, 100);
-}

@@ -67,8 +67,8 @@ TEST(Powers, PowerBitsMatchGmpUpToTheWidestRescaling) {
 }
 
 TEST(Powers, WithoutACacheNoWordPowerAbove63ButEveryRescaling) {
-    static Word block[32768];
-    mp_setup(block, 100);
+    mp_init();
+    mp_set_power_cache(nullptr, 0);
     const Word* p;
     EXPECT_EQ(mp_power(64, &p), -MP_ZERO_DIVISOR);
     EXPECT_EQ(mp_power(32768, &p), -MP_BAD_ARGUMENT);
@@ -256,6 +256,5 @@ TEST(Powers, CacheBuildsEvictsAndAges) {
     while (used < MP_CACHE_SLOTS && mp_library.cache_slots[used].index)
         used++;
     EXPECT_EQ(used, MP_CACHE_SLOTS);
-    static Word block[32768];
-    mp_setup(block, 100); // back to the calculator's plan: no cache
+    mp_set_power_cache(nullptr, 0); // back to the calculator's plan: no cache
 }

@@ -83,7 +83,7 @@ TEST_F(EvaluateTest, MemoriesAndPi) {
     for (const ValueCase& c : cases)
         check_value(c);
     // pi is reached through its own reference.
-    ASSERT_GT(mp_from_text(mp_areas.pai, LITERAL_CAPACITY, "3.14159265358979323846", 512), 2);
+    ASSERT_GT(mp_from_text(funcs_areas.pai, LITERAL_CAPACITY, "3.14159265358979323846", 512), 2);
     check_value({"pai",
                  []() -> mpq_class { return q("314159265358979323846/100000000000000000000"); },
                  -9});

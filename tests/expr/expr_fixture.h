@@ -8,6 +8,8 @@
 
 #include "arith/renop.h"
 #include "expr/expr.h"
+#include "funcs/funcs.h"
+#include "session/storage_plan.h"
 
 constexpr const char* TEST_MEMORY_NAMES = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
 constexpr int TEST_MEMORIES = 52;

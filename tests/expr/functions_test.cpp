@@ -120,7 +120,7 @@ TEST_F(FunctionsTest, FailuresGiveNine) {
 }
 
 TEST_F(FunctionsTest, UnsetPiFails) {
-    mp_areas.pai[0] = 0;
+    funcs_areas.pai[0] = 0;
     EXPECT_EQ(run("pai"), 9);
     EXPECT_EQ(run("1+pai"), 9);
 }

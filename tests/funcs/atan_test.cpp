@@ -37,12 +37,12 @@ TEST_F(AtanTest, ArgumentsPastOneAreRefused) {
 
 TEST_F(AtanTest, EndsUseTheStoredPi) {
     Word half_pi[NUMBER_ROOM];
-    mp_copy(half_pi, mp_areas.pai);
+    mp_copy(half_pi, funcs_areas.pai);
     mp_div_small(half_pi, 2, EXP_GIVEN, ROUND_DOWN, p());
     ASSERT_EQ(arc_sine(result(), number_x("1"), p()), 0);
     EXPECT_EQ(full_text(result()), full_text(half_pi));
     ASSERT_EQ(arc_cosine(result(), number_x("-1"), p()), 0);
-    EXPECT_EQ(full_text(result()), full_text(mp_areas.pai));
+    EXPECT_EQ(full_text(result()), full_text(funcs_areas.pai));
     ASSERT_EQ(arc_cosine(result(), number_x("1"), p()), 0);
     EXPECT_EQ(mp_sign(result()), 0);
     EXPECT_EQ(mp_exponent(result()), p());
@@ -50,7 +50,7 @@ TEST_F(AtanTest, EndsUseTheStoredPi) {
 
 TEST_F(AtanTest, AtanOfOneIsAQuarterOfTheStoredPi) {
     Word quarter[NUMBER_ROOM];
-    mp_copy(quarter, mp_areas.pai);
+    mp_copy(quarter, funcs_areas.pai);
     mp_div_small(quarter, 4, EXP_GIVEN, ROUND_DOWN, p());
     ASSERT_EQ(arc_tangent(result(), number_x("1"), p()), 0);
     EXPECT_EQ(full_text(result()), full_text(quarter));

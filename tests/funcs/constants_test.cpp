@@ -93,9 +93,9 @@ TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange) {
     EXPECT_EQ(load_constants(-61), 8); // the records carry 60 groups
     EXPECT_EQ(load_constants(-60), 8); // 101 words at 60 groups: more than a constant's place
     EXPECT_EQ(load_constants(-59), 0);
-    EXPECT_EQ(mp_exponent(mp_areas.pai), -59);
+    EXPECT_EQ(mp_exponent(funcs_areas.pai), -59);
     EXPECT_EQ(load_constants(-9), 0);
-    EXPECT_EQ(mp_exponent(mp_areas.tan16), -9);
+    EXPECT_EQ(mp_exponent(funcs_areas.tan16), -9);
 }
 
 // Runs load_constants in a directory holding the given file as the constants file.
@@ -131,10 +131,10 @@ TEST_F(LoadFromDirectory, TakesTheFirstRecordFineEnough) {
                    {104, words_of(half.c_str())}},
                   dir.c_str());
     ASSERT_EQ(load_constants(-9), 0);
-    EXPECT_EQ(cut_text(mp_areas.pai, 1), "+3.11111111");
-    EXPECT_EQ(mp_exponent(mp_areas.pai), -9);
+    EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.11111111");
+    EXPECT_EQ(mp_exponent(funcs_areas.pai), -9);
     ASSERT_EQ(load_constants(-51), 0);
-    EXPECT_EQ(cut_text(mp_areas.pai, 1), "+3.22222222");
+    EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.22222222");
 }
 
 TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
@@ -144,7 +144,7 @@ TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
                    {104, words_of("0.125")}},
                   dir.c_str());
     EXPECT_EQ(load_constants(-1), 8);
-    EXPECT_EQ(cut_text(mp_areas.pai, 1), "+3.14000000"); // loaded before the search failed
+    EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.14000000"); // loaded before the search failed
 }
 
 struct NeedsConstant {
@@ -166,20 +166,20 @@ TEST_F(ConstantsTest, TheLogarithmNeedsNoStoredConstant) {
     use_precision(8);
     ASSERT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
     const std::string with = full_text(result());
-    const Word saved = mp_areas.log2[0];
-    mp_areas.log2[0] = 0;
+    const Word saved = funcs_areas.log2[0];
+    funcs_areas.log2[0] = 0;
     EXPECT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
-    mp_areas.log2[0] = saved;
+    funcs_areas.log2[0] = saved;
     EXPECT_EQ(full_text(result()), with);
 }
 
 TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant) {
     use_precision(8);
     const NeedsConstant cases[] = {
-        {"sin", sine, &mp_areas.pai},           {"cos", cosine, &mp_areas.pai},
-        {"tan", tangent, &mp_areas.pai},        {"atan", arc_tangent, &mp_areas.sqrt21},
-        {"atan", arc_tangent, &mp_areas.tan16}, {"asin", arc_sine, &mp_areas.pai},
-        {"acos", arc_cosine, &mp_areas.pai},    {"exp", exp_applier, &mp_areas.log2},
+        {"sin", sine, &funcs_areas.pai},           {"cos", cosine, &funcs_areas.pai},
+        {"tan", tangent, &funcs_areas.pai},        {"atan", arc_tangent, &funcs_areas.sqrt21},
+        {"atan", arc_tangent, &funcs_areas.tan16}, {"asin", arc_sine, &funcs_areas.pai},
+        {"acos", arc_cosine, &funcs_areas.pai},    {"exp", exp_applier, &funcs_areas.log2},
     };
     for (const NeedsConstant& c : cases) {
         MpNumber* constant = *c.constant;

@@ -11,6 +11,7 @@
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
+#include "session/storage_plan.h"
 #include "shown_digits.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "expr/expr.h"
 #include "funcs/funcs.h"
+#include "session/storage_plan.h"
 
 static Word block[32768];
 static unsigned char byte_stack[256];

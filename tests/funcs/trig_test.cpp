@@ -72,7 +72,7 @@ TEST_F(TrigTest, SineAndTangentAreOddCosineEven) {
 TEST_F(TrigTest, TangentAtTheHeldHalfPiIsLargeAndPositive) {
     // Twice the stored pi/4 lies below pi/2: tan is positive and about 1/(pi/2 - x).
     Word x[NUMBER_ROOM];
-    mp_copy(x, mp_areas.pai);
+    mp_copy(x, funcs_areas.pai);
     mp_halve(x, 0, 0, 0);
     mp_halve(x, 0, 0, 0);
     mp_double(x);

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     int a = -(data[0] % 51) - 1;
     fuzz_write_file(CONSTANTS_FILE_NAME, data + 1, size - 1);
-    MpNumber* const places[] = {mp_areas.pai, mp_areas.log2, mp_areas.sqrt21, mp_areas.tan16};
+    MpNumber* const places[] = {funcs_areas.pai, funcs_areas.log2, funcs_areas.sqrt21,
+                                funcs_areas.tan16};
     for (MpNumber* place : places)
         place[0] = 0;
     int status = load_constants(a);

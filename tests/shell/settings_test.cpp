@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "session/storage_plan.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 
@@ -51,7 +52,7 @@ TEST(MemoryAddress, ListsTheAreasInTheStartUpLayout) {
 
     // the constants of w = 100 words, the work area (at least the library's own size), the
     // six scratch numbers of 2w words, then the evaluator's 200, 200 and 800 words
-    const unsigned long work = 2ul * (MP_WORK_AREA_WORDS > 100 ? MP_WORK_AREA_WORDS : 100);
+    const unsigned long work = 2ul * (WORK_AREA_WORDS > 100 ? WORK_AREA_WORDS : 100);
     const unsigned long cwrk = 800 + work, evaluator = cwrk + 6 * 400;
     const struct {
         const char* name;
@@ -88,8 +89,8 @@ TEST(MemoryAddress, ListsTheAreasInTheStartUpLayout) {
         EXPECT_EQ(std::sscanf(out.c_str() + at + 24, "%8lu(%5lu:%5lu)", &linear, &segment, &offset),
                   3);
         EXPECT_EQ(linear, 16 * segment + offset);
-        EXPECT_GE(linear, MP_STORAGE_BLOCK_BYTES) << name;
-        EXPECT_LT(linear, MP_STORAGE_BLOCK_BYTES + 1024u) << name;
+        EXPECT_GE(linear, STORAGE_BLOCK_BYTES) << name;
+        EXPECT_LT(linear, STORAGE_BLOCK_BYTES + 1024u) << name;
         at += 24 + 21;
     }
     std::string rest;

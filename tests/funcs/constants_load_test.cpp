@@ -13,6 +13,7 @@
 #include "expr/expr.h"
 #include "funcs/funcs.h"
 #include "platform/terminal.h"
+#include "session/storage_plan.h"
 #include "support/test_support.h"
 
 static Word block[32768];
@@ -30,7 +31,7 @@ class ConstantsLoad : public ::testing::Test {
     ScratchDirectory scratch{"tavix_constants"};
     void SetUp() override {
         ASSERT_NE(mp_setup(block, 100), nullptr);
-        ASSERT_NE(expr_setup(mp_areas.cwrk6 + 200, 100, 800, byte_stack, 128), nullptr);
+        ASSERT_NE(expr_setup(funcs_areas.cwrk6 + 200, 100, 800, byte_stack, 128), nullptr);
         mp_set_limit(200);
         ASSERT_TRUE(scratch.enter());
         terminal_init();
@@ -42,8 +43,8 @@ class ConstantsLoad : public ::testing::Test {
 };
 
 static bool all_set() {
-    return mp_areas.pai[0] != 0 && mp_areas.log2[0] != 0 && mp_areas.sqrt21[0] != 0 &&
-           mp_areas.tan16[0] != 0;
+    return funcs_areas.pai[0] != 0 && funcs_areas.log2[0] != 0 && funcs_areas.sqrt21[0] != 0 &&
+           funcs_areas.tan16[0] != 0;
 }
 
 TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision) {
@@ -51,7 +52,7 @@ TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision) {
     for (int a = -1; a >= -51; a--) {
         EXPECT_EQ(load_usable_constants(a), 0) << a;
         EXPECT_TRUE(all_set()) << a;
-        EXPECT_EQ(mp_exponent(mp_areas.pai), a);
+        EXPECT_EQ(mp_exponent(funcs_areas.pai), a);
     }
 }
 
@@ -71,8 +72,8 @@ TEST_F(ConstantsLoad, ConstantsLeftCoarserThanTheNewPrecisionAreDropped) {
     write_constants(built_constants().substr(0, 204)); // pi alone now
     EXPECT_EQ(load_usable_constants(-51), 8);
     // pi cannot be checked without tan(pi/16), the others are held at -9 only
-    EXPECT_FALSE(mp_areas.pai[0] != 0 || mp_areas.log2[0] != 0 || mp_areas.sqrt21[0] != 0 ||
-                 mp_areas.tan16[0] != 0);
+    EXPECT_FALSE(funcs_areas.pai[0] != 0 || funcs_areas.log2[0] != 0 ||
+                 funcs_areas.sqrt21[0] != 0 || funcs_areas.tan16[0] != 0);
 }
 
 TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad) {
@@ -86,7 +87,7 @@ TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad) {
         record += {'\x55', '\x55'};
     write_constants(record + built_constants());
     EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), 8));
-    EXPECT_EQ(mp_areas.pai[0], 0);
+    EXPECT_EQ(funcs_areas.pai[0], 0);
 }
 
 // The four constants from bc -l, 55 groups after the point: right, but not the built file's
@@ -124,7 +125,7 @@ TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept) {
 // it is the value that was cut: changed in place, it is checked in full.
 TEST_F(ConstantsLoad, AValueChangedSinceTheLoadIsCheckedInFull) {
     write_constants(built_constants());
-    for (MpNumber** place : {&mp_areas.pai, &mp_areas.log2}) {
+    for (MpNumber** place : {&funcs_areas.pai, &funcs_areas.log2}) {
         ASSERT_EQ(load_usable_constants(-51), 0);
         Word* m = mp_mantissa(*place);
         m[mp_read_header(*place).length / 2] ^= 0x0100; // a digit about 200 places in
