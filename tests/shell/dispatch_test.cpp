@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "platform/console.h"
@@ -173,6 +174,10 @@ TEST_F(DispatchTest, TheLengthGuardAbandonsOnlyTheCommand) {
     const std::string message = "\nｅｒｒｏｒ　演算の桁数が制限を超えました";
     ASSERT_GE(output.size(), message.size());
     EXPECT_EQ(output.substr(output.size() - message.size()), message);
+    // the dump came through the console, with the mantissa's place in the storage block
+    EXPECT_TRUE(std::regex_search(output, std::regex("^[0-9a-f]{4}:[0-9a-f]{4} -- [0-9a-f]{4} ")))
+        << output;
+    EXPECT_NE(output.find("\r\n length="), std::string::npos) << output;
     EXPECT_EQ(dispatch_captured("dispn 50"), "+.1" + std::string(71, '0') + "e+1001");
     session.single_command = '1';
     EXPECT_EQ(dispatch_captured("1+2"), LABEL + fixed("+3"));
