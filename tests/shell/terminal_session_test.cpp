@@ -88,14 +88,23 @@ class TerminalSession : public ::testing::Test {
         ssize_t n = read(master, buf, sizeof buf);
         if (n > 0) seen.append(buf, static_cast<size_t>(n));
     }
-    // Waits until the child's terminal has left canonical mode (a key wait has begun).
+    // Waits until a key wait has begun: the child's terminal out of canonical mode and the
+    // child asleep in its wait for input. The prompt's editor leaves the terminal out of
+    // canonical mode too, so the mode alone does not say that the key wait has begun, and a
+    // Ctrl-C sent before it would be taken for one pressed before the question.
     bool wait_for_raw() {
         for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 10) {
             termios t;
-            if (tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0) return true;
+            if (tcgetattr(master, &t) == 0 && (t.c_lflag & ICANON) == 0 && sleeps_in_poll())
+                return true;
             drain(10);
         }
         return false;
+    }
+    bool sleeps_in_poll() const {
+        if (process_state(child) != 'S') return false;
+        std::string wchan = read_whole("/proc/" + std::to_string(child) + "/wchan");
+        return wchan.find("poll") != std::string::npos || wchan.empty() || wchan == "0";
     }
     tcflag_t echo_and_canonical() {
         termios t;
