@@ -39,8 +39,7 @@ static const Operation* operation_asked(const char* text) {
 }
 
 void help_command(const char* text, const CommandTable& commands) {
-    while (*text == ' ')
-        ++text;
+    text = skip_spaces(text);
     if (name_match(text, "all")) {
         print_all_pages();
         return;

@@ -30,6 +30,8 @@ int char_byte_length(const char* text, int avail);
 // for "|", "!", a quote or a blank that steps by it never takes the second byte of a
 // Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own.
 int char_step(const char* text);
+// The first byte at or after p that is no blank (a blank is never part of a character).
+const char* skip_spaces(const char* p);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
 // The longest start of text (length bytes) that takes at most limit bytes and ends at a

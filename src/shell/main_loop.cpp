@@ -138,8 +138,7 @@ static bool read_typed_line() {
 // Skips blanks, replaces each "!" of the command by "Z" (the accumulator's copy) and sets the
 // rest-of-line position after the "|" that ends the command.
 static char* cut_command(char* p) {
-    while (*p == ' ')
-        p++;
+    p += skip_spaces(p) - p;
     char* end = command_end(p);
     for (char* c = p; c < end; c += char_step(c)) {
         if (*c == '!') {
