@@ -57,8 +57,6 @@ constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
 int visible_name(const char* name, char* out, int size);
 // Control bytes (0x00 to 0x1F, 0x7F).
 bool is_control_byte(unsigned char c);
-// The letter after "^" that shows control byte c: "@" for NUL, "[" for ESC, "?" for 0x7F.
-char caret_letter(unsigned char c);
 // Bytes of a text that came from the user or a file (a function, a line of the definition
 // file), with each control byte shown as "^@" to "^_" or "^?", so that a text cannot move
 // the cursor or start a terminal sequence; the text itself keeps its bytes.
