@@ -4,7 +4,6 @@
 #include "expr/expr.h"
 #include "expr/operations.h"
 #include "platform/console.h"
-#include "platform/terminal.h"
 #include "session/paging.h"
 
 static const char SEPARATOR[] = "|"; // no command, but the first page of "help all"
@@ -19,16 +18,13 @@ const char* const HELP_ALL_PAGES[] = {
     "rtv",      "rup",    "savex",   "scale",    "loadx",  "sub",  "subacm", "subm"};
 const int HELP_ALL_PAGE_COUNT = sizeof HELP_ALL_PAGES / sizeof HELP_ALL_PAGES[0];
 
-static void print_page_and_wait(const char* name) {
-    help_page(name);
-    key_wait(TEXT_HELP_WAIT);
-}
-
-// The pages in the order of the list; a Ctrl-C after the first ends the listing, as in dispc.
+// The pages in the order of the list, each followed by a key wait; a Ctrl-C during a wait
+// ends the listing, as in dispc.
 static void print_all_pages() {
-    print_page_and_wait(HELP_ALL_PAGES[0]);
-    for (int i = 1; i < HELP_ALL_PAGE_COUNT && !interrupt_pending(); ++i)
-        print_page_and_wait(HELP_ALL_PAGES[i]);
+    for (int i = 0; i < HELP_ALL_PAGE_COUNT; ++i) {
+        help_page(HELP_ALL_PAGES[i]);
+        if (!key_wait(TEXT_HELP_WAIT)) return;
+    }
 }
 
 // The row of the operators and functions page a help text asks for: an operator by its
@@ -43,8 +39,7 @@ static const Operation* operation_asked(const char* text) {
 }
 
 void help_command(const char* text, const CommandTable& commands) {
-    while (*text == ' ')
-        ++text;
+    text = skip_spaces(text);
     if (name_match(text, "all")) {
         print_all_pages();
         return;

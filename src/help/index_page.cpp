@@ -2,7 +2,7 @@
 #include "help/pages.h"
 
 #include "platform/console.h"
-#include "platform/terminal.h"
+#include "session/paging.h"
 
 // The command index in three screens; a key is awaited after the first two, whose last line
 // asks for it.
@@ -89,17 +89,11 @@ static void print_lines(const char* const* lines) {
         con_print(*lines);
 }
 
-// The next page after a key; Ctrl-C during the wait ends the listing.
-static bool next_page_wanted() {
-    con_flush();
-    con_wait_key();
-    return !interrupt_pending();
-}
-
+// The next page comes after a key; Ctrl-C during the wait ends the listing.
 void print_index_pages() {
     print_lines(index_first);
-    if (!next_page_wanted()) return;
+    if (!wait_for_key()) return;
     print_lines(index_second);
-    if (!next_page_wanted()) return;
+    if (!wait_for_key()) return;
     print_lines(index_third);
 }

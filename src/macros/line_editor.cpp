@@ -94,19 +94,14 @@ static void put_repeated(char c, int n) {
 
 // Draws n bytes of text; the text keeps its bytes. A control byte would move the terminal's
 // cursor (a tab) or start a sequence of its own (an escape): it is shown as "^" and a letter,
-// as wherever a text is shown; a lone byte as one "?" column.
+// as wherever a text is shown (con_write_shown); a lone byte as one "?" column.
 static void draw_text(const char* text, int n) {
     for (int i = 0; i < n;) {
         int length = char_length_at(text + i, n - i);
-        auto b = static_cast<unsigned char>(text[i]);
-        if (is_control_byte(b)) {
-            con_putc('^');
-            con_putc(caret_letter(b));
-        } else if (is_lone_byte(text + i, length)) {
+        if (is_lone_byte(text + i, length))
             con_putc('?');
-        } else {
-            con_write_bytes(text + i, static_cast<std::size_t>(length));
-        }
+        else
+            con_write_shown(text + i, static_cast<std::size_t>(length));
         i += length;
     }
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/completion.h"
+#include "platform/console.h"
 
 static const CompletionSource* source = nullptr;
 
@@ -21,10 +22,7 @@ static bool is_letter(char c) {
 
 static const char* command_start(const char* before) {
     const char* bar = std::strrchr(before, '|');
-    const char* p = bar != nullptr ? bar + 1 : before;
-    while (*p == ' ')
-        p++;
-    return p;
+    return skip_spaces(bar != nullptr ? bar + 1 : before);
 }
 
 static const char* name_start(const char* from, const char* end) {
@@ -39,9 +37,7 @@ static const char* argument_start(const char* command) {
     const char* p = command;
     while (is_letter(*p))
         p++;
-    while (*p == ' ')
-        p++;
-    return p;
+    return skip_spaces(p);
 }
 
 // Keeps a match: its shown text in storage, and the common start cut to what it shares.

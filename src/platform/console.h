@@ -30,6 +30,8 @@ int char_byte_length(const char* text, int avail);
 // for "|", "!", a quote or a blank that steps by it never takes the second byte of a
 // Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own.
 int char_step(const char* text);
+// The first byte at or after p that is no blank (a blank is never part of a character).
+const char* skip_spaces(const char* p);
 // Where the character before byte position pos of text begins (0 when pos is 0).
 int char_start_before(const char* text, int pos);
 // The longest start of text (length bytes) that takes at most limit bytes and ends at a
@@ -55,8 +57,6 @@ constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
 int visible_name(const char* name, char* out, int size);
 // Control bytes (0x00 to 0x1F, 0x7F).
 bool is_control_byte(unsigned char c);
-// The letter after "^" that shows control byte c: "@" for NUL, "[" for ESC, "?" for 0x7F.
-char caret_letter(unsigned char c);
 // Bytes of a text that came from the user or a file (a function, a line of the definition
 // file), with each control byte shown as "^@" to "^_" or "^?", so that a text cannot move
 // the cursor or start a terminal sequence; the text itself keeps its bytes.

@@ -107,6 +107,12 @@ int char_step(const char* text) {
     return char_byte_length(text, static_cast<int>(strnlen(text, 4)));
 }
 
+const char* skip_spaces(const char* p) {
+    while (*p == ' ')
+        ++p;
+    return p;
+}
+
 int char_start_before(const char* text, int pos) {
     int start = 0;
     while (start < pos) {

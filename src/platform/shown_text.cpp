@@ -5,7 +5,8 @@ bool is_control_byte(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-char caret_letter(unsigned char c) {
+// The letter after "^" that shows control byte c.
+static char caret_letter(unsigned char c) {
     return static_cast<char>(c ^ 0x40); // 0x00 -> '@', 0x1B -> '[', 0x7F -> '?'
 }
 

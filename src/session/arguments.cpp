@@ -1,17 +1,12 @@
-// The readers of command arguments: blanks, bounded decimal numbers, memory numbers, letters
-// and ranges.
+// The readers of command arguments: bounded decimal numbers, memory numbers, letters and
+// ranges.
 #include "session/arguments.h"
 
 #include <cstring>
 
 #include "expr/expr.h"
+#include "platform/console.h"
 #include "session/session.h"
-
-const char* skip_spaces(const char* p) {
-    while (*p == ' ')
-        ++p;
-    return p;
-}
 
 int memory_letter_number(char c) {
     if (!is_ascii_letter(c)) return -1;

@@ -1,5 +1,5 @@
-// Readers of the arguments typed after a command name: blanks, bounded decimal numbers and the
-// memories named by number, letter or range.
+// Readers of the arguments typed after a command name: bounded decimal numbers and the memories
+// named by number, letter or range (blanks are skipped by skip_spaces, platform/console.h).
 #pragma once
 
 constexpr int MEMORY_NUMBER_BOUND = 3200; // digits are read while the value is below it
@@ -12,7 +12,6 @@ struct MemoryRange {
 inline bool is_decimal_digit(char c) {
     return c >= '0' && c <= '9';
 }
-const char* skip_spaces(const char* p);
 int memory_letter_number(char c); // place in the memory name list, -1 for no letter
 // Reads decimal digits at *pos while the value so far is below bound; *pos moves past them.
 // digits (may be nullptr) receives how many digits were read.

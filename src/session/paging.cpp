@@ -5,15 +5,18 @@
 #include "platform/terminal.h"
 #include "session/user_files.h"
 
-void key_wait(TextKey line) {
-    con_print(screen_text(line));
+bool wait_for_key() {
     con_flush();
     flush_user_files();
     con_wait_key();
+    return !interrupt_pending();
+}
+
+bool key_wait(TextKey line) {
+    con_print(screen_text(line));
+    return wait_for_key();
 }
 
 bool page_after_line(int lines) {
-    if (lines % LINES_PER_PAGE != 0) return true;
-    key_wait(TEXT_PAGE_WAIT);
-    return !interrupt_pending();
+    return lines % LINES_PER_PAGE != 0 || key_wait(TEXT_PAGE_WAIT);
 }

@@ -7,6 +7,9 @@ struct ScreenText {
 };
 
 static constexpr ScreenText screen_texts[] = {
+    {TEXT_BANNER_TITLE, "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝"},
+    {TEXT_BANNER_CREDIT, "\n・・・関数計算をおこないます  ｔａｖｉｘ　高精度十進計算・・・・"},
+    {TEXT_COMMAND_PROMPT, "\n[コマンド]"},
     {TEXT_PAGE_WAIT, "\n・・・・何かキーを押して下さい ・・・・・"},
     {TEXT_HELP_WAIT, "\n・・・・・何かキ－を押してください"},
     {TEXT_PAUSE_QUESTION, "\n 処理を中断するときは'x',続けるときは'c'を入力してください"},
@@ -43,6 +46,8 @@ static constexpr ScreenText screen_texts[] = {
     {TEXT_EXE_PLAN_TOP, "\n --------------------------------------------------------"},
     {TEXT_EXE_PLAN_ITEM, "\n 関数(%d) 回数-%d <"},
     {TEXT_EXE_PLAN_ROUNDS, "\n -------------------- 繰返回数(%d) --------------------"},
+    {TEXT_LONG_NAME_NOTICE, "tavix: a file name longer than %d bytes is not opened\n"},
+    {TEXT_TOO_MANY_NAMES, "tavix: more than three file names; no file is opened\n"},
 };
 
 static constexpr bool one_row_per_key_in_order() {

@@ -1,9 +1,12 @@
-// The fixed screen texts that are no failure: key-wait lines, the questions of the dialogues
-// and the labels of the settings, one row per text keyed by its name (texts.cpp, beside the
-// message table).
+// The fixed screen texts that are no failure: the banner, the command prompt, key-wait lines,
+// the questions of the dialogues, the labels of the settings and the start-up notices, one row
+// per text keyed by its name (texts.cpp, beside the message table).
 #pragma once
 
 enum TextKey {
+    TEXT_BANNER_TITLE,   // the first line of the start, unless -q
+    TEXT_BANNER_CREDIT,  // the line after it
+    TEXT_COMMAND_PROMPT, // before each typed command line (none in a script)
     TEXT_PAGE_WAIT,      // after each page of a listing
     TEXT_HELP_WAIT,      // after each page of help all
     TEXT_PAUSE_QUESTION, // pause
@@ -39,8 +42,11 @@ enum TextKey {
     TEXT_EXE_PLAN_TOP,        // exe: the plan of a replay
     TEXT_EXE_PLAN_ITEM,       // %d: function, %d: times; the function and ">" follow
     TEXT_EXE_PLAN_ROUNDS,     // %d: rounds
+    TEXT_LONG_NAME_NOTICE,    // on standard error at the start; %d: the longest name's bytes
+    TEXT_TOO_MANY_NAMES,      // on standard error at the start, for a fourth file name
     TEXT_COUNT
 };
 
-// The text of a key; a "%d" in it is filled by con_printf.
+// The text of a key; a "%d" in it is filled by con_printf. The two notices are ASCII and go to
+// standard error unconverted.
 const char* screen_text(TextKey key);

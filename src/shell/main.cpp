@@ -10,6 +10,7 @@
 #include "platform/script.h"
 #include "platform/terminal.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     set_termination_hook(close_user_files);
     if (!script) line_reader_start(!options.no_history); // a script has no prompt to edit
     if (options.too_many_files)                          // as with no file names: none is opened
-        std::fputs("tavix: more than three file names; no file is opened\n", stderr);
+        std::fputs(screen_text(TEXT_TOO_MANY_NAMES), stderr);
     start_session(options.too_many_files ? 0 : options.file_count, options.files,
                   options.quiet || script);
     run_main_loop();

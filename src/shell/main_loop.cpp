@@ -10,6 +10,7 @@
 #include "platform/script.h"
 #include "session/messages.h"
 #include "session/session.h"
+#include "session/texts.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -36,7 +37,7 @@ static void begin_script_line() {
 }
 
 static const char* command_prompt() {
-    return session.script.active ? "" : "\n[コマンド]";
+    return session.script.active ? "" : screen_text(TEXT_COMMAND_PROMPT);
 }
 
 // A line the reader refused is logged as far as it was kept, then reported.
@@ -137,8 +138,7 @@ static bool read_typed_line() {
 // Skips blanks, replaces each "!" of the command by "Z" (the accumulator's copy) and sets the
 // rest-of-line position after the "|" that ends the command.
 static char* cut_command(char* p) {
-    while (*p == ' ')
-        p++;
+    p += skip_spaces(p) - p;
     char* end = command_end(p);
     for (char* c = p; c < end; c += char_step(c)) {
         if (*c == '!') {

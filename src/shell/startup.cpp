@@ -11,13 +11,9 @@
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/storage_plan.h"
+#include "session/texts.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
-
-static const char BANNER_TITLE[] =
-    "\n＝＝＝＝＝＝＝＝ｒｅｎｏｐプログラムライブラリ＝＝＝＝＝＝＝＝＝";
-static const char BANNER_CREDIT[] =
-    "\n・・・関数計算をおこないます  ｔａｖｉｘ　高精度十進計算・・・・";
 
 constexpr int START_PRECISION = 8;
 constexpr int START_DISPLAY_DIGITS = 72;
@@ -64,8 +60,7 @@ static void reset_status_block() {
 
 static void notice_long_name(const char* name) {
     if (std::strlen(name) >= NAME_FIELD_BYTES)
-        std::fprintf(stderr, "tavix: a file name longer than %d bytes is not opened\n",
-                     NAME_FIELD_BYTES - 1);
+        std::fprintf(stderr, screen_text(TEXT_LONG_NAME_NOTICE), NAME_FIELD_BYTES - 1);
 }
 
 // One name: the result file; two: result and log file; three: also the definitions file.
@@ -87,8 +82,8 @@ static void empty_store_and_queue() {
 
 void start_session(int file_count, const char* const* file_names, bool quiet) {
     if (!quiet) {
-        con_print(BANNER_TITLE);
-        con_print(BANNER_CREDIT);
+        con_print(screen_text(TEXT_BANNER_TITLE));
+        con_print(screen_text(TEXT_BANNER_CREDIT));
     }
     set_default_parameters();
     lay_out_storage();
