@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "session/messages.h"
+#include "session/paging.h"
 #include "session/storage_plan.h"
 #include "session/texts.h"
 #include "shell/commands.h"
@@ -196,11 +197,9 @@ void memoryaddress_command() {
     print_block_area("cfuncwrk", expr_areas.cfuncwrk);
     print_block_area("cfuncwrk2", expr_areas.cfuncwrk2);
     print_block_area("cfuncstarea", expr_areas.cfuncstarea);
-    con_flush();
-    con_wait_key();
+    wait_for_key(); // the three lines after it are shown even after a Ctrl-C
     con_printf("\n prsize    = %4d", PRSIZE);
     con_printf("\n stacksize = %4d", expr_areas.stacksize);
     con_printf("\n cstacksize= %4d", expr_areas.cstacksize);
-    con_flush();
-    con_wait_key();
+    wait_for_key();
 }
