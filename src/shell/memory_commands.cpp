@@ -38,19 +38,19 @@ Status get_command(const char* arg) {
 // does. False when the power cannot be formed.
 static bool raise_to_number(MpNumber* work, const MpNumber* y) {
     MpNumber* t = expr_areas.cfuncwrk2;
-    const int p = -session.precision;
+    const int kept = kept_exponent();
     int n = 0;
     if (whole_value(y, t, &n)) {
         mp_copy(t, work);
-        return power_integer_fixed(work, t, n, p) == 0;
+        return power_integer_fixed(work, t, n, kept) == 0;
     }
     mp_copy(t, work);
-    return power_general(work, t, y, p, EXPR_WORD_LIMIT) == 0;
+    return power_general(work, t, y, kept, EXPR_WORD_LIMIT) == 0;
 }
 
 // work = work op operand; false when the operation failed.
 static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
-    int p = -session.precision;
+    const int kept = kept_exponent();
     switch (op) {
     // A sum fails when its operands lie too many units apart to be aligned; that is
     // reported like any other failure rather than left unseen.
@@ -59,9 +59,9 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
     case OP_SUB:
         return mp_sub(work, operand, ROUND_DOWN) == 0;
     case OP_MUL:
-        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == 0;
     case OP_DIV:
-        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == 0;
     default:
         return raise_to_number(work, operand);
     }
@@ -71,15 +71,15 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
 // exponent and keeps all its places.
 static bool apply_memory_number(int op, MpNumber* work, int k) {
     const MpNumber* memory = memory_slot(k);
-    int p = -session.precision;
+    const int kept = kept_exponent();
     if (op == OP_ADD || op == OP_SUB) {
         mp_set_long(work, static_cast<Word>(k), 0, op == OP_SUB);
         return mp_add(work, memory, ROUND_DOWN) == 0;
     }
     mp_copy(work, memory);
-    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    return power_integer_fixed(work, memory, k, p) == 0;
+    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == 0;
+    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == 0;
+    return power_integer_fixed(work, memory, k, kept) == 0;
 }
 
 static void report_memory_failure(int k) {
