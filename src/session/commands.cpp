@@ -1,3 +1,4 @@
+// The lookup of a command line's name in the command table.
 #include "session/commands.h"
 
 // A name of letters matches when no letter follows it, so at most one name matches and the

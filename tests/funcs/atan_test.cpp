@@ -1,3 +1,5 @@
+// The inverse tangent, sine and cosine: refused arguments, the ends and 1 against the stored
+// pi, huge arguments, values against the references.
 #include <gmp.h>
 #include <mpfr.h>
 

@@ -1,3 +1,5 @@
+// The constants file: records read by key, overlong and out-of-order records, the constants
+// loaded for a precision, and the functions without them.
 #include <cstdio>
 #include <string>
 #include <unistd.h>

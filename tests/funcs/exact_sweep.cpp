@@ -1,3 +1,5 @@
+// The bands of the exact-truncation sweep: seeded arguments per function and band, run through
+// the evaluator and checked digit by digit against the true value truncated (MPFR).
 #include "exact_sweep.h"
 
 #include <gmp.h>

@@ -1,3 +1,4 @@
+// The factorial against GMP's, and its limits.
 #include <gmp.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The functions' test fixture: the storage plan laid out once, numbers from text, the texts of
+// results.
 #include "fixture.h"
 
 #include <cstring>

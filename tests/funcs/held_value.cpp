@@ -1,3 +1,4 @@
+// A number held as the calculator holds it at a precision, built from GMP values.
 #include "held_value.h"
 
 #include <vector>

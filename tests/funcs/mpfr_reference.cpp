@@ -1,3 +1,4 @@
+// The true values of the functions from MPFR, truncated at the places asked for.
 #include "mpfr_reference.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Powers, exp and log: statuses, exact cases and values against GMP and bc -l.
 #include <gmp.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The references of the function tests: bc -l with the functions it lacks, and distances in
+// units of the last place.
 #include "reference.h"
 
 #include <gmp.h>

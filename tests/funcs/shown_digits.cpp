@@ -1,3 +1,4 @@
+// A number's text as the display shows it, to compare shown digits with a reference.
 #include "shown_digits.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The square root and the comparison of two numbers: exact cases, refused arguments and
+// truncations against GMP.
 #include "fixture.h"
 #include "funcs/funcs.h"
 #include "reference.h"

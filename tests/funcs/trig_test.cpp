@@ -1,3 +1,5 @@
+// Sine, cosine and tangent: signs by octant, zeros, symmetry, the pole, long results and huge
+// arguments.
 #include <string>
 
 #include "fixture.h"

@@ -1,3 +1,4 @@
+// What the fuzz targets share: a scratch folder, standard input from the data, a watch on time.
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// help_command run in a child process, its key waits read from a script and its pages kept.
 #include "run_help.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The conditions of a replay: the signs that decide, their subjects and their errors.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

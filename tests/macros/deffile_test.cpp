@@ -1,3 +1,4 @@
+// The function-definition file: savex, loadx and dispx, their selectors, errors and bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,3 +1,4 @@
+// exe: the queue it builds, what it refuses, and the plan it shows.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,3 +1,4 @@
+// What the macros tests share: a filled store, keys fed to the program, captured output.
 #include "macros_test_support.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// dispc and delc over the function store.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

@@ -1,3 +1,4 @@
+// The function store: its layout, fetching by number from both ends, the length limit.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

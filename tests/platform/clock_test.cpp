@@ -1,3 +1,4 @@
+// The clock's time stamp, in the shape of ctime.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The text encodings: program texts in Shift-JIS or UTF-8, cuts at character boundaries, widths,
+// the encoding taken from the locale.
 #include <gtest/gtest.h>
 
 #include <clocale>

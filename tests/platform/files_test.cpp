@@ -1,3 +1,4 @@
+// Where a file is looked for: the search order and the paths passed over.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Lines and keys read from a pipe: the end of input, an empty buffer, lines and keys sharing it.
 #include <gtest/gtest.h>
 
 #include <cstring>

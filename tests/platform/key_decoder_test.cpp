@@ -1,3 +1,4 @@
+// The key decoder: the byte sequences of the keys, and how long it waits within one.
 #include <gtest/gtest.h>
 
 #include <string>

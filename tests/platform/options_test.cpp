@@ -1,3 +1,4 @@
+// The command-line options: what they parse to, their errors and the usage text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Output to files and the console: the encodings, long texts written whole, failed writes.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The command table read both ways: a line's name gives its row's code, and the code its name.
 #include "shell/command_table.h"
 
 #include <gtest/gtest.h>

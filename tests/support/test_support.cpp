@@ -1,3 +1,5 @@
+// What many tests share: whole files read and written, scratch folders, tavix run on an input,
+// process states.
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
