@@ -45,7 +45,7 @@ void negate(MpNumber* x) {
 
 std::uint32_t unit_magnitude(int e) {
     Word unit[4];
-    mp_make_unit(unit, e);
+    (void)mp_make_unit(unit, e); // its callers give exponents of held numbers: in range
     return mp_magnitude(unit);
 }
 
