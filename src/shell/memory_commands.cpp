@@ -42,10 +42,10 @@ static bool raise_to_number(MpNumber* work, const MpNumber* y) {
     int n = 0;
     if (whole_value(y, t, &n)) {
         mp_copy(t, work);
-        return power_integer_fixed(work, t, n, p) == 0;
+        return power_integer_fixed(work, t, n, p) == FUNC_OK;
     }
     mp_copy(t, work);
-    return power_general(work, t, y, p, EXPR_WORD_LIMIT) == 0;
+    return power_general(work, t, y, p, EXPR_WORD_LIMIT) == FUNC_OK;
 }
 
 // work = work op operand; false when the operation failed.
@@ -79,7 +79,7 @@ static bool apply_memory_number(int op, MpNumber* work, int k) {
     mp_copy(work, memory);
     if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
     if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    return power_integer_fixed(work, memory, k, p) == 0;
+    return power_integer_fixed(work, memory, k, p) == FUNC_OK;
 }
 
 static void report_memory_failure(int k) {
