@@ -55,13 +55,13 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
     // A sum fails when its operands lie too many units apart to be aligned; that is
     // reported like any other failure rather than left unseen.
     case OP_ADD:
-        return mp_add(work, operand, ROUND_DOWN) == 0;
+        return mp_add(work, operand, ROUND_DOWN) == MP_OK;
     case OP_SUB:
-        return mp_sub(work, operand, ROUND_DOWN) == 0;
+        return mp_sub(work, operand, ROUND_DOWN) == MP_OK;
     case OP_MUL:
-        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, p) == MP_OK;
     case OP_DIV:
-        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == 0;
+        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, p) == MP_OK;
     default:
         return raise_to_number(work, operand);
     }
@@ -74,11 +74,11 @@ static bool apply_memory_number(int op, MpNumber* work, int k) {
     int p = -session.precision;
     if (op == OP_ADD || op == OP_SUB) {
         mp_set_long(work, static_cast<Word>(k), 0, op == OP_SUB);
-        return mp_add(work, memory, ROUND_DOWN) == 0;
+        return mp_add(work, memory, ROUND_DOWN) == MP_OK;
     }
     mp_copy(work, memory);
-    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
-    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == 0;
+    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == MP_OK;
+    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, p) == MP_OK;
     return power_integer_fixed(work, memory, k, p) == FUNC_OK;
 }
 
@@ -167,7 +167,7 @@ Status round_command(int round_mode, const char* arg) {
     }
     if (mp_sign(session.acc) == MP_UNSET) return ST_NOT_SET; // nothing to round
     if (!fits_at_unit(session.acc, static_cast<int>(unit))) return ST_OK;
-    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0)
+    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != MP_OK)
         return ST_BAD_ARGUMENT;
     return ST_OK;
 }
