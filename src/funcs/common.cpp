@@ -22,8 +22,8 @@ MpStatus bring_to_exponent(MpNumber* x, int e, int round_mode) {
 
 // Moves x so that the rescaling an operation makes (shift units; up when positive) has a
 // power in the table: extends it exactly, or drops places far below the result's last one.
-// A move that fails stops with x's value kept to the places the result needs, and the
-// operation after it reports the failure.
+// A move that fails leaves a rescaling that the operation after it cannot make either, and
+// that operation reports the failure.
 static void fit_shift(MpNumber* x, int shift) {
     if (shift > MP_POWER_TABLE_UNITS)
         (void)bring_to_exponent(x, mp_exponent(x) - (shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);

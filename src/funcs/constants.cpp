@@ -90,7 +90,7 @@ static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
     while (read_keyed_number(101 + i, record, file) != KEY_NOT_FOUND) {
         if (mp_exponent(record) > a) continue;
         const bool built = built_record(record_digest(101 + i, record, mp_length(record)));
-        // a cut that fails leaves the record finer than a, which the checks then drop
+        // down to a in steps the power table holds: for a record this short it cannot fail
         (void)bring_to_exponent(record, a, ROUND_DOWN);
         if (mp_length(record) > place_words()) continue; // no constant is that long: corrupt
         mp_copy(place, record);
@@ -157,6 +157,9 @@ static bool leading_groups_right(const MpNumber* x, std::uint32_t expected) {
 static int coarser(const MpNumber* a, const MpNumber* b) {
     return mp_exponent(a) > mp_exponent(b) ? mp_exponent(a) : mp_exponent(b);
 }
+
+// The checks drop the results of their steps: a step that fails leaves a difference that is
+// not small, and the constant is dropped, which is the safe side.
 
 // s (s + 2) = 1 for s = sqrt 2 - 1, checked one unit finer than s is held.
 static bool sqrt21_right(const MpNumber* s) {

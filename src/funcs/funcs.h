@@ -36,8 +36,8 @@ enum FuncStatus {
 [[nodiscard]] FuncStatus square_root(MpNumber* dst, const MpNumber* x, int p);
 int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
-// exponential, logarithm and powers (W: word limit); FUNC_NO_CONSTANT without ln 2,
-// FUNC_TOO_LARGE for a result that cannot be held
+// exponential, logarithm and powers (W: word limit); FUNC_TOO_LARGE for a result that cannot
+// be held, FUNC_NO_CONSTANT from exponential and power_general without the stored ln 2
 [[nodiscard]] FuncStatus natural_log(MpNumber* dst, const MpNumber* x, int p); // or out of domain
 [[nodiscard]] FuncStatus power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p,
                                        int W);
