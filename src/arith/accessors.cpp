@@ -38,7 +38,7 @@ std::uint32_t mp_to_long(const MpNumber* x) {
 
 int mp_int_units(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
-    if (h.length == 0) return MP_NOT_NUMBER;
+    if (h.length == 0) return MP_UNITS_OF_UNSET;
     const Word* m = mp_mantissa(x);
     int z = 0;
     while (z < h.length && m[z] == 0)
@@ -70,7 +70,7 @@ std::uint32_t mp_magnitude(const MpNumber* x) {
     return bits + 26 * units + (5724 * units) / 10000;
 }
 
-int mp_set_long(MpNumber* dst, Word low, Word high, int negative) {
+MpStatus mp_set_long(MpNumber* dst, Word low, Word high, int negative) {
     if (negative != 0 && negative != 1) return MP_BAD_ARGUMENT;
     mp_write_header(dst, 0, negative, 2);
     dst[1] = high;
@@ -78,7 +78,7 @@ int mp_set_long(MpNumber* dst, Word low, Word high, int negative) {
     return MP_OK;
 }
 
-int mp_copy(MpNumber* dst, const MpNumber* src) {
+MpStatus mp_copy(MpNumber* dst, const MpNumber* src) {
     int n = mp_length(src);
     assert(dst == src || dst + n <= src || src + n <= dst); // a copy, not a move
     for (int i = 0; i < n; i++)
@@ -86,7 +86,7 @@ int mp_copy(MpNumber* dst, const MpNumber* src) {
     return MP_OK;
 }
 
-int mp_make_unit(MpNumber* x, int e) {
+MpStatus mp_make_unit(MpNumber* x, int e) {
     if (!mp_valid_exponent(e)) return MP_BAD_ARGUMENT;
     mp_write_header(x, e, 0, 1);
     mp_mantissa(x)[0] = 1;

@@ -10,14 +10,15 @@ static bool growth_allowed(int length, int units) {
     return limit == 0 || length + power_word_length(units) < limit;
 }
 
-// Brings x's mantissa from exponent ex to ey; the new length, or -1 when no power serves or
-// the mantissa would grow past the length limit (x unchanged then).
+// Brings x's mantissa from exponent ex to ey; the new length, or NOT_ALIGNED when no power
+// serves or the mantissa would grow past the length limit (x unchanged then).
+static constexpr int NOT_ALIGNED = -1;
 static int align_mantissa(Word* xm, int length, int ex, int ey, int round_mode) {
     if (ex == ey) return length;
-    if (ex > ey && !growth_allowed(length, ex - ey)) return -1;
+    if (ex > ey && !growth_allowed(length, ex - ey)) return NOT_ALIGNED;
     int n =
         ex > ey ? mp_scale_up(xm, length, ex - ey) : mp_scale_down(xm, length, ey - ex, round_mode);
-    return n < 0 ? -1 : n;
+    return n < 0 ? NOT_ALIGNED : n;
 }
 
 static void negate_twos_complement(Word* a, int n) {
@@ -26,14 +27,14 @@ static void negate_twos_complement(Word* a, int n) {
     words_add_small(a, n, 1);
 }
 
-static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int subtract) {
+static MpStatus add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int subtract) {
     mp_assert_operands(x, y);
     if (round_mode < ROUND_DOWN || round_mode > ROUND_HALF_UP) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     Word* xm = mp_mantissa(x);
     const Word* ym = mp_mantissa(y);
     int lx = align_mantissa(xm, hx.length, hx.exp, hy.exp, round_mode);
-    if (lx < 0) return MP_ZERO_DIVISOR;
+    if (lx == NOT_ALIGNED) return MP_CANNOT_ALIGN;
     if (lx < hy.length) {
         int pad = hy.length - lx;
         words_move_up(xm, lx, pad);
@@ -54,10 +55,10 @@ static int add_or_subtract(MpNumber* x, const MpNumber* y, int round_mode, int s
     return MP_OK;
 }
 
-int mp_add(MpNumber* x, const MpNumber* y, int round_mode) {
+MpStatus mp_add(MpNumber* x, const MpNumber* y, int round_mode) {
     return add_or_subtract(x, y, round_mode, 0);
 }
 
-int mp_sub(MpNumber* x, const MpNumber* y, int round_mode) {
+MpStatus mp_sub(MpNumber* x, const MpNumber* y, int round_mode) {
     return add_or_subtract(x, y, round_mode, 1);
 }

@@ -2,7 +2,7 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-int mp_double(MpNumber* x) {
+MpStatus mp_double(MpNumber* x) {
     mp_assert_operands(x, nullptr);
     MpHeader h = mp_read_header(x);
     Word* m = mp_mantissa(x);
@@ -13,26 +13,27 @@ int mp_double(MpNumber* x) {
     return MP_OK;
 }
 
-int mp_halve(MpNumber* x, int exact, int round, int min_exp) {
+MpStatus mp_halve(MpNumber* x, int exact, int round, int min_exp) {
     if ((exact != 0 && exact != 1) || (round != 0 && round != 1)) return MP_BAD_ARGUMENT;
     if (!mp_valid_exponent(min_exp)) return MP_BAD_ARGUMENT;
     mp_assert_operands(x, nullptr);
     MpHeader h = mp_read_header(x);
     Word* m = mp_mantissa(x);
-    int status = 0, exp = h.exp, length = h.length;
+    MpStatus status = MP_HALVED_EXACT;
+    int exp = h.exp, length = h.length;
     if (exact && exp > min_exp && (m[length - 1] & 1)) {
         int n = mp_scale_up(m, length, 1);
         if (n > 0) {
             length = n;
             exp--;
-            status = 1;
+            status = MP_HALVED_EXTENDED;
         }
     }
     if (words_shift_right_bit(m, length)) {
-        status = 2;
+        status = MP_HALVED_DROPPED;
         if (round) {
             length += words_add_small(m, length, 1);
-            status = 3;
+            status = MP_HALVED_ROUNDED;
         }
     }
     mp_write_result_header(x, h.hdr_words, exp, h.negative, length);

@@ -57,7 +57,7 @@ struct MpLibrary {
 extern MpLibrary mp_library;
 
 // The mantissa of 10^(8n): its length, with *p set; or -MP_BAD_ARGUMENT for n >= 32768 and
-// -MP_ZERO_DIVISOR when neither the table nor the cache can give it.
+// -MP_POWER_MISSING when neither the table nor the cache can give it.
 int mp_power(int n, const Word** p);
 // Bit length of 10^(8n), 0 <= n <= 32767.
 int mp_power_bits(int n);

@@ -51,17 +51,17 @@ static void small_operand(Word* y, int k) {
     }
 }
 
-int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
+MpStatus mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     int natural = hx.exp + hy.exp, er;
-    if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_NOT_NUMBER;
+    if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_EXPONENT_RANGE;
     Word* xm = mp_mantissa(x);
     int shift = natural - er;
     if (!rescale_possible(shift < 0 ? -shift : shift, shift > 0, hx.length + hy.length, xm))
-        return MP_ZERO_DIVISOR;
+        return MP_CANNOT_RESCALE;
 
     LimbValue& a = mp_library.scratch.x;
     LimbValue& b = mp_library.scratch.y;
@@ -97,11 +97,11 @@ static int multiply_mantissa_small(Word* m, int n, std::uint32_t k) {
 
 // x times +-1 brought down from its exponent to er: the rescaling alone, as mp_mul would
 // give it, without the product by one.
-static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_mode) {
+static MpStatus cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_mode) {
     mp_check_interrupt();
     Word* xm = mp_mantissa(x);
     // the product's length as mp_mul bounds it: x's words and the one word of 1
-    if (!rescale_possible(er - hx.exp, false, hx.length + 1, xm)) return MP_ZERO_DIVISOR;
+    if (!rescale_possible(er - hx.exp, false, hx.length + 1, xm)) return MP_CANNOT_RESCALE;
     int zeros = 0;
     while (zeros < hx.length - 1 && xm[zeros] == 0)
         zeros++;
@@ -112,7 +112,7 @@ static int cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int round_
     return MP_OK;
 }
 
-int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
+MpStatus mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, nullptr);
     MpHeader hx = mp_read_header(x);
     int er;
@@ -167,13 +167,13 @@ static bool quotient_rounds_up(const LimbValue* r, const LimbValue* d, int round
     return true;
 }
 
-int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
+MpStatus mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, y);
     mp_check_interrupt();
     if (!valid_modes(exp_mode, round_mode)) return MP_BAD_ARGUMENT;
     MpHeader hx = mp_read_header(x), hy = mp_read_header(y);
     int natural = hx.exp - hy.exp, er;
-    if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_NOT_NUMBER;
+    if (!result_exponent(exp_mode, exp, hx.exp, hy.exp, natural, &er)) return MP_EXPONENT_RANGE;
     // The divisor from its first nonzero word.
     const Word* ym = mp_mantissa(y);
     int ylen = hy.length;
@@ -185,7 +185,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     Word* xm = mp_mantissa(x);
     int shift = natural - er; // > 0: scale the dividend up; < 0: the quotient down afterwards
     if (!rescale_possible(shift < 0 ? -shift : shift, shift > 0, hx.length, xm))
-        return MP_ZERO_DIVISOR;
+        return MP_CANNOT_RESCALE;
 
     LimbValue& a = mp_library.scratch.x;
     LimbValue& d = mp_library.scratch.y;
@@ -223,7 +223,7 @@ int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp
     return MP_OK;
 }
 
-int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
+MpStatus mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
     Word y[3];
     small_operand(y, k);
     return mp_div(x, y, exp_mode, round_mode, exp);

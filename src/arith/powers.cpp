@@ -9,9 +9,9 @@ MpLibrary mp_library = {};
 
 static const Word TEN_TO_8[2] = {0x05F5, 0xE100};
 
-int mp_init() {
+MpStatus mp_init() {
     MpLibrary& lib = mp_library;
-    if (lib.power_length[1] != 0) return 1;
+    if (lib.power_length[1] != 0) return MP_TABLE_BUILT;
     lib.power_start[1] = 0;
     lib.power_words[0] = TEN_TO_8[0];
     lib.power_words[1] = TEN_TO_8[1];
@@ -26,7 +26,7 @@ int mp_init() {
         lib.power_length[k] = std::uint8_t(length);
     }
     odd_powers_build_table();
-    return 0;
+    return MP_OK;
 }
 
 // floor(log2(10) * 2^64) - 3 * 2^64: exact enough that floor(k * log2 10) is right for every
@@ -56,7 +56,7 @@ int mp_make_power(Word* dst, int n) {
     return length;
 }
 
-int mp_set_power_cache(Word* area, int capacity) {
+MpStatus mp_set_power_cache(Word* area, int capacity) {
     if (area) area[0] = Word(capacity);
     mp_library.cache_area = area;
     for (PowerCacheSlot& s : mp_library.cache_slots)
@@ -139,13 +139,13 @@ static void age_slots(int u) {
 }
 
 static int cached_power(int n, const Word** p) {
-    if (!mp_library.cache_area) return -MP_ZERO_DIVISOR;
+    if (!mp_library.cache_area) return -MP_POWER_MISSING;
     int hit = find_cached(n);
     if (hit >= 0) return use_cached(hit, p);
     int capacity = mp_library.cache_area[0];
     int u = used_slots();
     while (!(u < MP_CACHE_SLOTS && (capacity - used_words(u)) / 2 >= n)) {
-        if (u == 0) return -MP_ZERO_DIVISOR;
+        if (u == 0) return -MP_POWER_MISSING;
         evict_least_used(u);
         u--;
     }

@@ -23,14 +23,35 @@ using MpNumber = Word; // an MpNumber is addressed by its first header word
 enum MpExpMode { EXP_GIVEN = 0, EXP_FIRST = 1, EXP_SECOND = 2, EXP_NATURAL = 3 };
 enum MpRoundMode { ROUND_DOWN = 0, ROUND_UP = 1, ROUND_HALF_UP = 2 };
 
+// One name for each condition an entry point reports. The numbers are the library's
+// interface, so several names share one; each entry point returns the name of its own.
 enum MpStatus {
     MP_OK = 0,
-    MP_ZERO_DIVISOR = 1, // also: too long for the work area; power missing; table built already
-    MP_TOO_LONG = 6,     // text conversion needs more words than its capacity
-    MP_NOT_NUMBER = 7,   // text is not a number; exponent out of range; group count of unset
-    MP_BAD_ARGUMENT = 9,
-    MP_UNSET = -8, // mp_sign of an unset place
+    MP_ZERO_DIVISOR = 1,    // a quotient by zero
+    MP_CANNOT_ALIGN = 1,    // mp_add, mp_sub: x cannot be brought to y's exponent in its room
+    MP_CANNOT_RESCALE = 1,  // mp_mul, mp_div: the rescaling to the result exponent is out of reach
+    MP_WORK_AREA_SHORT = 1, // mp_load_work: the mantissa does not fit the work area
+    MP_POWER_MISSING = 1,   // negated: neither the power table nor the cache gives 10^(8n)
+    MP_TABLE_BUILT = 1,     // mp_init: the power table was built already (not a failure)
+    MP_TOO_LONG = 6,        // text conversion needs more words than its capacity
+    MP_NOT_NUMBER = 7,      // text is not a number
+    MP_EXPONENT_RANGE = 7,  // the result exponent lies outside the header's range
+    MP_UNITS_OF_UNSET = 7,  // mp_int_units of an unset place
+    MP_BAD_ARGUMENT = 9,    // a length, mode or flag outside what the call takes
+    MP_UNSET = -8,          // mp_sign of an unset place
+    // mp_halve: what the halving did
+    MP_HALVED_EXACT = 0,    // no bit dropped
+    MP_HALVED_EXTENDED = 1, // extended by a unit first, so that no bit dropped
+    MP_HALVED_DROPPED = 2,  // the last bit dropped
+    MP_HALVED_ROUNDED = 3,  // the last bit dropped, the result rounded up
 };
+// Callers drop the results of operations whose modes and exponents they have checked and
+// whose room they have sized. What could still fail there is a mantissa running past that
+// room, and that trips the length guard (MpLengthGuard), which abandons the command before
+// anything is written past it; so a dropped result hides no write out of bounds. Results
+// that can fail on the operands' values (a zero divisor, a sum that cannot be aligned, a
+// rescaling out of reach) are checked wherever the operands come from the user. For that
+// rule the operations are not [[nodiscard]]: the series and the set-up drop them by design.
 
 constexpr int MP_EXP_MAX = 16383;
 constexpr int MP_POWER_TABLE_UNITS = 63; // powers 10^(8k) kept in the table, k = 1..63
@@ -86,44 +107,46 @@ int mp_header_words_for(int exp, int length);
 void mp_write_header(MpNumber* x, int exp, int negative, int length);
 
 // --- accessors and set-up ----------------------------------------------------------------
-int mp_length(const MpNumber* x);              // header + mantissa words; 1 for an unset place
-int mp_exponent(const MpNumber* x);            // e
-int mp_sign(const MpNumber* x);                // -1, 0, +1; MP_UNSET for an unset place
-std::uint32_t mp_to_long(const MpNumber* x);   // last two mantissa words; sign, exponent ignored
-int mp_int_units(const MpNumber* x);           // 8-digit groups of M as an integer, capped at 63
+int mp_length(const MpNumber* x);            // header + mantissa words; 1 for an unset place
+int mp_exponent(const MpNumber* x);          // e
+int mp_sign(const MpNumber* x);              // -1, 0, +1; MP_UNSET for an unset place
+std::uint32_t mp_to_long(const MpNumber* x); // last two mantissa words; sign, exponent ignored
+// 8-digit groups of M as an integer, capped at 63; MP_UNITS_OF_UNSET for an unset place
+int mp_int_units(const MpNumber* x);
 std::uint32_t mp_magnitude(const MpNumber* x); // about log2|x| + 26.5724*16383; 0 for zero
-int mp_set_long(MpNumber* dst, Word low, Word high, int negative); // +-(high*65536+low), e=0
-int mp_copy(MpNumber* dst, const MpNumber* src);
-int mp_make_unit(MpNumber* x, int e); // 1 * 10^(8e)
-int mp_set_limit(int n);              // 0: no guard; n >= 4: limit n - 3 words
-int mp_set_work_area(Word* area, int capacity);
-int mp_load_work(const MpNumber* x);
-int mp_set_remainder_target(MpNumber* x);
+MpStatus mp_set_long(MpNumber* dst, Word low, Word high, int negative); // +-(high*65536+low), e=0
+MpStatus mp_copy(MpNumber* dst, const MpNumber* src);
+[[nodiscard]] MpStatus mp_make_unit(MpNumber* x, int e); // 1 * 10^(8e)
+MpStatus mp_set_limit(int n);                            // 0: no guard; n >= 4: limit n - 3 words
+MpStatus mp_set_work_area(Word* area, int capacity);
+MpStatus mp_load_work(const MpNumber* x);
+MpStatus mp_set_remainder_target(MpNumber* x);
 
 // --- powers of 10^8 ----------------------------------------------------------------------
-int mp_init();                 // builds the power table; 1 when it was built already
+MpStatus mp_init();            // builds the power table; MP_TABLE_BUILT when it was built already
 int mp_words_for_units(int n); // words of 10^(8n), 1 <= n <= 2000; else 0
-int mp_set_power_cache(Word* area, int capacity); // a null area: no cache
-int mp_make_power(Word* dst, int n);              // mantissa of 10^(8n) at dst; its length
+MpStatus mp_set_power_cache(Word* area, int capacity); // a null area: no cache
+int mp_make_power(Word* dst, int n);                   // mantissa of 10^(8n) at dst; its length
 
 // --- arithmetic --------------------------------------------------------------------------
 // x = x + y or x - y at y's exponent. Room: x may grow by the words of 10^(8k) when it is
 // brought up k units, up to y's length, one word of carry, one word for the long header; the
 // word after x's mantissa is used while x is brought down.
-int mp_add(MpNumber* x, const MpNumber* y, int round_mode);
-int mp_sub(MpNumber* x, const MpNumber* y, int round_mode);
-int mp_double(MpNumber* x); // room: one word (two when the header turns long)
-// x = x / 2 on the magnitude; 0 exact, 1 extended by a unit, 2 bit dropped, 3 dropped+rounded.
-int mp_halve(MpNumber* x, int exact, int round, int min_exp);
+MpStatus mp_add(MpNumber* x, const MpNumber* y, int round_mode);
+MpStatus mp_sub(MpNumber* x, const MpNumber* y, int round_mode);
+MpStatus mp_double(MpNumber* x); // room: one word (two when the header turns long)
+// x = x / 2 on the magnitude; an MP_HALVED_ name says what was done besides.
+MpStatus mp_halve(MpNumber* x, int exact, int round, int min_exp);
 // x = x * y. Room: x's length plus y's, plus any upward rescaling, plus one header word.
-int mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
-int mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
-// x = x / y. Room: upward rescaling of x, one word after x; 1 when y is zero (x unchanged).
-int mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
-int mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
+MpStatus mp_mul(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
+MpStatus mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
+// x = x / y. Room: upward rescaling of x, one word after x; MP_ZERO_DIVISOR when y is zero
+// (x unchanged).
+MpStatus mp_div(MpNumber* x, const MpNumber* y, int exp_mode, int round_mode, int exp);
+MpStatus mp_div_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp);
 
 // --- decimal text ------------------------------------------------------------------------
-// Returns the words written (>= 3) or -9, -8, -7, -6.
+// Returns the words written (>= 3), or -MP_BAD_ARGUMENT, -MP_NOT_NUMBER or -MP_TOO_LONG.
 int mp_from_text(MpNumber* dst, int capacity, const char* text, int length);
 // Both consume the work area. The result is the offset in buf of the sign character, or
 // MP_TEXT_REFUSED when the text would not fit (nothing is written before buf) or the work

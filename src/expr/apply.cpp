@@ -75,7 +75,7 @@ static void keep_aligned(const MpNumber* right, int exp, const MpNumber* result)
     }
     mp_copy(expr_areas.cfuncwrk2, right);
     const int status = cut_to_exponent(expr_areas.cfuncwrk2, exp);
-    if (status == 0) keep_aligned(right, exp, expr_areas.cfuncwrk2);
+    if (status == MP_OK) keep_aligned(right, exp, expr_areas.cfuncwrk2);
     return status;
 }
 

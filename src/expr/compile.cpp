@@ -77,23 +77,25 @@ static bool put_token(CompileState& s, unsigned char token) {
     return true;
 }
 
-// Converts the numeral of `length` characters at pos into the next literal place, never
-// past the end of the literal area.
-static int compile_literal(CompileState& s, const char* pos, int length) {
-    if (s.literal_count >= MAX_LITERALS) return 9;
-    int capacity = LITERAL_AREA_WORDS - s.literal_pos;
-    if (capacity > LITERAL_CAPACITY) capacity = LITERAL_CAPACITY;
-    if (capacity < 3) return 9;
-    MpNumber* literal = s.literals + s.literal_pos;
-    if (mp_from_text(literal, capacity, pos, length) <= 2) return 9;
-    if (mp_mul_small(literal, 1, EXP_NATURAL, ROUND_DOWN, 0) != 0) return 9;
-    s.literal_pos += mp_length(literal);
-    ++s.literal_count;
-    return put_token(s, TOKEN_ONE + s.literal_count) ? 0 : 9;
-}
-
 static ExprStatus put_or_full(CompileState& s, unsigned char token) {
     return put_token(s, token) ? EXPR_OK : EXPR_CODE_FULL;
+}
+
+// Converts the numeral of `length` characters at pos into the next literal place, never
+// past the end of the literal area.
+static ExprStatus compile_literal(CompileState& s, const char* pos, int length) {
+    if (s.literal_count >= MAX_LITERALS) return EXPR_CODE_FULL;
+    int capacity = LITERAL_AREA_WORDS - s.literal_pos;
+    if (capacity > LITERAL_CAPACITY) capacity = LITERAL_CAPACITY;
+    if (capacity < 3) return EXPR_CODE_FULL;
+    MpNumber* literal = s.literals + s.literal_pos;
+    const int words = mp_from_text(literal, capacity, pos, length);
+    if (words == -MP_TOO_LONG) return EXPR_NO_ROOM;
+    if (words < 3) return EXPR_SYNTAX; // not a numeral, or longer than any numeral
+    if (mp_mul_small(literal, 1, EXP_NATURAL, ROUND_DOWN, 0) != MP_OK) return EXPR_NO_ROOM;
+    s.literal_pos += mp_length(literal);
+    ++s.literal_count;
+    return put_or_full(s, static_cast<unsigned char>(TOKEN_ONE + s.literal_count));
 }
 
 // A single letter: an argument variable first, then a memory.
@@ -107,7 +109,8 @@ static ExprStatus compile_letter(CompileState& s, char c) {
 
 // Compiles the token at pos (EXPR_OK, EXPR_SYNTAX or EXPR_CODE_FULL); sets `next` past it and
 // `previous` to the character that decides whether a following sign is an operator.
-static int compile_token(CompileState& s, const char* pos, const char*& next, char& previous) {
+static ExprStatus compile_token(CompileState& s, const char* pos, const char*& next,
+                                char& previous) {
     const char c = *pos;
     const bool sign_starts_literal =
         (c == '+' || c == '-') && char_position("+-*^/( ", previous) != 0;
@@ -157,8 +160,8 @@ ExprStatus expr_compile(unsigned char* code, Word* literals, const char* arg_nam
     char previous = ' ';
     for (const char* pos = skip_blanks(text, EXPRESSION_STOPS); pos != nullptr;) {
         const char* next = pos;
-        const int status = compile_token(s, pos, next, previous);
-        if (status != EXPR_OK) return static_cast<ExprStatus>(status);
+        const ExprStatus status = compile_token(s, pos, next, previous);
+        if (status != EXPR_OK) return status;
         pos = skip_blanks(next, EXPRESSION_STOPS);
     }
     code[s.written] = TOKEN_END;

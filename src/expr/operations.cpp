@@ -7,11 +7,17 @@
 #include "funcs/funcs.h"
 
 // A function of its operand at the working exponent.
-template <int (*F)(MpNumber*, const MpNumber*, int)>
+template <FuncStatus (*F)(MpNumber*, const MpNumber*, int)>
 static int at_exponent(MpNumber* d, const MpNumber* r, int p, int) {
     return F(d, r, p);
 }
 
+static int apply_power(MpNumber* d, const MpNumber* r, int p, int w) {
+    return power_operator(d, r, p, w);
+}
+static int apply_exp(MpNumber* d, const MpNumber* r, int p, int w) {
+    return exponential(d, r, p, w);
+}
 static int apply_fact(MpNumber* d, const MpNumber* r, int, int w) {
     return factorial_operator(d, r, w);
 }
@@ -32,7 +38,7 @@ constexpr Operation OPERATIONS[] = {
     {TOKEN_MINUS, OPERATOR, "-", nullptr, 1, sub_within_limit, SIZED_INSIDE, "減算", {3, 1}},
     {TOKEN_TIMES, OPERATOR, "*", nullptr, 2, mul_within_limit, SIZED_INSIDE, "乗算", {2, 0}},
     // grouped from the left
-    {TOKEN_POWER, OPERATOR, "^", nullptr, 3, power_operator, AT_WORKING_EXPONENT, "べき乗", {1, 0}},
+    {TOKEN_POWER, OPERATOR, "^", nullptr, 3, apply_power, AT_WORKING_EXPONENT, "べき乗", {1, 0}},
     {TOKEN_DIVIDE, OPERATOR, "/", nullptr, 2, div_within_limit, SIZED_INSIDE, "除算", {2, 1}},
     {TOKEN_OPEN, OPERATOR, "(", nullptr, 0, nullptr, NOT_APPLIED, "かっこ", {4, 0}},
     {TOKEN_CLOSE, OPERATOR, ")", nullptr, 0, nullptr, NOT_APPLIED, "かっこ", {4, 1}},
@@ -48,7 +54,7 @@ constexpr Operation OPERATIONS[] = {
      IN_FUNCTION_LIST},
     {13, FUNCTION, "sqrt", "SQRT", 4, at_exponent<square_root>, SIZED_INSIDE, "平方根",
      IN_FUNCTION_LIST},
-    {14, FUNCTION, "exp", "EXP", 4, exponential, AT_WORKING_EXPONENT, "指数関数", IN_FUNCTION_LIST},
+    {14, FUNCTION, "exp", "EXP", 4, apply_exp, AT_WORKING_EXPONENT, "指数関数", IN_FUNCTION_LIST},
     {15, FUNCTION, "fact", "FACT", 4, apply_fact, AT_WORKING_EXPONENT, "階乗", IN_FUNCTION_LIST},
     {16, FUNCTION, "abs", "ABS", 4, apply_abs, AT_WORKING_EXPONENT, "絶対値", IN_FUNCTION_LIST},
     {17, FUNCTION, "int", "INT", 4, integer_rounded<ROUND_HALF_UP>, AT_WORKING_EXPONENT,

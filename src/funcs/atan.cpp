@@ -242,24 +242,25 @@ static long result_digits(long bits, int p) {
 
 // dst = the true value truncated at p (Ziv's strategy: finer until no truncation boundary
 // lies within the bound; none can lie on the value, which is 0 or transcendental).
-static int truncate_finely(MpNumber* dst, Evaluation evaluate, const MpNumber* x,
-                           const MpNumber* rest, long digits, int p) {
+static FuncStatus truncate_finely(MpNumber* dst, Evaluation evaluate, const MpNumber* x,
+                                  const MpNumber* rest, long digits, int p) {
     BinFloat r;
-    for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
+    for (int prec = bf_first_precision(digits); prec != BF_NO_PRECISION;
+         prec = bf_next_precision(prec)) {
         const BfError e = evaluate(&r, x, rest, prec);
         const BfOutcome outcome = bf_truncate(dst, &r, e, p, FUNCS_WORD_LIMIT);
-        if (outcome == BF_DONE) return 0;
-        if (outcome != BF_RETRY) return MP_BAD_ARGUMENT;
+        if (outcome == BF_DONE) return FUNC_OK;
+        if (outcome != BF_RETRY) return FUNC_TOO_LARGE;
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }
 
 static long smaller(long a, long b) {
     return a < b ? a : b;
 }
 
-int arc_tangent(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return MP_BAD_ARGUMENT;
+FuncStatus arc_tangent(MpNumber* dst, const MpNumber* x, int p) {
+    if (constants_unset()) return FUNC_NO_CONSTANT;
     const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
     return truncate_finely(dst, evaluate_arc_tangent, x, nullptr, result_digits(bits, p), p);
 }
@@ -284,16 +285,16 @@ static const MpNumber* one_minus_magnitude(const MpNumber* x) {
     return rest;
 }
 
-int arc_sine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return MP_BAD_ARGUMENT;
+FuncStatus arc_sine(MpNumber* dst, const MpNumber* x, int p) {
+    if (constants_unset()) return FUNC_NO_CONSTANT;
     if (outside_one(x) != 0) return FUNC_OUT_OF_DOMAIN;
     const MpNumber* rest = one_minus_magnitude(x);
     const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
     return truncate_finely(dst, evaluate_arc_sine, x, rest, result_digits(bits, p), p);
 }
 
-int arc_cosine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return MP_BAD_ARGUMENT;
+FuncStatus arc_cosine(MpNumber* dst, const MpNumber* x, int p) {
+    if (constants_unset()) return FUNC_NO_CONSTANT;
     if (outside_one(x) != 0) return FUNC_OUT_OF_DOMAIN;
     const MpNumber* rest = one_minus_magnitude(x);
     // acos x is about sqrt(2 rest) near 1, at most pi

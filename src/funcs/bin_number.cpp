@@ -178,7 +178,7 @@ std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
 }
 
 // floor(|v|) of a nonnegative value into the limbs q (at most qn_max); its limb count, or
-// -1 when it needs more.
+// BF_NO_ROOM when it needs more.
 int bf_floor_limbs(Limb* q, int qn_max, const BinFloat* v) {
     if (v->n == 0 || bf_bits(v) <= 0) {
         q[0] = 0;
@@ -186,7 +186,7 @@ int bf_floor_limbs(Limb* q, int qn_max, const BinFloat* v) {
     }
     const long bits = bf_bits(v);
     const int n = int((bits + 63) / 64);
-    if (n > qn_max) return -1;
+    if (n > qn_max) return BF_NO_ROOM;
     std::memset(q, 0, sizeof(Limb) * n);
     if (v->exp >= 0) {
         const long whole = v->exp / 64;
@@ -262,12 +262,12 @@ void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative
 static Limb t_low[BF_LIMBS + 2], t_high[BF_LIMBS + 2];
 
 // floor(|y| / 10^(8u)) for an exact y and u > 0 into t: its integer part divided by the
-// integer power, so that a value on a boundary stays on it. Its limb count, or -1 when the
-// integer part passes the room (then only the bounds below are taken).
+// integer power, so that a value on a boundary stays on it. Its limb count, or BF_NO_ROOM when
+// the integer part passes the room (then only the bounds below are taken).
 static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
     static Limb whole[BF_LIMBS + 2], ten[BF_LIMBS + 2];
     const int wn = bf_floor_limbs(whole, BF_LIMBS, y);
-    if (wn < 0) return -1;
+    if (wn == BF_NO_ROOM) return BF_NO_ROOM;
     t[0] = 0;
     const int most = power_limbs(u); // at most 2 limbs above the power's
     // a power past the room or past the integer: the quotient is 0
@@ -283,8 +283,8 @@ static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
 
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
-    const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : -1;
-    if (exact_n >= 0) {
+    const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : BF_NO_ROOM;
+    if (exact_n != BF_NO_ROOM) {
         if (limbs_word_length(t_high, exact_n) > words) return BF_TOO_LARGE;
         bf_write_integer(dst, t_high, exact_n, u, y->negative);
         return BF_DONE;
@@ -306,8 +306,9 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int
     scaled_bound(&scaled, &low_end, u, straddles_zero);
     const int ln = bf_floor_limbs(t_low, BF_LIMBS, &scaled);
     // too long at u when even the low end is; undecided when only the high end is
-    if (!straddles_zero && (ln < 0 || limbs_word_length(t_low, ln) > words)) return BF_TOO_LARGE;
-    if (hn < 0 || limbs_word_length(t_high, hn) > words) return BF_RETRY;
+    if (!straddles_zero && (ln == BF_NO_ROOM || limbs_word_length(t_low, ln) > words))
+        return BF_TOO_LARGE;
+    if (hn == BF_NO_ROOM || limbs_word_length(t_high, hn) > words) return BF_RETRY;
     // around zero both ends must truncate to 0; elsewhere to the same integer
     if (straddles_zero ? !(hn == 1 && t_high[0] == 0 && ln == 1 && t_low[0] == 0)
                        : !same_limbs(t_low, ln, t_high, hn))
@@ -349,5 +350,5 @@ int bf_first_precision(long digits) {
 }
 
 int bf_next_precision(int prec) {
-    return 2 * prec <= BF_LIMBS / 2 ? 2 * prec : 0;
+    return 2 * prec <= BF_LIMBS / 2 ? 2 * prec : BF_NO_PRECISION;
 }

@@ -38,15 +38,17 @@ BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int wo
 // BF_TOO_LARGE).
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words);
 
-// floor(|v|) into q (room for q_room limbs): its limb count (at least 1), or -1 when it
-// does not fit.
+// floor(|v|) into q (room for q_room limbs): its limb count (at least 1), or BF_NO_ROOM when
+// it does not fit.
+constexpr int BF_NO_ROOM = -1;
 int bf_floor_limbs(Limb* q, int q_room, const BinFloat* v);
 // dst = +-t * 10^(8u), t an integer of tn limbs (its words as the operations leave them:
 // no leading zero words, zero as one word 0 with a plus sign).
 void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative);
 
 // Limbs of the first evaluation of a result of `digits` significant decimal digits (with
-// its guard limb), and of the next one when a boundary lay within the bound; 0 when the
-// retries are exhausted (never reached unless an exact case went unrecognised).
+// its guard limb), and of the next one when a boundary lay within the bound; BF_NO_PRECISION
+// when the retries are exhausted (never reached unless an exact case went unrecognised).
+constexpr int BF_NO_PRECISION = 0;
 int bf_first_precision(long digits);
 int bf_next_precision(int prec);

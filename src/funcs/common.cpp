@@ -10,31 +10,33 @@ void set_from_text(MpNumber* dst, const char* text) {
     mp_from_text(dst, 8, text, static_cast<int>(std::strlen(text)));
 }
 
-int bring_to_exponent(MpNumber* x, int e, int round_mode) {
-    int status = 0;
-    while (status == 0 && mp_exponent(x) < e - MP_POWER_TABLE_UNITS)
+MpStatus bring_to_exponent(MpNumber* x, int e, int round_mode) {
+    MpStatus status = MP_OK;
+    while (status == MP_OK && mp_exponent(x) < e - MP_POWER_TABLE_UNITS)
         status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, mp_exponent(x) + MP_POWER_TABLE_UNITS);
-    while (status == 0 && mp_exponent(x) > e + MP_POWER_TABLE_UNITS)
+    while (status == MP_OK && mp_exponent(x) > e + MP_POWER_TABLE_UNITS)
         status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, mp_exponent(x) - MP_POWER_TABLE_UNITS);
-    if (status == 0) status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, e);
+    if (status == MP_OK) status = mp_mul_small(x, 1, EXP_GIVEN, round_mode, e);
     return status;
 }
 
 // Moves x so that the rescaling an operation makes (shift units; up when positive) has a
 // power in the table: extends it exactly, or drops places far below the result's last one.
+// A move that fails leaves a rescaling that the operation after it cannot make either, and
+// that operation reports the failure.
 static void fit_shift(MpNumber* x, int shift) {
     if (shift > MP_POWER_TABLE_UNITS)
-        bring_to_exponent(x, mp_exponent(x) - (shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
+        (void)bring_to_exponent(x, mp_exponent(x) - (shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
     else if (shift < -MP_POWER_TABLE_UNITS)
-        bring_to_exponent(x, mp_exponent(x) + (-shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
+        (void)bring_to_exponent(x, mp_exponent(x) + (-shift - MP_POWER_TABLE_UNITS), ROUND_DOWN);
 }
 
-int multiply_at(MpNumber* x, const MpNumber* y, int e) {
+MpStatus multiply_at(MpNumber* x, const MpNumber* y, int e) {
     fit_shift(x, mp_exponent(x) + mp_exponent(y) - e);
     return mp_mul(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
 
-int divide_at(MpNumber* x, const MpNumber* y, int e) {
+MpStatus divide_at(MpNumber* x, const MpNumber* y, int e) {
     fit_shift(x, mp_exponent(x) - mp_exponent(y) - e);
     return mp_div(x, y, EXP_GIVEN, ROUND_DOWN, e);
 }
@@ -45,7 +47,7 @@ void negate(MpNumber* x) {
 
 std::uint32_t unit_magnitude(int e) {
     Word unit[4];
-    mp_make_unit(unit, e);
+    (void)mp_make_unit(unit, e); // its callers give exponents of held numbers: in range
     return mp_magnitude(unit);
 }
 
@@ -53,27 +55,27 @@ bool constant_unset(const MpNumber* c) {
     return mp_sign(c) == MP_UNSET;
 }
 
-int small_integer_value(const MpNumber* x, int* value) {
+FuncStatus small_integer_value(const MpNumber* x, int* value) {
     const MpHeader h = mp_read_header(x);
-    if (h.length < 1) return MP_BAD_ARGUMENT;
+    if (h.length < 1) return FUNC_BAD_ARGUMENT;
     const Word* m = mp_mantissa(x);
     int skip = 0;
     while (skip < h.length - 1 && m[skip] == 0)
         ++skip;
     const int words = h.length - skip;
-    if (h.exp != 0 || words > 2) return MP_BAD_ARGUMENT;
+    if (h.exp != 0 || words > 2) return FUNC_BAD_ARGUMENT;
     const std::uint32_t v = words == 1 ? m[skip] : (std::uint32_t{m[skip]} << 16) | m[skip + 1];
-    if (v > 32767) return MP_BAD_ARGUMENT;
+    if (v > 32767) return FUNC_BAD_ARGUMENT;
     *value = static_cast<int>(v);
-    return 0;
+    return FUNC_OK;
 }
 
 bool whole_value(const MpNumber* y, MpNumber* t, int* n) {
     mp_copy(t, y);
-    if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != 0) return false;
+    if (mp_exponent(t) < 0 && bring_to_exponent(t, 0, ROUND_DOWN) != MP_OK) return false;
     if (mp_exponent(t) != 0 || compare_numbers(t, y) != 0) return false;
     int v = 0;
-    if (small_integer_value(t, &v) != 0) return false;
+    if (small_integer_value(t, &v) != FUNC_OK) return false;
     *n = v * (mp_sign(y) < 0 ? -1 : 1);
     return true;
 }

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 
-static constexpr int CONSTANTS_MISSING = 8; // no file, or no record fine enough
 static constexpr int PATH_BYTES = 4096;
 static constexpr int CONSTANT_COUNT = 4;
 
@@ -45,20 +44,20 @@ static int record_words(const Word* first) {
 }
 
 int read_keyed_number(int key, MpNumber* dst, std::FILE* file) {
-    if (key < 1) return 0;
+    if (key < 1) return KEY_NOT_FOUND;
     for (;;) {
         Word record_key = 0;
-        if (!read_words(&record_key, 1, file) || !read_words(dst, 2, file)) return 0;
+        if (!read_words(&record_key, 1, file) || !read_words(dst, 2, file)) return KEY_NOT_FOUND;
         const int words = record_words(dst);
-        if (words < 2) return 0; // an unset header: the file is not a constants file
+        if (words < 2) return KEY_NOT_FOUND; // an unset header: the file is no constants file
         const bool wanted = static_cast<std::int16_t>(record_key) == key;
         if (words > LONGEST_RECORD_WORDS) {
-            if (std::fseek(file, 2L * (words - 2), SEEK_CUR) != 0) return 0;
+            if (std::fseek(file, 2L * (words - 2), SEEK_CUR) != 0) return KEY_NOT_FOUND;
             continue;
         }
         const bool complete = read_words(dst + 2, words - 2, file);
         if (wanted && complete) return 2 * words;
-        if (!complete && !wanted) return 0;
+        if (!complete && !wanted) return KEY_NOT_FOUND;
     }
 }
 
@@ -95,10 +94,11 @@ static bool cut_from_built_record(int i, const MpNumber* place) {
 // place. False when the file ends first.
 static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
     MpNumber* record = funcs_areas.cwrk;
-    while (read_keyed_number(101 + i, record, file) != 0) {
+    while (read_keyed_number(101 + i, record, file) != KEY_NOT_FOUND) {
         if (mp_exponent(record) > a) continue;
         const bool built = built_record(record_digest(101 + i, record, mp_length(record)));
-        bring_to_exponent(record, a, ROUND_DOWN);
+        // down to a in steps the power table holds: for a record this short it cannot fail
+        (void)bring_to_exponent(record, a, ROUND_DOWN);
         if (mp_length(record) > place_words()) continue; // no constant is that long: corrupt
         mp_copy(place, record);
         loaded[i] = {built, place_digest(i, place)};
@@ -107,26 +107,26 @@ static bool load_one(int i, MpNumber* place, int a, std::FILE* file) {
     return false;
 }
 
-static int load_constants_from(const char* path, int a) {
-    if (a < -1000 || a >= 0) return MP_BAD_ARGUMENT;
+static FuncStatus load_constants_from(const char* path, int a) {
+    if (a < -1000 || a >= 0) return FUNC_BAD_ARGUMENT;
     found_in_file = 0;
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return CONSTANTS_MISSING;
-    int status = 0;
-    for (int i = 0; i < CONSTANT_COUNT && status == 0; ++i) {
+    if (file == nullptr) return FUNC_CONSTANTS_MISSING;
+    FuncStatus status = FUNC_OK;
+    for (int i = 0; i < CONSTANT_COUNT && status == FUNC_OK; ++i) {
         if (load_one(i, constant_place(i), a, file))
             found_in_file |= 1u << i;
         else
-            status = CONSTANTS_MISSING;
+            status = FUNC_CONSTANTS_MISSING;
     }
     std::fclose(file);
     return status;
 }
 
-int load_constants(int a) {
-    if (a < -1000 || a >= 0) return MP_BAD_ARGUMENT;
+FuncStatus load_constants(int a) {
+    if (a < -1000 || a >= 0) return FUNC_BAD_ARGUMENT;
     char path[PATH_BYTES];
-    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return CONSTANTS_MISSING;
+    if (!locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path)) return FUNC_CONSTANTS_MISSING;
     return load_constants_from(path, a);
 }
 
@@ -137,7 +137,7 @@ static constexpr std::uint32_t LEADING_GROUPS[] = {314159265, 69314718, 41421356
 // |x| <= units * 10^(8e); x is used up.
 static bool within_units(MpNumber* x, int e, int units) {
     if (mp_sign(x) < 0) negate(x);
-    if (bring_to_exponent(x, e, ROUND_DOWN) != 0) return false;
+    if (bring_to_exponent(x, e, ROUND_DOWN) != MP_OK) return false;
     const MpHeader h = mp_read_header(x);
     const Word* m = mp_mantissa(x);
     for (int i = 0; i < h.length - 1; ++i)
@@ -152,7 +152,7 @@ static bool leading_groups_right(const MpNumber* x, std::uint32_t expected) {
     if (h.exp > -1 || h.length > mp_words_for_units(-h.exp) + 1) return false;
     MpNumber* cut = funcs_areas.cwrk2;
     mp_copy(cut, x);
-    if (mp_sign(cut) <= 0 || bring_to_exponent(cut, -1, ROUND_DOWN) != 0) return false;
+    if (mp_sign(cut) <= 0 || bring_to_exponent(cut, -1, ROUND_DOWN) != MP_OK) return false;
     const MpHeader c = mp_read_header(cut);
     const Word* m = mp_mantissa(cut);
     for (int i = 0; i < c.length - 2; ++i)
@@ -164,6 +164,9 @@ static int coarser(const MpNumber* a, const MpNumber* b) {
     return mp_exponent(a) > mp_exponent(b) ? mp_exponent(a) : mp_exponent(b);
 }
 
+// The checks drop the results of their steps: a step that fails leaves a difference that is
+// not small, and the constant is dropped, which is the safe side.
+
 // s (s + 2) = 1 for s = sqrt 2 - 1, checked one unit finer than s is held.
 static bool sqrt21_right(const MpNumber* s) {
     const int e = mp_exponent(s);
@@ -171,7 +174,7 @@ static bool sqrt21_right(const MpNumber* s) {
     MpNumber* diff = funcs_areas.cwrk4;
     set_from_text(product, "2");
     mp_add(product, s, ROUND_DOWN);
-    multiply_at(product, s, e - 1);
+    (void)multiply_at(product, s, e - 1);
     set_from_text(diff, "1");
     mp_sub(diff, product, ROUND_DOWN);
     return within_units(diff, e, 4);
@@ -183,10 +186,10 @@ static bool tan16_right(const MpNumber* t, const MpNumber* s) {
     MpNumber* square = funcs_areas.cwrk3;
     MpNumber* diff = funcs_areas.cwrk4;
     mp_copy(square, t);
-    multiply_at(square, t, e - 1);
+    (void)multiply_at(square, t, e - 1);
     set_from_text(diff, "1");
     mp_sub(diff, square, ROUND_DOWN);
-    multiply_at(diff, s, e - 1);
+    (void)multiply_at(diff, s, e - 1);
     mp_copy(square, t);
     mp_mul_small(square, 2, EXP_GIVEN, ROUND_DOWN, e - 1);
     mp_sub(diff, square, ROUND_DOWN);
@@ -198,7 +201,7 @@ static bool pai_right(const MpNumber* pai, const MpNumber* t) {
     const int e = coarser(pai, t);
     MpNumber* sixteenth = funcs_areas.cwrk6;
     MpNumber* diff = funcs_areas.cwrk5;
-    if (arc_tangent(sixteenth, t, e - 1) != 0) return false;
+    if (arc_tangent(sixteenth, t, e - 1) != FUNC_OK) return false;
     mp_mul_small(sixteenth, 16, EXP_GIVEN, ROUND_DOWN, e - 1);
     mp_copy(diff, pai);
     mp_sub(diff, sixteenth, ROUND_DOWN);
@@ -224,7 +227,7 @@ static void weighted_logs(MpNumber* sum, const LogTerm* terms, int p) {
     mp_mul_small(sum, 1, EXP_GIVEN, ROUND_DOWN, p);
     for (int i = 0; i < 2; ++i) {
         set_from_text(x, terms[i].x);
-        natural_log(term, x, p);
+        (void)natural_log(term, x, p); // ln of 1 .. 2 always has a held truncation
         mp_mul_small(term, terms[i].weight, EXP_GIVEN, ROUND_DOWN, p);
         mp_add(sum, term, ROUND_DOWN);
     }
@@ -245,8 +248,8 @@ static bool log2_right(MpNumber* log2) {
         weighted_logs(sum, terms, e - 1);
         mp_copy(check, sum);
         int m = 0;
-        if (mp_div(check, stored, EXP_GIVEN, ROUND_HALF_UP, 0) != 0 ||
-            small_integer_value(check, &m) != 0)
+        if (mp_div(check, stored, EXP_GIVEN, ROUND_HALF_UP, 0) != MP_OK ||
+            small_integer_value(check, &m) != FUNC_OK)
             m = 0;
         if (m == 0) continue;
         if (mp_sign(check) < 0) m = -m;
@@ -293,8 +296,8 @@ int drop_unusable_constants(int a) {
 }
 
 // As load_usable_constants, from the file at path ("" for none).
-static int load_usable_constants_from(const char* path, int a) {
-    int status = CONSTANTS_MISSING;
+static FuncStatus load_usable_constants_from(const char* path, int a) {
+    FuncStatus status = FUNC_CONSTANTS_MISSING;
     found_in_file = 0;
     try {
         if (path[0] != '\0') status = load_constants_from(path, a);
@@ -305,14 +308,14 @@ static int load_usable_constants_from(const char* path, int a) {
     }
     for (;;) {
         try {
-            return drop_unusable_constants(a) != 0 ? CONSTANTS_MISSING : status;
+            return drop_unusable_constants(a) != 0 ? FUNC_CONSTANTS_MISSING : status;
         } catch (const MpInterrupted&) {
             interrupt_clear();
         }
     }
 }
 
-int load_usable_constants(int a) {
+FuncStatus load_usable_constants(int a) {
     char path[PATH_BYTES];
     locate_data_file(CONSTANTS_FILE_NAME, path, sizeof path); // "" when there is none
     return load_usable_constants_from(path, a);
@@ -327,14 +330,14 @@ static unsigned refused_records() {
     return refused;
 }
 
-int load_searched_constants(int a, ConstantsRefusal told) {
+FuncStatus load_searched_constants(int a, ConstantsRefusal told) {
     char path[PATH_BYTES];
     int place = 0;
     bool found = locate_data_file_from(CONSTANTS_FILE_NAME, &place, path, sizeof path);
     if (!found) return load_usable_constants_from("", a);
     for (;;) {
-        int status = load_usable_constants_from(path, a);
-        if (status == 0) return 0;
+        const FuncStatus status = load_usable_constants_from(path, a);
+        if (status == FUNC_OK) return FUNC_OK;
         char next[PATH_BYTES];
         int next_place = place + 1;
         bool going_on = locate_data_file_from(CONSTANTS_FILE_NAME, &next_place, next, sizeof next);

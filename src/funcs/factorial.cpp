@@ -9,13 +9,13 @@
 static constexpr int EXACT_FACTORIAL = 37;
 
 // The applier of "fact": y must be an exact integer 0..32767 (exponent 0).
-int factorial_operator(MpNumber* dst, const MpNumber* y, int W) {
-    if (mp_sign(y) < 0 || mp_exponent(y) != 0) return MP_BAD_ARGUMENT;
+FuncStatus factorial_operator(MpNumber* dst, const MpNumber* y, int W) {
+    if (mp_sign(y) < 0 || mp_exponent(y) != 0) return FUNC_BAD_ARGUMENT;
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_set_long(w, 1, 0, 0);
     mp_mul(w, y, EXP_NATURAL, ROUND_DOWN, 0);
     int n = 0;
-    if (small_integer_value(w, &n) != 0) return MP_BAD_ARGUMENT;
+    if (small_integer_value(w, &n) != FUNC_OK) return FUNC_BAD_ARGUMENT;
     return factorial(dst, n, W);
 }
 
@@ -53,28 +53,28 @@ static std::uint64_t range_product(BinFloat* r, std::uint64_t lo, std::uint64_t 
 // n! truncated to W words: exact at exponent 0 while it fits them, else its leading digits at
 // the first exponent that holds it (the exact product while it fits the binary form; past
 // that, n! has fewer trailing zeros than the places dropped, so no boundary is its value,
-// and Ziv's loop ends). From about 32300! the exponent passes 16383 units: status 9.
-int factorial(MpNumber* dst, int n, int W) {
-    if (W < 10 || n < 0 || n > 32767) return MP_BAD_ARGUMENT;
+// and Ziv's loop ends). From about 32300! the exponent passes 16383 units: FUNC_TOO_LARGE.
+FuncStatus factorial(MpNumber* dst, int n, int W) {
+    if (W < 10 || n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
     const bool exact = long(n) * (64 - __builtin_clzll(std::uint64_t(n))) <= EXACT_FACTORIAL_BITS;
     int prec = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
-    for (; prec != 0; prec = bf_next_precision(prec)) {
+    for (; prec != BF_NO_PRECISION; prec = bf_next_precision(prec)) {
         BinFloat y;
         const std::uint64_t c = range_product(&y, 2, std::uint64_t(n), prec);
         const BfOutcome outcome = truncate_held(dst, &y, bf_relative_error(&y, c, prec), 0, W);
-        if (outcome == BF_DONE) return 0;
-        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
+        if (outcome == BF_DONE) return FUNC_OK;
+        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }
 
-int factorial_small(MpNumber* dst, int n) {
-    if (n < 0) return MP_BAD_ARGUMENT;
+FuncStatus factorial_small(MpNumber* dst, int n) {
+    if (n < 0) return FUNC_BAD_ARGUMENT;
     set_from_text(dst, "1");
     for (int i = 2; i <= n; ++i)
         mp_mul_small(dst, i, EXP_GIVEN, ROUND_DOWN, 0);
-    return 0;
+    return FUNC_OK;
 }
 
 void absolute_value(MpNumber* dst, const MpNumber* y) {
@@ -85,5 +85,6 @@ void absolute_value(MpNumber* dst, const MpNumber* y) {
 // A number at exponent 0 or above is an integer already.
 void integer_part(MpNumber* dst, const MpNumber* y, int round_mode) {
     mp_copy(dst, y);
-    if (mp_exponent(dst) < 0) bring_to_exponent(dst, 0, round_mode);
+    // in steps the power table holds, down to units: a cut that cannot fail
+    if (mp_exponent(dst) < 0) (void)bring_to_exponent(dst, 0, round_mode);
 }

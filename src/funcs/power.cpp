@@ -17,14 +17,15 @@ static constexpr int FARTHEST_UNITS = 2000;
 // exponent (its low places are gone already).
 static void settle_at(MpNumber* x, int p, int W) {
     const int h = mp_exponent(x) - p;
+    // a move checked to fit W words: a failure would leave x at its own exponent, as held
     if (h < 0 || (h > 0 && h <= FARTHEST_UNITS && mp_words_for_units(h) + mp_length(x) <= W))
-        bring_to_exponent(x, p, ROUND_DOWN);
+        (void)bring_to_exponent(x, p, ROUND_DOWN);
 }
 
 // dst = 1 at exponent p: x^0, 1^y and e^0, exact.
-static int one_at(MpNumber* dst, int p) {
+static FuncStatus one_at(MpNumber* dst, int p) {
     set_from_text(dst, "1.0");
-    return bring_to_exponent(dst, p, ROUND_DOWN);
+    return bring_to_exponent(dst, p, ROUND_DOWN) == MP_OK ? FUNC_OK : FUNC_TOO_LARGE;
 }
 
 // --- error bounds as powers of two ------------------------------------------------------
@@ -98,13 +99,13 @@ static double power_log2(const BinFloat* m, long places, long n) {
     return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
 }
 
-// floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, -1 when the
-// operands would not fit the binary form.
+// floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, BF_NO_ROOM when
+// the operands would not fit the binary form.
 static int scaled_exact(Limb* t, const BinFloat* power, long k) {
     BinFloat ten;
-    if (power_of_ten(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return -1;
+    if (power_of_ten(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact
     if (k >= 0) {
-        if (bf_bits(power) + bf_bits(&ten) > 64L * (BF_LIMBS - 1)) return -1;
+        if (bf_bits(power) + bf_bits(&ten) > 64L * (BF_LIMBS - 1)) return BF_NO_ROOM;
         BinFloat product;
         bf_mul(&product, power, &ten, BF_LIMBS);
         return bf_floor_limbs(t, BF_LIMBS, &product);
@@ -112,7 +113,7 @@ static int scaled_exact(Limb* t, const BinFloat* power, long k) {
     static Limb whole[BF_LIMBS + 2], divisor[BF_LIMBS + 2], rest[BF_LIMBS + 2];
     const int wn = bf_floor_limbs(whole, BF_LIMBS, power);
     const int dn = bf_floor_limbs(divisor, BF_LIMBS, &ten);
-    if (wn < 0 || dn < 0) return -1;
+    if (wn == BF_NO_ROOM || dn == BF_NO_ROOM) return BF_NO_ROOM;
     if (dn > wn) {
         t[0] = 0;
         return 1;
@@ -124,10 +125,11 @@ static int scaled_exact(Limb* t, const BinFloat* power, long k) {
 // The exact power written as it is: M^n 10^(places n), an integer P times a power of ten,
 // truncated at p or at the first coarser unit at which it fits W words (header included,
 // as the long products always counted), by integer products and quotients alone, so that
-// a power on a boundary (10^32767) is that boundary. -1 when the operands would not fit
-// the binary form (Ziv's loop and the exact test then take it), 9 past the exponent range.
-static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n, int p,
-                         int W) {
+// a power on a boundary (10^32767) is that boundary. Not formed when the operands would not
+// fit the binary form (Ziv's loop and the exact test then take it).
+enum DecimalPower { POWER_WRITTEN, POWER_TOO_LARGE, POWER_NOT_FORMED };
+static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n,
+                                  int p, int W) {
     BinFloat power;
     raise_binary(&power, m, n, 0, BF_LIMBS);
     const long d = places * long(n);
@@ -137,9 +139,9 @@ static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uin
     int u = over > 8.0 * p ? int(over / 8) : p;
     static Limb t[BF_LIMBS + 2], finer[BF_LIMBS + 2];
     for (int tries = 0; tries < 4; ++tries) {
-        if (u > MP_EXP_MAX) return MP_BAD_ARGUMENT;
+        if (u > MP_EXP_MAX) return POWER_TOO_LARGE;
         const int tn = scaled_exact(t, &power, d - 8L * u);
-        if (tn < 0) return -1;
+        if (tn == BF_NO_ROOM) return POWER_NOT_FORMED;
         const int length = limbs_word_length(t, tn);
         if (length + mp_header_words_for(u, length) > W) {
             ++u;
@@ -147,26 +149,27 @@ static int decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uin
         }
         if (u > p) { // a finer unit that still fits is the held one
             const int fn = scaled_exact(finer, &power, d - 8L * (u - 1));
-            const int flength = fn < 0 ? W + 1 : limbs_word_length(finer, fn);
-            if (fn >= 0 && flength + mp_header_words_for(u - 1, flength) <= W) {
+            const int flength = fn == BF_NO_ROOM ? W + 1 : limbs_word_length(finer, fn);
+            if (fn != BF_NO_ROOM && flength + mp_header_words_for(u - 1, flength) <= W) {
                 --u;
                 continue;
             }
         }
         bf_write_integer(dst, t, tn, u, false);
-        return 0;
+        return POWER_WRITTEN;
     }
-    return -1;
+    return POWER_NOT_FORMED;
 }
 
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
 // n (cx + 4), raise_binary), for n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps,
 // and the quotient's own eps: c + 3). A boundary can be the value only when M^|n| is exact
 // (EXACT_POWER_BITS): tested there.
-static int integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact, double lead10,
-                             int p, int W) {
+static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact,
+                                    double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
+    for (int prec = first_precision(lead10, p, W); prec != BF_NO_PRECISION;
+         prec = bf_next_precision(prec)) {
         BinFloat base, y;
         const std::uint64_t cx = bf_from_number(&base, x, prec);
         std::uint64_t c = raise_binary(&y, &base, un, cx, prec);
@@ -178,44 +181,47 @@ static int integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exac
         }
         const long e = relative_bound(&y, c, prec);
         const BfOutcome outcome = truncate_held(dst, &y, as_error(e), p, W);
-        if (outcome == BF_DONE) return 0;
-        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
-        if (exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return 0;
+        if (outcome == BF_DONE) return FUNC_OK;
+        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
+        if (exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return FUNC_OK;
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }
 
 // dst = x^n truncated at p, or at the first coarser exponent at which it fits W words
 // (n != 0, |n| <= 32768, x not dst): exact and short, written as it is; else through Ziv's
-// loop. 0; 1 for 0^-n; 9 when the power cannot be held.
-static int integer_power(MpNumber* dst, const MpNumber* x, long n, int p, int W) {
+// loop. FUNC_ZERO_DIVISOR for 0^-n, FUNC_TOO_LARGE when the power cannot be held.
+static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p, int W) {
     if (mp_sign(x) == 0) {
-        if (n < 0) return MP_ZERO_DIVISOR;
+        if (n < 0) return FUNC_ZERO_DIVISOR;
         mp_copy(dst, x);
         settle_at(dst, p, W);
-        return 0;
+        return FUNC_OK;
     }
     BinFloat m;
     const long places = integer_and_places(&m, x);
     const double lead10 = power_log2(&m, places, n) * LOG10_2;
-    if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return MP_BAD_ARGUMENT;
+    if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return FUNC_TOO_LARGE;
     const long un = n < 0 ? -n : n;
     const bool exact = un * (bf_bits(&m) - 1) <= EXACT_POWER_BITS;
-    int status = n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : -1;
-    if (status < 0) status = integer_power_ziv(dst, x, n, exact, lead10, p, W);
-    if (status == 0 && mp_sign(x) < 0 && (un & 1)) negate(dst);
+    const DecimalPower formed =
+        n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : POWER_NOT_FORMED;
+    FuncStatus status = formed == POWER_WRITTEN ? FUNC_OK : FUNC_TOO_LARGE;
+    if (formed == POWER_NOT_FORMED) status = integer_power_ziv(dst, x, n, exact, lead10, p, W);
+    if (status == FUNC_OK && mp_sign(x) < 0 && (un & 1)) negate(dst);
     return status;
 }
 
 // --- e^t for t = y ln x, and e^y ------------------------------------------------------
 // t = y ln x (x null: t = y) to q or more limbs with its error bound 2^*bound, refined until
-// the bound is at most 2^target (RELATIVE_TARGET: 2^-8 |t|). Returns the limbs used, 0 when
-// the binary form's room is not enough. With y^ = y (1 + cy eps), x^ = x (1 + cx eps) and
-// L^ = ln x^ within eL: |L^ - ln x| <= eL + 2 cx eps = EL, and
-// |y^ L^ - y ln x| <= |y^| EL + 2 cy eps |y^| (|L^| + EL), plus the product's own eps.
+// the bound is at most 2^target (RELATIVE_TARGET: 2^-8 |t|). Returns the limbs used,
+// ARGUMENT_OUT_OF_ROOM when the binary form's room is not enough. With y^ = y (1 + cy eps), x^ = x
+// (1 + cx eps) and L^ = ln x^ within eL: |L^ - ln x| <= eL + 2 cx eps = EL, and |y^ L^ - y ln x| <=
+// |y^| EL + 2 cy eps |y^| (|L^| + EL), plus the product's own eps.
 static constexpr long RELATIVE_TARGET = LONG_MAX;
 // Finest t, as fine as the finest evaluation of e^t and ln x (bf_next_precision's last).
 static constexpr int ARGUMENT_LIMBS = BF_LIMBS / 2;
+static constexpr int ARGUMENT_OUT_OF_ROOM = 0;
 
 static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t cy,
                            const BinFloat* l, long el, int q) {
@@ -248,21 +254,22 @@ static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const 
         if (*bound <= goal) return q;
         q += int((*bound - goal) / 64) + 1;
     }
-    return 0;
+    return ARGUMENT_OUT_OF_ROOM;
 }
 
 // Whether |t| (within 2^bound, q limbs) is at least 32768 ln 2, the first at which the power
-// of two in e^t cannot be held: 1 yes, 0 no, -1 too close to tell. d = |t| - 2^15 ln 2 with
+// of two in e^t cannot be held. d = |t| - 2^15 ln 2 with
 // ln 2 below the truth by eps: its sign is certain once |d| > 2 (2^bound + 2^15 eps).
-static int beyond_range(const BinFloat* t, long bound, int q) {
+enum RangeSide { WITHIN_RANGE, BEYOND_RANGE, TOO_CLOSE_TO_TELL };
+static RangeSide beyond_range(const BinFloat* t, long bound, int q) {
     BinFloat k, d;
     bf_mul_2exp(&k, bf_ln2(q), 15);
     bf_copy(&d, t);
     d.negative = false;
     bf_sub(&d, &d, &k, q);
     const long e = bound_sum(bound, bf_bits(&k) - 64L * (q - 1));
-    if (bf_is_zero(&d) || bf_bits(&d) <= e + 1) return -1;
-    return d.negative ? 0 : 1;
+    if (bf_is_zero(&d) || bf_bits(&d) <= e + 1) return TOO_CLOSE_TO_TELL;
+    return d.negative ? WITHIN_RANGE : BEYOND_RANGE;
 }
 
 // v as a double, saturated at +-2^40 (beyond, a power is out of range anyway).
@@ -299,31 +306,33 @@ static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
 // write it so (den 0 otherwise), for the test of a rational result. With t within 2^bound,
 // bound <= -64 (prec - 1) - 2, e^t = e^t^ (1 + 2 theta |t - t^|), |theta| <= 1, and
 // e^t^ <= 2 |r^| for r^ = bf_exp(t^) within eE: the error is below eE + 2^(bits(r^) + 2 + bound).
-static int power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y, std::uint64_t den,
-                             std::int64_t num, int p, int W) {
+static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y,
+                                    std::uint64_t den, std::int64_t num, int p, int W) {
     BinFloat t;
     long bound = 0;
     double estimate = 0;
     if (!estimate_argument(&estimate, x, y)) {
-        if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == 0) return MP_BAD_ARGUMENT;
+        if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == ARGUMENT_OUT_OF_ROOM)
+            return FUNC_TOO_LARGE;
         estimate = double_of(&t);
     }
     const double lead10 = estimate * 0.43429448190325182;
-    for (int prec = first_precision(lead10, p, W); prec != 0; prec = bf_next_precision(prec)) {
+    for (int prec = first_precision(lead10, p, W); prec != BF_NO_PRECISION;
+         prec = bf_next_precision(prec)) {
         const int q = exponent_argument(&t, &bound, x, y, prec + 1, -64L * (prec - 1) - 2);
-        if (q == 0) return MP_BAD_ARGUMENT;
-        const int range = beyond_range(&t, bound, q);
-        if (range == 1) return MP_BAD_ARGUMENT;
-        if (range < 0) continue;
+        if (q == ARGUMENT_OUT_OF_ROOM) return FUNC_TOO_LARGE;
+        const RangeSide range = beyond_range(&t, bound, q);
+        if (range == BEYOND_RANGE) return FUNC_TOO_LARGE;
+        if (range == TOO_CLOSE_TO_TELL) continue;
         BinFloat r;
         const long from_exp = bound_of(bf_exp(&r, &t, prec));
         const long e = bound_sum(from_exp, bf_bits(&r) + 2 + bound);
         const BfOutcome outcome = truncate_held(dst, &r, as_error(e), p, W);
-        if (outcome == BF_DONE) return 0;
-        if (outcome == BF_TOO_LARGE) return MP_BAD_ARGUMENT;
-        if (den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num)) return 0;
+        if (outcome == BF_DONE) return FUNC_OK;
+        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
+        if (den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num)) return FUNC_OK;
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }
 
 // y = num / den in lowest terms (den = 2^a 5^b), when y's digits fit 62 bits and its places
@@ -350,8 +359,9 @@ static std::uint64_t fraction_of(const MpNumber* y, std::int64_t* num) {
 // x^y, x > 0: 1 for y = 0 or x = 1; x^n for a whole y up to 32767; else e^(y ln x), whose
 // value is a truncation boundary only when it is rational: y = num / den and x a den-th
 // power, tested when the bound straddles a boundary. x may be cfuncwrk2 itself.
-int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2) || mp_sign(x) <= 0) return MP_BAD_ARGUMENT;
+FuncStatus power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
+    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
+    if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
     set_from_text(dst, "1");
     if (mp_sign(y) == 0 || compare_numbers(x, dst) == 0) return one_at(dst, p);
     int n = 0;
@@ -359,7 +369,7 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
         // the range of e^t stays: |t| / ln 2 = |n log2 x| at 32768 or more is a data error
         BinFloat m;
         const double bits = power_log2(&m, integer_and_places(&m, x), n);
-        if (bits >= 32768 || bits <= -32768) return MP_BAD_ARGUMENT;
+        if (bits >= 32768 || bits <= -32768) return FUNC_TOO_LARGE;
         return integer_power(dst, x, n, p, W);
     }
     std::int64_t num = 0;
@@ -368,13 +378,13 @@ int power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, in
 }
 
 // dst = dst^n (0 <= n <= 32767): 1.0 for n = 0, dst itself for n = 1.
-int power_integer(MpNumber* dst, int n, int p, int W) {
-    if (n < 0 || n > 32767) return MP_BAD_ARGUMENT;
+FuncStatus power_integer(MpNumber* dst, int n, int p, int W) {
+    if (n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n == 0) {
         set_from_text(dst, "1.0");
-        return 0;
+        return FUNC_OK;
     }
-    if (n == 1) return 0;
+    if (n == 1) return FUNC_OK;
     MpNumber* w = funcs_areas.cfuncwrk2;
     mp_copy(w, dst);
     return integer_power(dst, w, n, p, W);
@@ -382,30 +392,37 @@ int power_integer(MpNumber* dst, int n, int p, int W) {
 
 // The applier of "^": an integer exponent gives the integer power, any other goes through
 // the logarithm.
-int power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
+FuncStatus power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
     MpNumber* w = funcs_areas.cfuncwrk2;
     if (mp_exponent(y) != 0) {
         mp_copy(w, dst);
         return power_general(dst, w, y, p, W);
     }
     int v = 0; // |y|, its leading zero words passed over
-    if (mp_sign(y) != 0 && small_integer_value(y, &v) != 0) return MP_BAD_ARGUMENT;
+    if (mp_sign(y) != 0 && small_integer_value(y, &v) != FUNC_OK) return FUNC_BAD_ARGUMENT;
     if (mp_sign(y) >= 0 || v == 0) return power_integer(dst, v, p, W);
     mp_copy(w, dst);
     return integer_power(dst, w, -v, p, W);
 }
 
 // The applier of "exp": e^y, exact only at y = 0.
-int exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2)) return MP_BAD_ARGUMENT;
+FuncStatus exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
+    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
     if (mp_sign(y) == 0) return one_at(dst, p);
     return power_by_exponent(dst, nullptr, y, 0, 0, p, W);
 }
 
+// base^0 as base / base (dst holds base): for a zero base, the zero divisor of the quotient.
+static FuncStatus base_over_base(MpNumber* dst, const MpNumber* base, int p) {
+    if (mp_sign(base) == 0 || constant_unset(base)) return FUNC_ZERO_DIVISOR;
+    return divide_at(dst, base, p) == MP_OK ? FUNC_OK : FUNC_TOO_LARGE;
+}
+
 // dst = base^n truncated at p (the memory power commands), any signed 16-bit n; n = 0 is
-// base / base. 0, 1 for a zero divisor, or 9 when the power cannot be held.
-int power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p) {
+// base / base. FUNC_ZERO_DIVISOR for a zero base and n <= 0, FUNC_TOO_LARGE when the power
+// cannot be held.
+FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p) {
     mp_copy(dst, base);
-    if (n == 0) return divide_at(dst, base, p);
+    if (n == 0) return base_over_base(dst, base, p);
     return integer_power(dst, base, n, p, FUNCS_WORD_LIMIT);
 }

@@ -31,7 +31,7 @@ static bool scaled_integer(BinFloat* n, const MpNumber* x, long k) {
     if (mantissa.n == 1 && mantissa.m[0] == 0) mantissa.n = 0;
     const long power_bits = long((k < 0 ? -k : k) * BITS_PER_UNIT) + 64;
     if (power_bits > 64L * (BF_LIMBS - 2)) return false;
-    if (bf_power_of_ten(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false;
+    if (bf_power_of_ten(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false; // inexact
     if (k >= 0) {
         if (mantissa.n + power.n > BF_LIMBS) return false;
         bf_mul(n, &mantissa, &power, BF_LIMBS);
@@ -85,26 +85,26 @@ static bool root_at(MpNumber* dst, const MpNumber* x, int u, int* words) {
     }
     // N is an integer: its limbs, then its integer root
     const int nn = bf_floor_limbs(divided, 2 * BF_LIMBS, &scaled_x);
-    if (nn < 0) return false;
+    if (nn == BF_NO_ROOM) return false;
     const int n = limbs_sqrt(root_limbs, divided, nn);
     *words = limbs_word_length(root_limbs, n);
     bf_write_integer(dst, root_limbs, n, u, false);
     return true;
 }
 
-int square_root(MpNumber* dst, const MpNumber* x, int p) {
+FuncStatus square_root(MpNumber* dst, const MpNumber* x, int p) {
     const int sign = mp_sign(x);
     if (sign == 0) {
         set_from_text(dst, "0.0");
-        return 0;
+        return FUNC_OK;
     }
     if (sign < 0) return FUNC_OUT_OF_DOMAIN;
     // the estimate of the unit may be a unit too fine or too coarse: settle it on the root
     int u = root_exponent(x, p);
     int words = 0;
-    if (!root_at(dst, x, u, &words)) return FUNC_OUT_OF_DOMAIN;
+    if (!root_at(dst, x, u, &words)) return FUNC_TOO_LARGE;
     while (words > ROOT_WORDS) {
-        if (!root_at(dst, x, ++u, &words)) return FUNC_OUT_OF_DOMAIN;
+        if (!root_at(dst, x, ++u, &words)) return FUNC_TOO_LARGE;
     }
     while (u > p) {
         static Word finer[4 * BF_LIMBS + 4];
@@ -113,5 +113,5 @@ int square_root(MpNumber* dst, const MpNumber* x, int p) {
         mp_copy(dst, finer);
         --u;
     }
-    return 0;
+    return FUNC_OK;
 }

@@ -350,10 +350,10 @@ static BfOutcome finish(MpNumber* dst, BinFloat* y, BfError e, bool negate, int 
     return bf_truncate(dst, y, e, p, FUNCS_WORD_LIMIT);
 }
 
-static int exact_value(MpNumber* dst, std::uint64_t v, int p) {
+static FuncStatus exact_value(MpNumber* dst, std::uint64_t v, int p) {
     BinFloat y;
     bf_set_u64(&y, v);
-    return bf_truncate(dst, &y, {0, 0}, p, FUNCS_WORD_LIMIT) == BF_DONE ? 0 : MP_BAD_ARGUMENT;
+    return bf_truncate(dst, &y, {0, 0}, p, FUNCS_WORD_LIMIT) == BF_DONE ? FUNC_OK : FUNC_TOO_LARGE;
 }
 
 // sin x (cosine false) or cos x: quadrant 0 of the sine is quadrant 1 of the cosine moved on.
@@ -375,35 +375,36 @@ static void move_to_cosine(Reduced* red, int* quadrant, int w) {
     red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
 }
 
-static int sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
+static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
     if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
     const bool negate = !cosine && mp_sign(x) < 0;
     Reduced red;
     SinCos sc;
     BinFloat y;
     const long digits = digits_below_one(p);
-    for (int prec = bf_first_precision(digits); prec != 0; prec = bf_next_precision(prec)) {
+    for (int prec = bf_first_precision(digits); prec != BF_NO_PRECISION;
+         prec = bf_next_precision(prec)) {
         const int w = working_limbs(prec, digits);
-        if (!reduce_to(&red, x, w, 0)) return MP_BAD_ARGUMENT;
+        if (!reduce_to(&red, x, w, 0)) return FUNC_TOO_LARGE;
         int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
         if (quadrant % 2 == 0 && !bf_is_zero(&red.r) && bf_bits(&red.r) >= -1)
             move_to_cosine(&red, &quadrant, w);
         sin_cos_of(&sc, &red.r, w, quadrant % 2 == 0);
         const BfError e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
         const BfOutcome o = finish(dst, &y, e, negate, p);
-        if (o == BF_DONE) return 0;
-        if (o != BF_RETRY) return MP_BAD_ARGUMENT;
+        if (o == BF_DONE) return FUNC_OK;
+        if (o != BF_RETRY) return FUNC_TOO_LARGE;
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }
 
-int sine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
+FuncStatus sine(MpNumber* dst, const MpNumber* x, int p) {
+    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     return sine_or_cosine(dst, x, p, false);
 }
 
-int cosine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
+FuncStatus cosine(MpNumber* dst, const MpNumber* x, int p) {
+    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     return sine_or_cosine(dst, x, p, true);
 }
 
@@ -450,8 +451,8 @@ static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos
     return error_sum(evaluation, argument);
 }
 
-int tangent(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return MP_BAD_ARGUMENT;
+FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
+    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
     const bool negative = mp_sign(x) < 0;
     Reduced red;
@@ -460,9 +461,9 @@ int tangent(MpNumber* dst, const MpNumber* x, int p) {
     int extra = 0;
     long digits = digits_below_one(p);
     int prec = bf_first_precision(digits);
-    while (prec != 0) {
+    while (prec != BF_NO_PRECISION) {
         const int w = working_limbs(prec, digits);
-        if (!reduce_to(&red, x, w, extra)) return MP_BAD_ARGUMENT;
+        if (!reduce_to(&red, x, w, extra)) return FUNC_TOO_LARGE;
         if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra)) continue;
         sin_cos_of(&sc, &red.r, w, true);
         if (red.quadrant % 2 == 0)
@@ -471,9 +472,9 @@ int tangent(MpNumber* dst, const MpNumber* x, int p) {
             bf_div(&y, &sc.cos, &sc.sin, w);
         const bool negate = (red.quadrant % 2 == 1) != negative;
         const BfOutcome o = finish(dst, &y, tangent_error(&y, &red, &sc, w), negate, p);
-        if (o == BF_DONE) return 0;
-        if (o != BF_RETRY) return MP_BAD_ARGUMENT;
+        if (o == BF_DONE) return FUNC_OK;
+        if (o != BF_RETRY) return FUNC_TOO_LARGE;
         prec = bf_next_precision(prec);
     }
-    return MP_BAD_ARGUMENT;
+    return FUNC_UNSETTLED;
 }

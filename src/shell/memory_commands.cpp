@@ -42,10 +42,10 @@ static bool raise_to_number(MpNumber* work, const MpNumber* y) {
     int n = 0;
     if (whole_value(y, t, &n)) {
         mp_copy(t, work);
-        return power_integer_fixed(work, t, n, kept) == 0;
+        return power_integer_fixed(work, t, n, kept) == FUNC_OK;
     }
     mp_copy(t, work);
-    return power_general(work, t, y, kept, EXPR_WORD_LIMIT) == 0;
+    return power_general(work, t, y, kept, EXPR_WORD_LIMIT) == FUNC_OK;
 }
 
 // work = work op operand; false when the operation failed.
@@ -55,13 +55,13 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
     // A sum fails when its operands lie too many units apart to be aligned; that is
     // reported like any other failure rather than left unseen.
     case OP_ADD:
-        return mp_add(work, operand, ROUND_DOWN) == 0;
+        return mp_add(work, operand, ROUND_DOWN) == MP_OK;
     case OP_SUB:
-        return mp_sub(work, operand, ROUND_DOWN) == 0;
+        return mp_sub(work, operand, ROUND_DOWN) == MP_OK;
     case OP_MUL:
-        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == 0;
+        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
     case OP_DIV:
-        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == 0;
+        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
     default:
         return raise_to_number(work, operand);
     }
@@ -74,12 +74,12 @@ static bool apply_memory_number(int op, MpNumber* work, int k) {
     const int kept = kept_exponent();
     if (op == OP_ADD || op == OP_SUB) {
         mp_set_long(work, static_cast<Word>(k), 0, op == OP_SUB);
-        return mp_add(work, memory, ROUND_DOWN) == 0;
+        return mp_add(work, memory, ROUND_DOWN) == MP_OK;
     }
     mp_copy(work, memory);
-    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == 0;
-    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == 0;
-    return power_integer_fixed(work, memory, k, kept) == 0;
+    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+    return power_integer_fixed(work, memory, k, kept) == FUNC_OK;
 }
 
 static void report_memory_failure(int k) {
@@ -167,7 +167,7 @@ Status round_command(int round_mode, const char* arg) {
     }
     if (mp_sign(session.acc) == MP_UNSET) return ST_NOT_SET; // nothing to round
     if (!fits_at_unit(session.acc, static_cast<int>(unit))) return ST_OK;
-    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != 0)
+    if (mp_mul_small(session.acc, 1, EXP_GIVEN, round_mode, static_cast<int>(unit)) != MP_OK)
         return ST_BAD_ARGUMENT;
     return ST_OK;
 }

@@ -123,6 +123,32 @@ TEST_F(Operations, RemainderTarget) {
     EXPECT_EQ(W(r, r + 2), (W{0x0001, 0x0000})); // canonical zero
 }
 
+// The codes are the library's interface: every condition keeps its number, whatever it is
+// named, and each entry point reports its own.
+static_assert(MP_ZERO_DIVISOR == 1 && MP_CANNOT_ALIGN == 1 && MP_CANNOT_RESCALE == 1 &&
+              MP_WORK_AREA_SHORT == 1 && MP_POWER_MISSING == 1 && MP_TABLE_BUILT == 1);
+static_assert(MP_TOO_LONG == 6 && MP_NOT_NUMBER == 7 && MP_EXPONENT_RANGE == 7 &&
+              MP_UNITS_OF_UNSET == 7 && MP_BAD_ARGUMENT == 9 && MP_UNSET == -8);
+
+TEST_F(Operations, EachEntryPointReportsItsOwnCondition) {
+    static Word x[2200], y[8], work[6];
+    const Word unset[2] = {0, 0};
+    EXPECT_EQ(mp_init(), MP_TABLE_BUILT);
+    EXPECT_EQ(mp_int_units(unset), MP_UNITS_OF_UNSET);
+    number(x, "123456789012345678901234567890");
+    mp_set_work_area(work, 6);
+    EXPECT_EQ(mp_load_work(x), MP_WORK_AREA_SHORT); // 7 mantissa words, room for 3
+    number(y, "3");
+    EXPECT_EQ(mp_mul(x, y, EXP_GIVEN, ROUND_DOWN, 16384), MP_EXPONENT_RANGE);
+    EXPECT_EQ(mp_mul(x, y, EXP_GIVEN, ROUND_DOWN, -16383), MP_CANNOT_RESCALE);
+    EXPECT_EQ(mp_div(x, y, EXP_GIVEN, ROUND_DOWN, -16383), MP_CANNOT_RESCALE);
+    mp_set_limit(103);
+    mp_write_header(x, 100, 0, 1); // 10^800: brought down to y's exponent, 168 words
+    mp_mantissa(x)[0] = 1;
+    EXPECT_EQ(mp_add(x, y, ROUND_DOWN), MP_CANNOT_ALIGN);
+    mp_set_limit(0);
+}
+
 TEST_F(Operations, DivisionByZeroLeavesXAlone) {
     Word x[10], z[4] = {0x0003, 0, 0, 0};
     number(x, "7.5");

@@ -22,7 +22,7 @@ class AtanTest : public FuncsTest {
 };
 
 struct Refused {
-    int (*f)(MpNumber*, const MpNumber*, int);
+    FuncStatus (*f)(MpNumber*, const MpNumber*, int);
     const char* x;
 };
 
@@ -70,7 +70,7 @@ TEST_F(AtanTest, HugeArgumentsApproachHalfPi) {
 
 // --- exact truncation against MPFR ------------------------------------------------------
 
-using Ours = int (*)(MpNumber* dst, const MpNumber* x, int p);
+using Ours = FuncStatus (*)(MpNumber* dst, const MpNumber* x, int p);
 
 int mpfr_arc_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
     return mpfr_atan(r, x, m);

@@ -151,14 +151,14 @@ TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
 
 struct NeedsConstant {
     const char* name;
-    int (*f)(MpNumber*, const MpNumber*, int);
+    FuncStatus (*f)(MpNumber*, const MpNumber*, int);
     MpNumber** constant;
 };
 
-int exp_applier(MpNumber* d, const MpNumber* x, int p) {
+FuncStatus exp_applier(MpNumber* d, const MpNumber* x, int p) {
     return exponential(d, x, p, 100);
 }
-int log_applier(MpNumber* d, const MpNumber* x, int p) {
+FuncStatus log_applier(MpNumber* d, const MpNumber* x, int p) {
     return natural_log(d, x, p);
 }
 

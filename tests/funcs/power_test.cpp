@@ -136,7 +136,7 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP) {
                                 {"3", -3, "1/27"},   {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
     std::vector<std::string> lines, ours;
     for (const FixedPower& c : cases) {
-        power_integer_fixed(result(), number_x(c.base), c.n, -P);
+        (void)power_integer_fixed(result(), number_x(c.base), c.n, -P);
         ours.push_back(full_text(result()));
         lines.push_back(c.bc);
     }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Ours = int (*)(MpNumber* dst, const MpNumber* x, int p);
+using Ours = FuncStatus (*)(MpNumber* dst, const MpNumber* x, int p);
 
 struct Function {
     const char* name;

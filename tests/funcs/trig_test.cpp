@@ -52,7 +52,7 @@ struct Symmetry {
 
 TEST_F(TrigTest, SineAndTangentAreOddCosineEven) {
     const Symmetry cases[] = {{"0.3", "-0.3"}, {"2.2", "-2.2"}, {"5", "-5"}, {"40.5", "-40.5"}};
-    using F = int (*)(MpNumber*, const MpNumber*, int);
+    using F = FuncStatus (*)(MpNumber*, const MpNumber*, int);
     const F odd[] = {sine, tangent};
     for (const Symmetry& c : cases) {
         for (F f : odd) {

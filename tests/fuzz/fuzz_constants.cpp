@@ -31,7 +31,7 @@ static bool near_truth(const MpNumber* x, const MpNumber* truth_value) {
     mp_copy(diff, x);
     mp_sub(diff, truth_value, ROUND_DOWN); // at the truth's finer exponent
     if (mp_sign(diff) < 0) negate(diff);
-    bring_to_exponent(diff, mp_exponent(x), ROUND_DOWN);
+    (void)bring_to_exponent(diff, mp_exponent(x), ROUND_DOWN);
     MpHeader h = mp_read_header(diff);
     const Word* m = mp_mantissa(diff);
     for (int i = 0; i < h.length - 1; i++)
