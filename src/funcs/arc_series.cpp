@@ -1,3 +1,4 @@
+// The series of atan(1/m) and atanh(1/m) on stored numbers, for the constants-file generator.
 #include "funcs/arc_series.h"
 
 // power = 1 at exponent e, extended in steps the power table holds.

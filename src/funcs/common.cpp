@@ -1,3 +1,5 @@
+// Small steps the functions share: numbers from text, moves between exponents, products and
+// quotients at an exponent, small integer values.
 #include "funcs/common.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The order of two stored numbers, by their difference or, far apart, by their magnitudes.
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 

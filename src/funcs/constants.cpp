@@ -1,3 +1,5 @@
+// The constants file: records read by key, the constants loaded for a precision and checked,
+// the search for the file, and the notice of a refused record.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

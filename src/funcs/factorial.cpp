@@ -1,3 +1,4 @@
+// The factorial: a plain product for small n, a product tree of exact integers beyond.
 #include <cstdint>
 
 #include "funcs/bin_number.h"

@@ -1,3 +1,5 @@
+// The exact side of the powers: integer powers formed exactly, and the test whether a
+// truncation boundary is the true value of a power.
 #include "funcs/power_exact.h"
 
 #include "arith/limbs.h"

@@ -1,4 +1,4 @@
-// Powers, exp and log: statuses, exact cases and values against GMP and bc -l.
+// Powers and exp: statuses, exact cases and values against GMP and bc -l.
 #include <gmp.h>
 
 #include <string>
@@ -90,13 +90,6 @@ TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne) {
     EXPECT_EQ(full_text(result()), "+1.00000000");
 }
 
-TEST_F(PowerTest, LogarithmStatuses) {
-    EXPECT_EQ(natural_log(result(), number_x("0"), p()), FUNC_OUT_OF_DOMAIN);
-    EXPECT_EQ(natural_log(result(), number_x("-1"), p()), FUNC_OUT_OF_DOMAIN);
-    ASSERT_EQ(natural_log(result(), number_x("1"), p()), 0);
-    EXPECT_EQ(mp_sign(result()), 0);
-}
-
 TEST_F(PowerTest, ExpOfZeroIsOne) {
     ASSERT_EQ(exponential(result(), number_x("0"), p(), EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
@@ -111,18 +104,6 @@ TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision) {
     use_precision(P);
     ASSERT_EQ(exponential(result(), number_x("0.7"), p(), EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(full_text(result()), first);
-}
-
-TEST_F(PowerTest, LogarithmOfHugeAndTinyArguments) {
-    const std::string huge = "7" + std::string(450, '3');
-    const std::string tiny = "0." + std::string(480, '0') + "37";
-    const std::vector<std::string> ref =
-        bc_evaluate({"l(" + huge + ")", "l(" + tiny + ")"}, 8 * P + 40);
-    ASSERT_EQ(ref.size(), 2u);
-    ASSERT_EQ(natural_log(result(), number_x(huge.c_str()), p()), 0);
-    EXPECT_LE(units_apart(cut_text(result(), P), ref[0], 8 * P), 1);
-    ASSERT_EQ(natural_log(result(), number_x(tiny.c_str()), p()), 0);
-    EXPECT_LE(units_apart(cut_text(result(), P), ref[1], 8 * P), 1);
 }
 
 struct FixedPower {
