@@ -267,7 +267,7 @@ static void load_lines(std::FILE* f, LoadChoice* choice) {
             report_number(ST_UNUSABLE_LINE, line);
             return;
         }
-        if (store_define(work) != 0) return; // a full store ends the load
+        if (store_define(work) != STORE_OK) return; // a full store ends the load
         con_printf("\n(%d):", line);
         con_write_shown_text(work);
         if (choice->position != 0) store_move_newest(choice->position++);

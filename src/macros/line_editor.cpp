@@ -306,7 +306,8 @@ static bool selector_for(int n, int count, char* out, int size) {
 // A text the store refuses is dropped: the function keeps its old text.
 static void replace_function(const char* text, int n) {
     char selector[16];
-    if (!selector_for(n, store_count() + 1, selector, sizeof selector) || store_define(text) != 0) {
+    if (!selector_for(n, store_count() + 1, selector, sizeof selector) ||
+        store_define(text) != STORE_OK) {
         report(ST_EDIT_REFUSED);
         return;
     }

@@ -13,10 +13,14 @@ Status define_function_dropping_oldest(const char* text); // ST_UNUSABLE_BYTE: r
 int insertion_position(const char* arg);
 // A line that ends an insertion: "/e" or "/end" (then no letter), or an empty or blank line.
 bool is_insertion_end(const char* line);
-// Stores one inserted line (leading blanks skipped) at *position and advances it.
-// 0 when stored, 8 when refused, 9 when it holds a byte no function may hold (the insertion
-// ends either way).
-int insert_function_line(const char* line, int* position);
+// Stores one inserted line (leading blanks skipped) at *position and advances it. Anything but
+// INSERT_STORED ends the insertion.
+enum InsertResult {
+    INSERT_STORED = 0,
+    INSERT_REFUSED = 8,       // too long, or the store is full
+    INSERT_UNUSABLE_BYTE = 9, // a byte no function may hold
+};
+InsertResult insert_function_line(const char* line, int* position);
 Status dispc_command(const char* arg); // ST_NO_SUCH_FUNCTION when none was shown
 Status delc_command(const char* arg);  // ST_NO_SUCH_FUNCTION when none was deleted
 

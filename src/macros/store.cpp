@@ -71,21 +71,22 @@ bool store_holds_mark_byte(const char* text) {
     return false;
 }
 
-int store_define(const char* text) {
+StoreStatus store_define(const char* text) {
     int end = list_end_offset();
     std::size_t length = std::strlen(text);
-    if (length > static_cast<std::size_t>(STORE_TEXT_MAX) || store_holds_mark_byte(text)) return 8;
-    if (end + static_cast<int>(length) + 1 > LIST_END_LIMIT) return 8;
+    if (length > static_cast<std::size_t>(STORE_TEXT_MAX) || store_holds_mark_byte(text))
+        return STORE_REFUSED;
+    if (end + static_cast<int>(length) + 1 > LIST_END_LIMIT) return STORE_REFUSED;
     std::memcpy(area + end, text, length);
     area[end + length] = 0;
     area[end + length + 1] = LIST_END;
-    return 0;
+    return STORE_OK;
 }
 
-int store_move_newest(int p) {
-    if (p < 1) return 9;
+StoreStatus store_move_newest(int p) {
+    if (p < 1) return STORE_BAD_POSITION;
     int count = store_count();
-    if (p >= count) return 0;
+    if (p >= count) return STORE_OK;
     unsigned char newest[STORE_TEXT_MAX + 1];
     int newest_at = function_offset(count);
     int newest_bytes = list_end_offset() - newest_at; // text and its NUL
@@ -93,7 +94,7 @@ int store_move_newest(int p) {
     int target = function_offset(p);
     std::memmove(area + target + newest_bytes, area + target, newest_at - target);
     std::memcpy(area + target, newest, newest_bytes);
-    return 0;
+    return STORE_OK;
 }
 
 // Functions first..last (1-based, within the store) are removed and the gap closed.

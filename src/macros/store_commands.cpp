@@ -13,7 +13,7 @@ Status define_function_dropping_oldest(const char* text) {
     // Deleting cannot make room for such a text: refuse it before anything is deleted.
     if (store_holds_mark_byte(p)) return ST_UNUSABLE_BYTE;
     // A typed line always fits an empty store, so this ends; the count guards a longer text.
-    while (store_define(p) != 0 && store_count() > 0)
+    while (store_define(p) != STORE_OK && store_count() > 0)
         store_delete("o 1");
     return ST_OK;
 }
@@ -29,12 +29,12 @@ bool is_insertion_end(const char* line) {
     return *p == 0 || name_match(p, "/e") || name_match(p, "/end");
 }
 
-int insert_function_line(const char* line, int* position) {
-    if (store_holds_mark_byte(line)) return 9;
-    if (store_define(skip_spaces(line)) != 0) return 8;
-    store_move_newest(*position);
+InsertResult insert_function_line(const char* line, int* position) {
+    if (store_holds_mark_byte(line)) return INSERT_UNUSABLE_BYTE;
+    if (store_define(skip_spaces(line)) != STORE_OK) return INSERT_REFUSED;
+    (void)store_move_newest(*position); // the position read after ins is at least 1
     ++*position;
-    return 0;
+    return INSERT_STORED;
 }
 
 Status dispc_command(const char* arg) {

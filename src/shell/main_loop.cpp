@@ -73,9 +73,9 @@ static void insert_typed_lines(const char* arg) {
         if (result != LINE_OK) return;
         log_line(session.line);
         if (is_insertion_end(session.line)) return;
-        result = insert_function_line(session.line, &position);
-        if (result == 9) report_number(ST_UNUSABLE_LINE, line);
-        if (result != 0) return;
+        const InsertResult inserted = insert_function_line(session.line, &position);
+        if (inserted == INSERT_UNUSABLE_BYTE) report_number(ST_UNUSABLE_LINE, line);
+        if (inserted != INSERT_STORED) return;
     }
 }
 

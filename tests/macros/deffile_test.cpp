@@ -321,8 +321,8 @@ TEST_F(DefinitionFile, LoadxOfALastLineWithoutBreakAndCrLf) {
 TEST_F(DefinitionFile, LoadxStopsAtAFullStore) {
     store_clear();
     for (int i = 0; i < 21; ++i)
-        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
-    ASSERT_EQ(store_define(std::string(84, 'z').c_str()), 0); // 4 bytes left
+        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), STORE_OK);
+    ASSERT_EQ(store_define(std::string(84, 'z').c_str()), STORE_OK); // 4 bytes left
     write_whole("full.txt", "12\n3\n45\n");
     run(openx_command, "full.txt");
     EXPECT_EQ(run(loadx_command, ""), "\n(1):12");

@@ -22,7 +22,7 @@ static const std::string STOP = "・・中断します";
 static void store_functions(int count) {
     store_clear();
     for (int i = 1; i <= count; ++i)
-        ASSERT_EQ(store_define(("f" + std::to_string(i)).c_str()), 0);
+        ASSERT_EQ(store_define(("f" + std::to_string(i)).c_str()), STORE_OK);
 }
 
 static void clear_queue(int position) {

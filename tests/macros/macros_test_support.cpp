@@ -13,7 +13,7 @@
 void fill_store(const std::vector<std::string>& texts) {
     store_clear();
     for (const std::string& t : texts)
-        ASSERT_EQ(store_define(t.c_str()), 0) << t;
+        ASSERT_EQ(store_define(t.c_str()), STORE_OK) << t;
 }
 
 std::vector<std::string> stored_functions() {

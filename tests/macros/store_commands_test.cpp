@@ -134,8 +134,8 @@ TEST(Dispc, NewestFirstListingPagesToo) {
 TEST(Def, DropsTheOldestFunctionsUntilTheNewOneFits) {
     store_clear();
     for (int i = 0; i < 21; ++i)
-        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
-    ASSERT_EQ(store_define(std::string(88, 'z').c_str()), 0); // 2714 bytes in all
+        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), STORE_OK);
+    ASSERT_EQ(store_define(std::string(88, 'z').c_str()), STORE_OK); // 2714 bytes in all
     define_function_dropping_oldest("x");
     EXPECT_EQ(store_count(), 22);
     EXPECT_EQ(std::string(store_fetch(1)), std::string(124, 'b'));
@@ -180,8 +180,8 @@ TEST(Ins, ALineWithAMarkByteIsRefusedAndDeletesNothing) {
                              "  \xFF"}) {
         fill_store({"a", "b"});
         int position = 2;
-        EXPECT_EQ(insert_function_line("c", &position), 0);
-        EXPECT_EQ(insert_function_line(text, &position), 9) << text;
+        EXPECT_EQ(insert_function_line("c", &position), INSERT_STORED);
+        EXPECT_EQ(insert_function_line(text, &position), INSERT_UNUSABLE_BYTE) << text;
         EXPECT_EQ(position, 3);
         EXPECT_EQ(stored_functions(), (Texts{"a", "c", "b"})) << text;
     }
@@ -217,8 +217,8 @@ TEST(Ins, EndLines) {
 TEST(Ins, InsertsBetweenAAndB) {
     fill_store({"a", "b"});
     int position = insertion_position("2");
-    EXPECT_EQ(insert_function_line("x", &position), 0);
-    EXPECT_EQ(insert_function_line("  y", &position), 0);
+    EXPECT_EQ(insert_function_line("x", &position), INSERT_STORED);
+    EXPECT_EQ(insert_function_line("  y", &position), INSERT_STORED);
     EXPECT_EQ(position, 4);
     EXPECT_EQ(stored_functions(), (Texts{"a", "x", "y", "b"}));
 }
@@ -226,16 +226,16 @@ TEST(Ins, InsertsBetweenAAndB) {
 TEST(Ins, AppendsWithoutAPosition) {
     fill_store({"a", "b"});
     int position = insertion_position("");
-    insert_function_line("x", &position);
-    insert_function_line("y", &position);
+    ASSERT_EQ(insert_function_line("x", &position), INSERT_STORED);
+    ASSERT_EQ(insert_function_line("y", &position), INSERT_STORED);
     EXPECT_EQ(stored_functions(), (Texts{"a", "b", "x", "y"}));
 }
 
 TEST(Ins, ARefusedLineIsNotStored) {
     fill_store({"a", "b"});
     int position = 1;
-    EXPECT_EQ(insert_function_line("x", &position), 0);
-    EXPECT_EQ(insert_function_line(std::string(125, 'y').c_str(), &position), 8);
+    EXPECT_EQ(insert_function_line("x", &position), INSERT_STORED);
+    EXPECT_EQ(insert_function_line(std::string(125, 'y').c_str(), &position), INSERT_REFUSED);
     EXPECT_EQ(position, 2);
     EXPECT_EQ(stored_functions(), (Texts{"x", "a", "b"}));
 }

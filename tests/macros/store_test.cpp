@@ -60,8 +60,8 @@ TEST(Store, FetchCountsFromBothEnds) {
 
 TEST(Store, TextLengthLimitIs124Bytes) {
     store_clear();
-    EXPECT_EQ(store_define(std::string(124, 'x').c_str()), 0);
-    EXPECT_EQ(store_define(std::string(125, 'y').c_str()), 8);
+    EXPECT_EQ(store_define(std::string(124, 'x').c_str()), STORE_OK);
+    EXPECT_EQ(store_define(std::string(125, 'y').c_str()), STORE_REFUSED);
     EXPECT_EQ(stored_functions(), Texts{std::string(124, 'x')});
     EXPECT_EQ(store_area()[125], 0xFE);
 }
@@ -70,8 +70,8 @@ TEST(Store, TextLengthLimitIs124Bytes) {
 static void fill_to(int last_text_bytes) {
     store_clear();
     for (int i = 0; i < 21; ++i)
-        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), 0);
-    ASSERT_EQ(store_define(std::string(last_text_bytes, 'z').c_str()), 0);
+        ASSERT_EQ(store_define(std::string(124, 'a' + i).c_str()), STORE_OK);
+    ASSERT_EQ(store_define(std::string(last_text_bytes, 'z').c_str()), STORE_OK);
 }
 
 TEST(Store, AStoreOf2714BytesTakesNothingMore) {
@@ -79,16 +79,16 @@ TEST(Store, AStoreOf2714BytesTakesNothingMore) {
     EXPECT_EQ(store_area()[2714], 0xFE);
     unsigned char before[STORE_BYTES];
     std::memcpy(before, store_area(), STORE_BYTES);
-    EXPECT_EQ(store_define(""), 8);
-    EXPECT_EQ(store_define("1"), 8);
+    EXPECT_EQ(store_define(""), STORE_REFUSED);
+    EXPECT_EQ(store_define("1"), STORE_REFUSED);
     EXPECT_EQ(std::memcmp(before, store_area(), STORE_BYTES), 0);
     EXPECT_EQ(store_count(), 22);
 }
 
 TEST(Store, TheLastFreeByteTakesAnEmptyText) {
     fill_to(87);
-    EXPECT_EQ(store_define("1"), 8);
-    EXPECT_EQ(store_define(""), 0);
+    EXPECT_EQ(store_define("1"), STORE_REFUSED);
+    EXPECT_EQ(store_define(""), STORE_OK);
     EXPECT_EQ(store_area()[2714], 0xFE);
     EXPECT_EQ(store_area()[STORE_BYTES - 1], 0xFF);
     EXPECT_EQ(store_count(), 23);
@@ -96,8 +96,8 @@ TEST(Store, TheLastFreeByteTakesAnEmptyText) {
 
 TEST(Store, TextsHoldingAMarkByteAreRefused) {
     fill_store({"a"});
-    EXPECT_EQ(store_define("x\xFEy"), 8);
-    EXPECT_EQ(store_define("\xFF"), 8);
+    EXPECT_EQ(store_define("x\xFEy"), STORE_REFUSED);
+    EXPECT_EQ(store_define("\xFF"), STORE_REFUSED);
     EXPECT_EQ(stored_functions(), Texts{"a"});
 }
 
@@ -105,10 +105,10 @@ TEST(Store, DoubleByteTextsCountTheirBytes) {
     store_clear();
     std::string wide;
     for (int i = 0; i < 41; ++i)
-        wide += "関";                         // 3 bytes each in UTF-8
-    EXPECT_EQ(store_define(wide.c_str()), 0); // 123 bytes
-    EXPECT_EQ(store_define((wide + "x").c_str()), 0);
-    EXPECT_EQ(store_define((wide + "xy").c_str()), 8);
+        wide += "関";                                // 3 bytes each in UTF-8
+    EXPECT_EQ(store_define(wide.c_str()), STORE_OK); // 123 bytes
+    EXPECT_EQ(store_define((wide + "x").c_str()), STORE_OK);
+    EXPECT_EQ(store_define((wide + "xy").c_str()), STORE_REFUSED);
     EXPECT_EQ(store_count(), 2);
 }
 
@@ -173,7 +173,7 @@ TEST(Store, DeleteOnTheEmptyStore) {
 TEST(Store, DeleteThenDefineReusesTheSpace) {
     fill_to(88);
     EXPECT_EQ(store_delete("o 1"), 1);
-    EXPECT_EQ(store_define(std::string(124, '!').c_str()), 0);
+    EXPECT_EQ(store_define(std::string(124, '!').c_str()), STORE_OK);
     EXPECT_EQ(store_area()[2714], 0xFE);
     EXPECT_EQ(store_fetch(-1), std::string(124, '!'));
 }
