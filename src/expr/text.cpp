@@ -1,6 +1,7 @@
 // Text helpers of the compiler, shared with the command interpreter.
 #include "expr/expr.h"
 #include "expr/operations.h"
+#include "platform/console.h"
 
 int char_position(const char* text, char c) {
     if (c == '\0') return 0;
@@ -17,8 +18,7 @@ int name_match(const char* pos, const char* name) {
 }
 
 const char* skip_blanks(const char* pos, const char* stops) {
-    while (*pos == ' ')
-        ++pos;
+    pos = skip_spaces(pos);
     if (*pos == '\0' || (stops != nullptr && char_position(stops, *pos) != 0)) return nullptr;
     return pos;
 }
