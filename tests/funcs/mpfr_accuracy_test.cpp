@@ -1,7 +1,7 @@
 // Seeded random arguments in growing ranges through the evaluator, as the calculator runs
 // them (the cut to the precision included), shown as the display shows them with dispsize 72
-// and 464, against MPFR at a precision well above the shown length: within one unit of the
-// true value cut towards zero at the last shown digit.
+// and 464, against MPFR at a precision well above the shown length: the true value cut towards
+// zero at the last shown digit.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -185,6 +185,14 @@ long shown_error(const std::string& shown, Op op, const std::string& x, const st
     return error;
 }
 
+// The decimal arguments are not exact in binary, so a true value that is itself a decimal
+// of few digits (a sum, a product, a quotient that ends, an integer power) and so lies on a
+// truncation boundary may read one unit low from MPFR; the exact sweep settles those on
+// integers. Every other true value is read exactly.
+long reference_slack(const Range& range) {
+    return range.op >= ADD || (range.op == POW && range.y_integer) ? 1 : 0;
+}
+
 class MpfrAccuracyTest : public ::testing::TestWithParam<std::tuple<int, const char*>> {
   protected:
     static void SetUpTestSuite() {
@@ -194,7 +202,7 @@ class MpfrAccuracyTest : public ::testing::TestWithParam<std::tuple<int, const c
     }
 };
 
-TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit) {
+TEST_P(MpfrAccuracyTest, ShownDigitsAreTheTrueValueTruncated) {
     const int P = std::get<0>(GetParam());
     const std::string function = std::get<1>(GetParam());
     ASSERT_EQ(load_constants(-P - 1), 0);
@@ -233,7 +241,7 @@ TEST_P(MpfrAccuracyTest, ShownDigitsWithinOneUnit) {
             for (int digits : {72, 464}) {
                 const std::string shown = shown_text(acc, digits);
                 ASSERT_FALSE(shown.empty()) << e;
-                EXPECT_LE(shown_error(shown, range.op, x, y), 1)
+                EXPECT_LE(shown_error(shown, range.op, x, y), reference_slack(range))
                     << e << " at precision " << P << ", dispsize " << digits << ": " << shown;
             }
         }
