@@ -147,6 +147,8 @@ TEST_F(Interrupt, CtrlCAtThePauseQuestionStopsAsXDoes) {
     ASSERT_TRUE(t.wait_for(PROMPT));
     t.type("exe 1\n");
     ASSERT_TRUE(t.wait_for("入力してください"));
+    // asleep in the wait for the key: a Ctrl-C before the wait began would not answer it
+    ASSERT_TRUE(t.wait_state('S'));
     t.type("\x03");
     ASSERT_TRUE(t.wait_for("・・中断します"));
     ASSERT_TRUE(t.wait_for(PROMPT));
@@ -183,11 +185,13 @@ TEST_F(Interrupt, CtrlCAtAPageWaitEndsTheListing) {
     }
     t.type("dispc\n");
     ASSERT_TRUE(t.wait_for("押して下さい"));
+    ASSERT_TRUE(t.wait_state('S'));
     t.type("\x03");
     ASSERT_TRUE(t.wait_for(PROMPT));
     EXPECT_EQ(t.passed().find("f21"), std::string::npos) << t.passed();
     t.type("exe 1-25\n");
     ASSERT_TRUE(t.wait_for("押して下さい"));
+    ASSERT_TRUE(t.wait_state('S'));
     t.type("\x03");
     ASSERT_TRUE(t.wait_for(PROMPT));
     EXPECT_EQ(t.passed().find("f21"), std::string::npos) << t.passed();

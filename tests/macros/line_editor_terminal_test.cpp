@@ -274,6 +274,7 @@ TEST_F(EditorTerminal, CtrlCAbandonsTheEditAndTheTerminalEchoesAgain) {
     ASSERT_TRUE(t().wait_cursor("1+2", 3)) << t().cursor_row();
     t().type("9");
     ASSERT_TRUE(t().wait_cursor("1+29", 4)) << t().cursor_row();
+    ASSERT_TRUE(t().wait_reading());
     t().keys("C-c");
     ASSERT_TRUE(t().wait_prompt());
     t().type("dispc");

@@ -165,6 +165,14 @@ class Pane {
             return pid > 0 && process_state(pid) != 'T' && !pane_terminal_canonical();
         });
     }
+    // The program sleeps, in the wait for the next key once it has drawn what it shows: a
+    // Ctrl-C sent before its key wait began would not reach that wait.
+    bool wait_reading() const {
+        return wait_until([&] {
+            int pid = program_pid();
+            return pid > 0 && process_state(pid) == 'S';
+        });
+    }
     int program_pid() const {
         std::string pane = read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                                " display-message -p -t t '#{pane_pid}'");
