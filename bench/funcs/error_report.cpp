@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "evaluator.h"
 #include "expr/expr.h"
 #include "funcs/funcs.h"
-#include "session/storage_plan.h"
 #include "shown_digits.h"
 
 namespace {
@@ -117,12 +117,6 @@ const Range RANGES[] = {
     {"X/Y", "10^-200..10^200", MAGNITUDE, -200, 200, true, -200, 200, true, false},
 };
 
-Word block[32768];
-unsigned char byte_stack[256];
-MpNumber* acc;
-MpNumber* names[52];
-unsigned char code[EXPR_CODE_BYTES];
-Word literals[EXPR_LITERAL_BYTES / 2];
 bool verbose = false;       // -v: every argument with its shown text and error
 const char* only = nullptr; // -f TEXT: the rows whose function or range contains TEXT
 
@@ -314,20 +308,19 @@ std::string format_cell(const Cell& c) {
 // One argument of the range at precision P: the errors at both display sizes.
 void measure(const Range& range, const std::string& x, const std::string& y, int P, Cell* cells) {
     const std::string expression = substitute(range.function, x, y);
-    int status = expr_compile(code, literals, nullptr, expression.c_str(),
-                              "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY");
+    int status = evaluator_compile(expression.c_str());
     if (status == 0) {
         try {
-            status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, -P - 1,
-                                   EXPR_WORD_LIMIT);
+            status = evaluator_evaluate(-P - 1);
         } catch (const MpLengthGuard&) {
             status = -1;
         }
     }
-    if (status == 0 && mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
+    if (status == 0) evaluator_cut(P);
     const long int_digits = integer_digits(range.function, x, y);
     for (int d = 0; d < 2; ++d) {
-        const std::string text = status == 0 ? shown_text(acc, DISPLAY_SIZES[d]) : "";
+        const std::string text =
+            status == 0 ? shown_text(evaluator_result(), DISPLAY_SIZES[d]) : "";
         const char* shown = text.empty() ? nullptr : text.c_str();
         if (shown == nullptr) {
             if (verbose)
@@ -338,7 +331,8 @@ void measure(const Range& range, const std::string& x, const std::string& y, int
         }
         // only a number held at the precision's places has zeros of the display's below them; one
         // kept at a coarser exponent of its own should hold every digit shown
-        const long held_unit = mp_exponent(acc) == -P ? 8L * mp_exponent(acc) : -1000000L;
+        const int held = mp_exponent(evaluator_result());
+        const long held_unit = held == -P ? 8L * held : -1000000L;
         bool padded = false;
         const double error =
             shown_error(shown, range.function, x, y, int_digits, held_unit, &padded);
@@ -386,9 +380,7 @@ int main(int argc, char** argv) {
             only = argv[++i];
         }
     }
-    Word* p = mp_setup(block, 100);
-    acc = expr_setup(p, 100, 800, byte_stack, 128);
-    mp_set_limit(200);
+    evaluator_set_up();
     std::printf("largest distance of the shown number from the true value cut at its last shown\n"
                 "digit, in units of that digit (0 and 1 are right; /nE: n of %d arguments gave a\n"
                 "data error; p: the display padded with zeros below the places held, measured\n"

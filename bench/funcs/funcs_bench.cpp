@@ -19,9 +19,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "evaluator.h"
 #include "expr/expr.h"
 #include "funcs/funcs.h"
-#include "session/storage_plan.h"
 
 namespace {
 
@@ -103,14 +103,6 @@ constexpr long MOST_EVALUATIONS = 1L << 24;
 enum Tool { TAVIX, MPFR, CALC, GP, BC, TOOL_COUNT };
 const char* const TOOL_NAMES[TOOL_COUNT] = {"tavix", "MPFR", "calc", "gp", "bc"};
 
-Word block[32768];
-unsigned char byte_stack[256];
-MpNumber* acc;
-MpNumber* names[52];
-unsigned char code[EXPR_CODE_BYTES];
-Word literals[EXPR_LITERAL_BYTES / 2];
-const char MEMORY_NAMES[] = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -126,12 +118,10 @@ int precision_of(int places) {
 double time_tavix(const Case& c, int places, long n) {
     const int work = -precision_of(places) - 1;
     if (load_constants(work) != 0) return -1;
-    if (expr_compile(code, literals, nullptr, c.tavix, MEMORY_NAMES) != 0) return -1;
+    if (evaluator_compile(c.tavix) != 0) return -1;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i)
-        if (expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work,
-                          EXPR_WORD_LIMIT) != 0)
-            return -1;
+        if (evaluator_evaluate(work) != 0) return -1;
     return seconds_since(start);
 }
 
@@ -259,9 +249,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    Word* p = mp_setup(block, 100);
-    acc = expr_setup(p, 100, 800, byte_stack, 128);
-    mp_set_limit(200);
+    evaluator_set_up();
     static Cell cells[CASE_COUNT][PLACE_COUNT];
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < CASE_COUNT; ++k) {

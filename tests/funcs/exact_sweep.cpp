@@ -11,20 +11,12 @@
 #include <cstring>
 #include <random>
 
+#include "evaluator.h"
 #include "expr/expr.h"
 #include "funcs/funcs.h"
-#include "session/storage_plan.h"
 #include "shown_digits.h"
 
 namespace {
-
-Word block[32768];
-unsigned char byte_stack[256];
-MpNumber* acc;
-MpNumber* names[52];
-unsigned char code[EXPR_CODE_BYTES];
-Word literals[EXPR_LITERAL_BYTES / 2];
-const char MEMORY_NAMES[] = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
 
 // What can be held: exponents of 10^8 up to 16383, the powers' own bound |y ln x| < 32768 ln 2,
 // and at the working exponent 100 words (481 digits; 440 leaves room for headers and for the
@@ -613,15 +605,14 @@ std::string tail(const std::string& s, std::size_t n) {
 SweepResult run_case(const SweepCase& c, SweepOp op) {
     SweepResult out{SV_EXACT, 0, c.dispsize, "", ""};
     const int work = -c.precision - 1;
-    int status = expr_compile(code, literals, nullptr, c.expression.c_str(), MEMORY_NAMES);
+    int status = evaluator_compile(c.expression.c_str());
     if (status != 0) {
         out.verdict = SV_DATA_ERROR;
         out.ours = "does not compile";
         return out;
     }
     try {
-        status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work,
-                               EXPR_WORD_LIMIT);
+        status = evaluator_evaluate(work);
     } catch (const MpLengthGuard& guard) {
         out.verdict = SV_GUARD;
         out.ours = "length guard " + std::to_string(guard.length);
@@ -632,7 +623,8 @@ SweepResult run_case(const SweepCase& c, SweepOp op) {
         out.ours = "data error";
         return out;
     }
-    if (mp_exponent(acc) == work) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -c.precision);
+    evaluator_cut(c.precision);
+    const MpNumber* acc = evaluator_result();
     long top = 0;
     if (!top_digits(c, op, &top)) {
         out.verdict = SV_OFF;
@@ -832,9 +824,7 @@ const std::vector<SweepBand>& sweep_bands() {
 }
 
 void sweep_set_up() {
-    Word* p = mp_setup(block, 100);
-    acc = expr_setup(p, 100, 800, byte_stack, 128);
-    mp_set_limit(200);
+    evaluator_set_up();
 }
 
 const char* sweep_verdict_name(SweepVerdict v) {

@@ -11,19 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "evaluator.h"
 #include "expr/expr.h"
 #include "funcs/funcs.h"
-#include "session/storage_plan.h"
 #include "shown_digits.h"
 
 namespace {
-
-Word block[32768];
-unsigned char byte_stack[256];
-MpNumber* acc;
-MpNumber* names[52];
-unsigned char code[EXPR_CODE_BYTES];
-Word literals[EXPR_LITERAL_BYTES / 2];
 
 enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, FACT, ADD, SUB, MUL, DIV };
 
@@ -195,11 +188,7 @@ long reference_slack(const Range& range) {
 
 class MpfrAccuracyTest : public ::testing::TestWithParam<std::tuple<int, const char*>> {
   protected:
-    static void SetUpTestSuite() {
-        Word* p = mp_setup(block, 100);
-        acc = expr_setup(p, 100, 800, byte_stack, 128);
-        mp_set_limit(200);
-    }
+    static void SetUpTestSuite() { evaluator_set_up(); }
 };
 
 TEST_P(MpfrAccuracyTest, ShownDigitsAreTheTrueValueTruncated) {
@@ -225,21 +214,17 @@ TEST_P(MpfrAccuracyTest, ShownDigitsAreTheTrueValueTruncated) {
                 y = magnitude_text(rng, range.ylo, range.yhi, true);
             }
             const std::string e = expression(range.op, x, y);
-            ASSERT_EQ(expr_compile(code, literals, nullptr, e.c_str(),
-                                   "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY"),
-                      0)
-                << e;
+            ASSERT_EQ(evaluator_compile(e.c_str()), 0) << e;
             int status = -1;
             try {
-                status = expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr,
-                                       -P - 1, EXPR_WORD_LIMIT);
+                status = evaluator_evaluate(-P - 1);
             } catch (const MpLengthGuard& guard) {
                 ADD_FAILURE() << e << ": length guard " << guard.length;
             }
             ASSERT_EQ(status, 0) << e << " at precision " << P;
-            if (mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
+            evaluator_cut(P);
             for (int digits : {72, 464}) {
-                const std::string shown = shown_text(acc, digits);
+                const std::string shown = shown_text(evaluator_result(), digits);
                 ASSERT_FALSE(shown.empty()) << e;
                 EXPECT_LE(shown_error(shown, range.op, x, y), reference_slack(range))
                     << e << " at precision " << P << ", dispsize " << digits << ": " << shown;

@@ -1,0 +1,39 @@
+// The evaluator laid out as the calculator lays it out, without a session.
+#include "evaluator.h"
+
+#include "session/session.h"
+#include "session/storage_plan.h"
+
+namespace {
+
+Word block[STORAGE_WORDS];
+unsigned char byte_stack[EXPR_BYTE_STACK];
+MpNumber* acc;
+MpNumber* names[MEMORY_NAMES_COUNT];
+unsigned char code[EXPR_CODE_BYTES];
+Word literals[EXPR_LITERAL_BYTES / 2];
+
+} // namespace
+
+void evaluator_set_up() {
+    Word* p = mp_setup(block, 100);
+    acc = expr_setup(p, 100, 800, byte_stack, 128);
+    mp_set_limit(200);
+}
+
+ExprStatus evaluator_compile(const char* text) {
+    return expr_compile(code, literals, nullptr, text, MEMORY_NAME_LIST);
+}
+
+ExprStatus evaluator_evaluate(int work) {
+    return expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work,
+                         EXPR_WORD_LIMIT);
+}
+
+void evaluator_cut(int P) {
+    if (mp_exponent(acc) == -P - 1) mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, -P);
+}
+
+MpNumber* evaluator_result() {
+    return acc;
+}

@@ -1,0 +1,19 @@
+// The evaluator laid out as the calculator lays it out, for the programs that run expressions
+// without a session: the MPFR accuracy test, the exact sweep and the function benchmarks.
+// The expressions name no memory.
+#pragma once
+
+#include "arith/renop.h"
+#include "expr/expr.h"
+
+// The storage plan, the evaluator's areas and the calculator's length limit; once per run.
+void evaluator_set_up();
+// Compiles text for the evaluations that follow.
+[[nodiscard]] ExprStatus evaluator_compile(const char* text);
+// Evaluates what was compiled last at working exponent work into evaluator_result(). The
+// length guard leaves by its exception.
+[[nodiscard]] ExprStatus evaluator_evaluate(int work);
+// Cuts the result from the working exponent to precision P, as the calculator does before it
+// shows the value.
+void evaluator_cut(int P);
+MpNumber* evaluator_result();
