@@ -72,24 +72,14 @@ TEST_F(AtanTest, HugeArgumentsApproachHalfPi) {
 
 using Ours = FuncStatus (*)(MpNumber* dst, const MpNumber* x, int p);
 
-int mpfr_arc_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_atan(r, x, m);
-}
-int mpfr_arc_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_asin(r, x, m);
-}
-int mpfr_arc_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_acos(r, x, m);
-}
-
 struct Function {
     const char* name;
     Ours ours;
     MpfrFunction reference;
 };
-const Function ATAN = {"atan", arc_tangent, mpfr_arc_tangent};
-const Function ASIN = {"asin", arc_sine, mpfr_arc_sine};
-const Function ACOS = {"acos", arc_cosine, mpfr_arc_cosine};
+const Function ATAN = {"atan", arc_tangent, mpfr_atan};
+const Function ASIN = {"asin", arc_sine, mpfr_asin};
+const Function ACOS = {"acos", arc_cosine, mpfr_acos};
 
 // Digits of a random argument at most, the zeros after its point included: the literal fits
 // its place.

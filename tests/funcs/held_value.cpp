@@ -1,4 +1,5 @@
-// A number held as the calculator holds it at a precision, built from GMP values.
+// A number held as the calculator holds it at a precision, built from GMP values, and the
+// random digits of the power tests' arguments.
 #include "held_value.h"
 
 #include <vector>
@@ -113,4 +114,12 @@ TruthAt mpfr_truth(const mpfr_t v) {
     }
     mpz_clears(ours, want, nullptr);
     return result;
+}
+
+std::string random_digits(std::mt19937& gen, int n) {
+    std::uniform_int_distribution<int> digit(0, 9), first(1, 9);
+    std::string s(1, char('0' + first(gen)));
+    for (int i = 1; i < n; ++i)
+        s += char('0' + digit(gen));
+    return s;
 }

@@ -7,6 +7,7 @@
 #include <mpfr.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,3 +29,6 @@ void mpfr_of(mpfr_t r, const std::string& x);
 // finest coarser exponent within `words` words (header included).
 ::testing::AssertionResult holds_truncation(const MpNumber* r, const TruthAt& truth, bool negative,
                                             int p, int words);
+
+// n random decimal digits (at least one), the first not 0.
+std::string random_digits(std::mt19937& gen, int n);

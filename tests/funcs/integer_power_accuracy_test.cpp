@@ -15,14 +15,6 @@ namespace {
 
 constexpr int W = EXPR_WORD_LIMIT;
 
-std::string random_digits(std::mt19937& gen, int n) {
-    std::uniform_int_distribution<int> digit(0, 9), first(1, 9);
-    std::string s(1, char('0' + first(gen)));
-    for (int i = 1; i < n; ++i)
-        s += char('0' + digit(gen));
-    return s;
-}
-
 // digits with `places` of them after the point, either sign.
 std::string random_number(std::mt19937& gen, int digits, int places, bool negative) {
     std::string s = random_digits(gen, digits);

@@ -89,14 +89,6 @@ class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface
     }
 };
 
-std::string random_digits(std::mt19937& gen, int n) {
-    std::uniform_int_distribution<int> digit(0, 9), first(1, 9);
-    std::string s(1, char('0' + first(gen)));
-    for (int i = 1; i < n; ++i)
-        s += char('0' + digit(gen));
-    return s;
-}
-
 // A decimal text of v with `digits` significant digits.
 std::string decimal_text(double v, int digits) {
     char buf[64];

@@ -26,31 +26,12 @@ struct Function {
     long units; // how far from the truncated true value a shown last digit may be
 };
 
-int mpfr_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_sin(r, x, m);
-}
-int mpfr_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_cos(r, x, m);
-}
-int mpfr_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_tan(r, x, m);
-}
-int mpfr_arc_tangent(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_atan(r, x, m);
-}
-int mpfr_arc_sine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_asin(r, x, m);
-}
-int mpfr_arc_cosine(mpfr_t r, const mpfr_t x, mpfr_rnd_t m) {
-    return mpfr_acos(r, x, m);
-}
-
-const Function SIN = {"sin", sine, mpfr_sine, 0};
-const Function COS = {"cos", cosine, mpfr_cosine, 0};
-const Function TAN = {"tan", tangent, mpfr_tangent, 0};
-const Function ATAN = {"atan", arc_tangent, mpfr_arc_tangent, 1};
-const Function ASIN = {"asin", arc_sine, mpfr_arc_sine, 1};
-const Function ACOS = {"acos", arc_cosine, mpfr_arc_cosine, 1};
+const Function SIN = {"sin", sine, mpfr_sin, 0};
+const Function COS = {"cos", cosine, mpfr_cos, 0};
+const Function TAN = {"tan", tangent, mpfr_tan, 0};
+const Function ATAN = {"atan", arc_tangent, mpfr_atan, 1};
+const Function ASIN = {"asin", arc_sine, mpfr_asin, 1};
+const Function ACOS = {"acos", arc_cosine, mpfr_acos, 1};
 
 constexpr int PER_RANGE = 12;
 constexpr int DISPLAY_DIGITS[] = {72, 464};
