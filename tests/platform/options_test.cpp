@@ -35,7 +35,14 @@ static const OptionsCase cases[] = {
     {{"--version"}, true, false, U, false, true, {}},
     {{"--help", "--version", "r"}, true, false, U, true, true, {"r"}},
     {{"--bogus"}, false, false, U, false, false, {}},
-    {{"-h"}, false, false, U, false, false, {}},
+    {{"-h"}, true, false, U, true, false, {}},
+    {{"-V", "r"}, true, false, U, false, true, {"r"}},
+    {{"-hV"}, true, false, U, true, true, {}},
+    {{"--encoding", "sjis", "r"}, true, true, S, false, false, {"r"}},
+    {{"--encoding", "latin1"}, false, false, U, false, false, {}},
+    {{"--encoding"}, false, false, U, false, false, {}},
+    {{"--enc=sjis"}, false, false, U, false, false, {}},
+    {{"--help=yes"}, false, false, U, false, false, {}},
     {{"--"}, true, false, U, false, false, {}},
     {{"--", "--help", "-x", "--"}, true, false, U, false, false, {"--help", "-x", "--"}},
     {{"r", "--", "l"}, true, false, U, false, false, {"r", "l"}},
@@ -110,7 +117,8 @@ TEST(Options, QuietTable) {
         {{"--quiet"}, true, true, 0},
         {{"r", "-q", "l"}, true, true, 2},
         {{"--", "-q"}, true, false, 1},
-        {{"-qq"}, false, false, 0},
+        {{"-qq"}, true, true, 0},
+        {{"-qz"}, false, false, 0},
         {{"--quiet=yes"}, false, false, 0},
     };
     for (const QuietCase& c : quiet_cases) {
@@ -142,7 +150,10 @@ TEST(Options, ScriptSourcesTable) {
         {{"--", "-e", "1"}, true, "", 2},
         {{"-e"}, false, "", 0},
         {{"r", "-f"}, false, "", 0},
-        {{"-e1"}, false, "", 0},
+        {{"-e1"}, true, "e:1", 0},
+        {{"-e1+1", "-qe", "2", "-qf-"}, true, "e:1+1,e:2,f:-", 0},
+        {{"-e", "-3", "-f", "--"}, true, "e:-3,f:--", 0},
+        {{"r", "-e", "1", "-", "l"}, true, "e:1", 3},
     };
     for (const ScriptCase& c : script_cases) {
         std::vector<const char*> argv = {"tavix"};
@@ -203,6 +214,51 @@ TEST(Options, NoHistoryTable) {
         EXPECT_EQ(o.file_count, c.files) << label;
     }
     EXPECT_NE(std::string(usage_text()).find("--no-history"), std::string::npos);
+}
+
+// -p and the settings at start: each value as typed, the last one given counting.
+TEST(Options, PlainAndSettingsTable) {
+    struct SettingsCase {
+        std::vector<const char*> args;
+        bool ok;
+        bool plain;
+        std::string scale, dispsize, memsize; // "" when not given
+    };
+    const SettingsCase settings_cases[] = {
+        {{}, true, false, "", "", ""},
+        {{"-p"}, true, true, "", "", ""},
+        {{"--plain", "-e", "1"}, true, true, "", "", ""},
+        {{"-pq"}, true, true, "", "", ""},
+        {{"--scale", "3"}, true, false, "3", "", ""},
+        {{"--scale=50", "--dispsize", "16", "--memsize=200"}, true, false, "50", "16", "200"},
+        {{"--scale=1", "--scale=2"}, true, false, "2", "", ""},
+        {{"--scale"}, false, false, "", "", ""},
+        {{"--sca=2"}, false, false, "", "", ""},
+        {{"--plain=1"}, false, false, "", "", ""},
+        {{"--", "--scale=2"}, true, false, "", "", ""},
+    };
+    for (const SettingsCase& c : settings_cases) {
+        std::vector<const char*> argv = {"tavix"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string label;
+        for (const char* a : c.args)
+            label += std::string(" ") + a;
+        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.plain, c.plain) << label;
+        EXPECT_EQ(o.settings.scale ? o.settings.scale : "", c.scale) << label;
+        EXPECT_EQ(o.settings.dispsize ? o.settings.dispsize : "", c.dispsize) << label;
+        EXPECT_EQ(o.settings.memsize ? o.settings.memsize : "", c.memsize) << label;
+    }
+}
+
+// Every option of the table is in the usage, in its short and its long form.
+TEST(Options, UsageListsTheNewOptions) {
+    std::string usage = usage_text();
+    for (const char* word : {"  -h, --help", "  -V, --version", "  -p, --plain", "  --scale=N",
+                             "  --dispsize=N", "  --memsize=N", "[-p|--plain]", "[--scale=N]"})
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
 TEST(Options, MoreThanThreeFileNamesOpenNone) {
