@@ -150,8 +150,8 @@ static bool name_function_file(const char* text) {
 }
 
 // The name on the command line, taken whole.
-void open_function_file(const char* name) {
-    keep_function_file_closed(open_named_user_file(&session.functions, name, "a"));
+bool open_function_file(const char* name) {
+    return keep_function_file_closed(open_named_user_file(&session.functions, name, "a"));
 }
 
 Status openx_command(const char* arg) {

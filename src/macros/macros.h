@@ -45,4 +45,4 @@ Status closex_command();
 Status dispx_command();
 Status loadx_command(const char* arg);
 // The function-definition file named at start-up: as openx, without messages.
-void open_function_file(const char* name);
+bool open_function_file(const char* name); // false when it cannot be opened

@@ -1,11 +1,15 @@
 // Stopping a replay: pause asks the user, the conditional commands test a value.
+#include <cstring>
+
 #include "arith/renop.h"
 #include "expr/expr.h"
 #include "macros/macros.h"
 #include "platform/console.h"
+#include "platform/line_reader.h"
 #include "platform/terminal.h"
 #include "session/arguments.h"
 #include "session/commands.h"
+#include "session/messages.h"
 #include "session/session.h"
 #include "session/texts.h"
 
@@ -24,11 +28,24 @@ bool stop_replay_on_interrupt() {
     return true;
 }
 
+// In a script the answer is the next line: "c" or "x". Another line is refused: the replay
+// stops, as nothing tells what was meant. The end of the script stops it too.
+static int script_pause_answer() {
+    char answer[LINE_BYTES];
+    if (read_prompted_line("", answer, LINE_BYTES, HISTORY_SKIP) != LINE_OK) return 'x';
+    if (std::strcmp(answer, "c") == 0 || std::strcmp(answer, "x") == 0) return answer[0];
+    int command_line = session.script.line;
+    session.script.line = con_lines_read(); // the answer's own line
+    report(ST_PAUSE_REFUSED);
+    session.script.line = command_line;
+    return 'x';
+}
+
 void pause_command() {
     con_print(screen_text(TEXT_PAUSE_QUESTION));
     for (;;) {
         con_flush();
-        int key = con_read_key();
+        int key = session.script.active ? script_pause_answer() : con_read_key();
         if (key == 'c') {
             con_print(screen_text(TEXT_PAUSE_GOES_ON));
             con_flush(); // the replay may run long before anything else is shown

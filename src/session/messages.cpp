@@ -52,6 +52,16 @@ static constexpr Message messages[] = {
      "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）"},
     {ST_BAD_CONSTANTS, " が壊れているか不完全です（pai と一部の関数は使えません）"},
     {ST_CONSTANTS_PASSED_OVER, " が壊れているか不完全です（次の場所を探します）"},
+    {ST_SCALE_REFUSED, "ｅｒｒｏｒ　scale の答えの誤り（0 から 50 の整数、計算精度は元のまま）"},
+    {ST_DISPSIZE_REFUSED,
+     "ｅｒｒｏｒ　dispsize の答えの誤り（10 から 464 の整数、表示桁数は元のまま）"},
+    {ST_MEMSIZE_NOT_CONFIRMED,
+     "ｅｒｒｏｒ　memsize の答えが'go'でない（メモリテーブルは元のまま）"},
+    {ST_MEMSIZE_REFUSED,
+     "ｅｒｒｏｒ　memsize の答えの誤り（10 から 509、メモリテーブルは元のまま）"},
+    {ST_CLEAR_NOT_CONFIRMED, "ｅｒｒｏｒ　clear の答えが'clear'でない（メモリテーブルは元のまま）"},
+    {ST_PAUSE_REFUSED, "ｅｒｒｏｒ　pause の答えの誤り（'c'か'x'、繰返しを中断します）"},
+    {ST_END_LEAVES, "\n 終了するには end を入力してください"},
 };
 
 // Each row stands at the place of its status, so a status finds its text by its own value.

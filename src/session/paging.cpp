@@ -3,12 +3,13 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "session/session.h"
 #include "session/user_files.h"
 
 bool wait_for_key() {
     con_flush();
     flush_user_files();
-    con_wait_key();
+    if (!session.script.active) con_wait_key(); // a script's next line is no key to throw away
     return !interrupt_pending();
 }
 

@@ -39,6 +39,7 @@ struct Session {
     int display_digits; // multiple of 8
     int memory_size;    // words per memory
     int memory_count;   // slots, hidden slot 0 included
+    bool plain_values;  // values on the console as scripts read them (-p)
 
     MpNumber* acc;
     Word* memory_region;

@@ -43,5 +43,12 @@ enum Status {
     ST_NO_CONSTANTS,
     ST_BAD_CONSTANTS,         // after the file's name
     ST_CONSTANTS_PASSED_OVER, // after the file's name
+    ST_SCALE_REFUSED,         // a script's answer to a dialogue that it did not take
+    ST_DISPSIZE_REFUSED,
+    ST_MEMSIZE_NOT_CONFIRMED,
+    ST_MEMSIZE_REFUSED,
+    ST_CLEAR_NOT_CONFIRMED,
+    ST_PAUSE_REFUSED,
+    ST_END_LEAVES, // after the error of quit, exit or q
     ST_COUNT
 };

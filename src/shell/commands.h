@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "arith/renop.h"
+#include "platform/options.h"
 #include "session/arguments.h"
 #include "session/memory_table.h"
 #include "session/session.h"
@@ -23,12 +24,17 @@ bool integer_from_text(const char* text, int length, long long* value);
 
 // display
 void display_number(const MpNumber* x, int digits, UserFile* log); // console, and log when given
+// The shown text of a number (fixed or exponential) in its plain form, within size bytes.
+void plain_number_text(const char* shown, char* out, int size);
 Status disp_command(const char* arg, const char* label); // label: nullptr, or "数 値 ＝ "
 Status dispn_command(const char* arg);
 void cr_command();
 void quoted_text_command(const char* text); // text begins with the quote
 
 // settings and status
+// --scale, --dispsize and --memsize, taken as their dialogues take the answers; false, told on
+// standard error, for one they would refuse.
+bool apply_start_settings(const StartSettings& settings);
 void scale_command();
 int memsize_command(); // the new memory count
 void dispsize_command();

@@ -39,7 +39,13 @@ void display_number(const MpNumber* x, int digits, UserFile* log) {
     if (x[0] == 0) return;
     const char* text = number_text(x, length_estimate(x) <= digits, digits);
     if (text == nullptr) return;
-    con_write_bytes(text, std::strlen(text));
+    if (session.plain_values) { // on the console only: the log keeps the shown form
+        static char plain[PRSIZE];
+        plain_number_text(text, plain, sizeof plain);
+        con_write_bytes(plain, std::strlen(plain));
+    } else {
+        con_write_bytes(text, std::strlen(text));
+    }
     if (log != nullptr) user_file_print(log, text);
 }
 

@@ -53,11 +53,13 @@ int main(int argc, char** argv) {
     if (!script) line_reader_start(!options.no_history); // a script has no prompt to edit
     if (options.too_many_files)                          // as with no file names: none is opened
         std::fputs(screen_text(TEXT_TOO_MANY_NAMES), stderr);
-    start_session(options.too_many_files ? 0 : options.file_count, options.files,
-                  options.quiet || script);
-    run_main_loop();
+    session.plain_values = options.plain;
+    bool started = start_session(options.too_many_files ? 0 : options.file_count, options.files,
+                                 options.quiet || script, &options.settings);
+    if (started) run_main_loop();
     con_flush();
     if (!script) line_reader_finish();
+    if (!started) return OPTION_ERROR_STATUS; // a setting refused
     if (script) return script_exit_status();
     return con_output_failed() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // memoryaddress). The answers are read into a buffer of their own, so the rest of the
 // command line runs as typed; at the end of input a dialogue ends without a change.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "expr/expr.h"
@@ -41,7 +42,8 @@ static void print_separator(int hyphens) {
 }
 
 // Prompts and reads one answer: LINE_OK, or the end of the dialogue. An answer the line
-// reader refuses (too long, a NUL byte) is reported and the question comes again.
+// reader refuses (too long, a NUL byte) is reported and the question comes again; in a
+// script it ends the dialogue, as the next line is a command again.
 static int ask(const char* prompt, char* answer) {
     for (;;) {
         flush_user_files();
@@ -49,50 +51,79 @@ static int ask(const char* prompt, char* answer) {
         Status refused = refused_line_status(r);
         if (refused == ST_OK) return r;
         report(refused);
+        if (session.script.active) return r;
     }
 }
 
-// Asks until an integer from low to high or an empty answer comes; false for no change.
-static bool ask_integer(const char* prompt, long long low, long long high, long long* value) {
-    char answer[LINE_BYTES];
-    for (;;) {
-        if (ask(prompt, answer) != LINE_OK || answer[0] == '\0') return false;
-        int n = static_cast<int>(std::strlen(answer));
-        if (integer_from_text(answer, n, value) && *value >= low && *value <= high) return true;
-    }
+// A script's answer that the dialogue does not take fails the answer's line, and the
+// dialogue ends; true when that happened (at the console the question comes again).
+static bool refused_in_script(Status status) {
+    if (!session.script.active) return false;
+    int command_line = session.script.line;
+    session.script.line = con_lines_read(); // the answer's own line
+    report(status);
+    session.script.line = command_line;
+    return true;
+}
+
+static bool accept_precision(const char* text, long long* n) {
+    return integer_from_text(text, static_cast<int>(std::strlen(text)), n) && *n >= 0 &&
+           *n <= PRECISION_MAX;
+}
+
+// The display digits for an answer: v rounded up to a multiple of 8.
+static bool accept_display_digits(const char* text, int* digits) {
+    long long v;
+    if (!integer_from_text(text, static_cast<int>(std::strlen(text)), &v)) return false;
+    if (v < DISPLAY_DIGITS_MIN || v > DISPLAY_DIGITS_MAX) return false;
+    *digits = static_cast<int>((v - 1) / 8 + 1) * 8;
+    return true;
+}
+
+// The digits at the head of the answer; sizes 510 to 515 leave fewer slots than the
+// lettered memories need, so the layout refuses them too. The table is laid out anew.
+static bool accept_memory_size(const char* text) {
+    const char* p = text;
+    int size = read_decimal(&p, MEMORY_SIZE_BOUND);
+    if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) return false;
+    return layout_memory_table(size, memory_count_for_size(size));
 }
 
 void scale_command() {
     print_separator(SEPARATOR);
+    char answer[LINE_BYTES];
     long long n;
-    if (ask_integer(screen_text(TEXT_SCALE_QUESTION), 0, PRECISION_MAX, &n))
-        session.precision = static_cast<int>(n);
+    while (ask(screen_text(TEXT_SCALE_QUESTION), answer) == LINE_OK && answer[0] != '\0') {
+        if (accept_precision(answer, &n)) {
+            session.precision = static_cast<int>(n);
+            break;
+        }
+        if (refused_in_script(ST_SCALE_REFUSED)) break;
+    }
     con_printf(screen_text(TEXT_SCALE_ANSWER), session.precision * 8);
     print_separator(SEPARATOR);
 }
 
 void dispsize_command() {
     print_separator(SEPARATOR);
-    long long v;
-    if (ask_integer(screen_text(TEXT_DISPSIZE_QUESTION), DISPLAY_DIGITS_MIN, DISPLAY_DIGITS_MAX,
-                    &v))
-        session.display_digits = static_cast<int>((v - 1) / 8 + 1) * 8;
+    char answer[LINE_BYTES];
+    while (ask(screen_text(TEXT_DISPSIZE_QUESTION), answer) == LINE_OK && answer[0] != '\0') {
+        if (accept_display_digits(answer, &session.display_digits)) break;
+        if (refused_in_script(ST_DISPSIZE_REFUSED)) break;
+    }
     con_printf(screen_text(TEXT_DISPSIZE_ANSWER), session.display_digits);
     print_separator(SEPARATOR);
 }
 
-// Asks for a size until the table can be laid out for it. Sizes 510 to 515 leave fewer
-// slots than the lettered memories need, so they are asked again too. False at the end of
-// input, with the table as it was.
+// Asks for a size until the table can be laid out for it. False at the end of input or on
+// an answer a script gave that is refused, with the table as it was.
 static bool ask_memory_size() {
     char answer[LINE_BYTES];
-    for (;;) {
-        if (ask(screen_text(TEXT_MEMSIZE_QUESTION), answer) != LINE_OK) return false;
-        const char* p = answer;
-        int size = read_decimal(&p, MEMORY_SIZE_BOUND);
-        if (size < MEMORY_SIZE_MIN || size > MEMORY_SIZE_MAX) continue;
-        if (layout_memory_table(size, memory_count_for_size(size))) return true;
+    while (ask(screen_text(TEXT_MEMSIZE_QUESTION), answer) == LINE_OK) {
+        if (accept_memory_size(answer)) return true;
+        if (refused_in_script(ST_MEMSIZE_REFUSED)) return false;
     }
+    return false;
 }
 
 int memsize_command() {
@@ -100,7 +131,9 @@ int memsize_command() {
     print_separator(SEPARATOR);
     con_print(screen_text(TEXT_MEMSIZE_NOTICE));
     con_print(screen_text(TEXT_MEMSIZE_CLEARS));
-    if (ask(screen_text(TEXT_MEMSIZE_CONFIRM), answer) != LINE_OK || !name_match(answer, "go")) {
+    int r = ask(screen_text(TEXT_MEMSIZE_CONFIRM), answer);
+    if (r != LINE_OK || !name_match(answer, "go")) {
+        if (r == LINE_OK) refused_in_script(ST_MEMSIZE_NOT_CONFIRMED);
         con_write_bytes("--------------------------------------------------------", 56);
         return session.memory_count;
     }
@@ -113,11 +146,37 @@ void clear_command() {
     char answer[LINE_BYTES];
     print_separator(SEPARATOR);
     con_print(screen_text(TEXT_CLEAR_NOTICE));
-    if (ask(screen_text(TEXT_CLEAR_CONFIRM), answer) == LINE_OK && name_match(answer, "clear")) {
+    int r = ask(screen_text(TEXT_CLEAR_CONFIRM), answer);
+    if (r == LINE_OK && name_match(answer, "clear")) {
         layout_memory_table(session.memory_size, session.memory_count);
         con_print(screen_text(TEXT_CLEAR_DONE));
+    } else if (r == LINE_OK) {
+        refused_in_script(ST_CLEAR_NOT_CONFIRMED);
     }
     print_separator(SEPARATOR);
+}
+
+// One setting of the command line that its dialogue would not take: told on standard error.
+static bool refuse_setting(const char* option, const char* value, const char* range) {
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(value, shown, sizeof shown);
+    std::fprintf(stderr, "tavix: %s takes %s, not '%s' (try tavix --help)\n", option, range, shown);
+    return false;
+}
+
+bool apply_start_settings(const StartSettings& settings) {
+    long long n;
+    if (settings.scale != nullptr) {
+        if (!accept_precision(settings.scale, &n))
+            return refuse_setting("--scale", settings.scale, "0 to 50");
+        session.precision = static_cast<int>(n);
+    }
+    if (settings.dispsize != nullptr &&
+        !accept_display_digits(settings.dispsize, &session.display_digits))
+        return refuse_setting("--dispsize", settings.dispsize, "10 to 464");
+    if (settings.memsize != nullptr && !accept_memory_size(settings.memsize))
+        return refuse_setting("--memsize", settings.memsize, "10 to 509");
+    return true;
 }
 
 static void show_file_use(const UserFile* file) {

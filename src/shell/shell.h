@@ -1,12 +1,16 @@
 // The command interpreter's own steps: start-up, the main loop and the dispatcher.
 #pragma once
 
+#include "platform/options.h"
 #include "session/status.h"
 
-// Lays out the storage, loads the constants, opens the files named on the command line (at
-// most three: result, log, function-definition file) and shows the banner and the status
-// display, unless quiet.
-void start_session(int file_count, const char* const* file_names, bool quiet = false);
+// Lays out the storage, takes the settings given (when given), loads the constants, opens
+// the files named on the command line (at most three: result, log, function-definition
+// file; one that cannot be opened is told on standard error and fails a script) and shows
+// the banner and the status display, unless quiet. false, told, when a setting is refused:
+// the run is to end.
+bool start_session(int file_count, const char* const* file_names, bool quiet = false,
+                   const StartSettings* settings = nullptr);
 // Loads the stored constants for the precision, telling of each constants file that cannot
 // give them (once for each of its records) and, at start, of a missing file.
 void load_constants_telling(bool at_start);

@@ -1,5 +1,6 @@
 // Start-up: banner, defaults, the storage block, the constants, the accumulator, the files
 // named on the command line, the empty store and queue, the memory table, the status display.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -63,14 +64,28 @@ static void notice_long_name(const char* name) {
         std::fprintf(stderr, screen_text(TEXT_LONG_NAME_NOTICE), NAME_FIELD_BYTES - 1);
 }
 
+// A file named on the command line that could not be opened: told on standard error in
+// every mode (the console may be the result's only witness), and a script fails.
+static void tell_not_opened(const char* name) {
+    int error = errno;
+    if (session.script.active) session.script.failed = true;
+    if (std::strlen(name) >= NAME_FIELD_BYTES) return; // the long-name notice has told it
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(name, shown, sizeof shown);
+    con_flush();
+    std::fprintf(stderr, "tavix: %s: %s\n", shown, std::strerror(error));
+}
+
 // One name: the result file; two: result and log file; three: also the definitions file.
 // Each name is taken whole, blanks and all: it is one argument.
 static void open_named_files(int file_count, const char* const* file_names) {
     for (int i = 0; i < file_count && i < 3; i++)
         notice_long_name(file_names[i]);
-    if (file_count >= 1) open_named_user_file(&session.result, file_names[0], "a");
-    if (file_count >= 2) open_named_user_file(&session.log, file_names[1], "a");
-    if (file_count == 3) open_function_file(file_names[2]);
+    if (file_count >= 1 && !open_named_user_file(&session.result, file_names[0], "a"))
+        tell_not_opened(file_names[0]);
+    if (file_count >= 2 && !open_named_user_file(&session.log, file_names[1], "a"))
+        tell_not_opened(file_names[1]);
+    if (file_count == 3 && !open_function_file(file_names[2])) tell_not_opened(file_names[2]);
 }
 
 static void empty_store_and_queue() {
@@ -80,13 +95,15 @@ static void empty_store_and_queue() {
     session.queue.replays = 0;
 }
 
-void start_session(int file_count, const char* const* file_names, bool quiet) {
+bool start_session(int file_count, const char* const* file_names, bool quiet,
+                   const StartSettings* settings) {
     if (!quiet) {
         con_print(screen_text(TEXT_BANNER_TITLE));
         con_print(screen_text(TEXT_BANNER_CREDIT));
     }
     set_default_parameters();
     lay_out_storage();
+    if (settings != nullptr && !apply_start_settings(*settings)) return false;
     load_constants_telling(true);
     mp_set_limit(LENGTH_LIMIT);
     mp_from_text(session.acc, LITERAL_CAPACITY, "0", 1);
@@ -97,4 +114,5 @@ void start_session(int file_count, const char* const* file_names, bool quiet) {
     session.rest = nullptr;
     offer_completion_names();
     if (!quiet) inf_command();
+    return true;
 }

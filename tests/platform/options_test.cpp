@@ -112,14 +112,10 @@ TEST(Options, QuietTable) {
         int files;
     };
     const QuietCase quiet_cases[] = {
-        {{}, true, false, 0},
-        {{"-q"}, true, true, 0},
-        {{"--quiet"}, true, true, 0},
-        {{"r", "-q", "l"}, true, true, 2},
-        {{"--", "-q"}, true, false, 1},
-        {{"-qq"}, true, true, 0},
-        {{"-qz"}, false, false, 0},
-        {{"--quiet=yes"}, false, false, 0},
+        {{}, true, false, 0},           {{"-q"}, true, true, 0},
+        {{"--quiet"}, true, true, 0},   {{"r", "-q", "l"}, true, true, 2},
+        {{"--", "-q"}, true, false, 1}, {{"-qq"}, true, true, 0},
+        {{"-qz"}, false, false, 0},     {{"--quiet=yes"}, false, false, 0},
     };
     for (const QuietCase& c : quiet_cases) {
         std::vector<const char*> argv = {"tavix"};
@@ -216,6 +212,10 @@ TEST(Options, NoHistoryTable) {
     EXPECT_NE(std::string(usage_text()).find("--no-history"), std::string::npos);
 }
 
+static std::string given(const char* value) {
+    return value != nullptr ? std::string(value) : std::string();
+}
+
 // -p and the settings at start: each value as typed, the last one given counting.
 TEST(Options, PlainAndSettingsTable) {
     struct SettingsCase {
@@ -247,9 +247,9 @@ TEST(Options, PlainAndSettingsTable) {
         EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.plain, c.plain) << label;
-        EXPECT_EQ(o.settings.scale ? o.settings.scale : "", c.scale) << label;
-        EXPECT_EQ(o.settings.dispsize ? o.settings.dispsize : "", c.dispsize) << label;
-        EXPECT_EQ(o.settings.memsize ? o.settings.memsize : "", c.memsize) << label;
+        EXPECT_EQ(given(o.settings.scale), c.scale) << label;
+        EXPECT_EQ(given(o.settings.dispsize), c.dispsize) << label;
+        EXPECT_EQ(given(o.settings.memsize), c.memsize) << label;
     }
 }
 
