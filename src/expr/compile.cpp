@@ -81,18 +81,99 @@ static ExprStatus put_or_full(CompileState& s, unsigned char token) {
     return put_token(s, token) ? EXPR_OK : EXPR_CODE_FULL;
 }
 
-// Converts the numeral of `length` characters at pos into the next literal place, never
-// past the end of the literal area.
-static ExprStatus compile_literal(CompileState& s, const char* pos, int length) {
+// A literal as typed: sign, digits and one point (mp_from_text's numeral), then perhaps an
+// exponent: "e" or "E", a sign, digits. The exponent's letter is taken only where digits
+// follow it directly: there a memory name e or E was always a second operand, an error.
+struct Literal {
+    int numeral;  // characters of the numeral
+    int length;   // with the exponent
+    long decimal; // the exponent's value; 0 without one
+    bool out_of_range;
+};
+
+constexpr long EXPONENT_DIGITS_BOUND = 100000000; // far past any exponent a number holds
+constexpr int NUMERAL_CHARS_MAX = 512;            // what mp_from_text reads
+constexpr int POINT_SHIFT_CHARS = 8;              // a shift adds at most seven zeros and a point
+
+static bool is_digit_char(char c) {
+    return c >= '0' && c <= '9';
+}
+
+static Literal scan_literal(const char* pos) {
+    Literal l{0, 0, 0, false};
+    if (pos[0] == '+' || pos[0] == '-') l.numeral = 1;
+    while (is_digit_char(pos[l.numeral]) || pos[l.numeral] == '.')
+        ++l.numeral;
+    l.length = l.numeral;
+    if (pos[l.length] != 'e' && pos[l.length] != 'E') return l;
+    int at = l.length + 1;
+    bool negative = pos[at] == '-';
+    if (pos[at] == '+' || pos[at] == '-') ++at;
+    if (!is_digit_char(pos[at])) return l;
+    for (; is_digit_char(pos[at]); ++at) {
+        l.decimal = l.decimal * 10 + (pos[at] - '0');
+        if (l.decimal >= EXPONENT_DIGITS_BOUND) {
+            l.out_of_range = true;
+            l.decimal = EXPONENT_DIGITS_BOUND;
+        }
+    }
+    if (negative) l.decimal = -l.decimal;
+    l.length = at;
+    return l;
+}
+
+// The numeral with its point moved `places` (0 to 7) to the right, in out: the rest of the
+// exponent is then a whole number of units. Returns the length.
+static int shift_point(const char* numeral, int length, int places, char* out) {
+    int point = 0;
+    while (point < length && numeral[point] != '.')
+        ++point;
+    std::memcpy(out, numeral, static_cast<std::size_t>(point));
+    int n = point;
+    int from = point + 1; // the fraction's first digit
+    for (int k = 0; k < places; ++k)
+        out[n++] = from < length ? numeral[from++] : '0';
+    out[n++] = '.';
+    while (from < length)
+        out[n++] = numeral[from++];
+    return n;
+}
+
+// Adds units to the literal's exponent; false past what the header can hold. The long form
+// takes the one word that the conversion leaves free after the number.
+static bool add_units(MpNumber* literal, long units) {
+    MpHeader h = mp_read_header(literal);
+    long exp = h.exp + units;
+    if (exp < -MP_EXP_MAX || exp > MP_EXP_MAX) return false;
+    mp_write_result_header(literal, h.hdr_words, static_cast<int>(exp), h.negative, h.length);
+    return true;
+}
+
+// Converts the literal at pos into the next literal place, never past the end of the
+// literal area: numeral × 10^decimal exactly, as 10^(8q + r) is the point moved r places
+// and q units more.
+static ExprStatus compile_literal(CompileState& s, const char* pos, const Literal& l) {
     if (s.literal_count >= MAX_LITERALS) return EXPR_CODE_FULL;
+    if (l.out_of_range) return EXPR_LITERAL_RANGE;
     int capacity = LITERAL_AREA_WORDS - s.literal_pos;
     if (capacity > LITERAL_CAPACITY) capacity = LITERAL_CAPACITY;
     if (capacity < 3) return EXPR_CODE_FULL;
+    long units = l.decimal >= 0 ? l.decimal / 8 : -((-l.decimal + 7) / 8);
+    int places = static_cast<int>(l.decimal - 8 * units);
+    char shifted[NUMERAL_CHARS_MAX];
+    const char* numeral = pos;
+    int length = l.numeral;
+    if (places > 0) {
+        if (length > NUMERAL_CHARS_MAX - POINT_SHIFT_CHARS) return EXPR_NO_ROOM;
+        length = shift_point(pos, length, places, shifted);
+        numeral = shifted;
+    }
     MpNumber* literal = s.literals + s.literal_pos;
-    const int words = mp_from_text(literal, capacity, pos, length);
+    const int words = mp_from_text(literal, capacity, numeral, length);
     if (words == -MP_TOO_LONG) return EXPR_NO_ROOM;
     if (words < 3) return EXPR_SYNTAX; // not a numeral, or longer than any numeral
     if (mp_mul_small(literal, 1, EXP_NATURAL, ROUND_DOWN, 0) != MP_OK) return EXPR_NO_ROOM;
+    if (units != 0 && !add_units(literal, units)) return EXPR_LITERAL_RANGE;
     s.literal_pos += mp_length(literal);
     ++s.literal_count;
     return put_or_full(s, static_cast<unsigned char>(TOKEN_ONE + s.literal_count));
@@ -124,10 +205,10 @@ static ExprStatus compile_token(CompileState& s, const char* pos, const char*& n
         next = pos + token_length(pos);
         return put_or_full(s, TOKEN_PAI);
     }
-    if (sign_starts_literal || (c >= '0' && c <= '9')) {
-        const int length = token_length(pos);
-        next = pos + length;
-        return compile_literal(s, pos, length);
+    if (sign_starts_literal || is_digit_char(c) || (c == '.' && is_digit_char(pos[1]))) {
+        const Literal literal = scan_literal(pos);
+        next = pos + literal.length;
+        return compile_literal(s, pos, literal);
     }
     const int function = function_code(pos);
     if (function != 0) {

@@ -16,6 +16,7 @@ enum ExprStatus {
     EXPR_NO_VALUE = 9,         // an operand without a value: unset, or no such name
     EXPR_NOT_APPLIED = 9,      // a byte that is no operation
     EXPR_OPERATION_FAILED = 9, // an applier failed; its own status is not passed on
+    EXPR_LITERAL_RANGE = 10,   // a literal's exponent takes it past what a number can hold
 };
 
 // The library's results that the evaluator does not check are those of numbers whose room

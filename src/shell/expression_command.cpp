@@ -19,16 +19,17 @@ static Word expr_literals[EXPR_LITERAL_BYTES / 2];
 static char compiled_text[LINE_BYTES];
 static bool compiled_text_held = false;
 
-static bool compile_expression(const char* expression) {
-    if (compiled_text_held && std::strcmp(expression, compiled_text) == 0) return true;
+static ExprStatus compile_expression(const char* expression) {
+    if (compiled_text_held && std::strcmp(expression, compiled_text) == 0) return EXPR_OK;
     compiled_text_held = false;
-    if (expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST) != EXPR_OK)
-        return false;
+    ExprStatus status =
+        expr_compile(expr_code, expr_literals, nullptr, expression, MEMORY_NAME_LIST);
+    if (status != EXPR_OK) return status;
     if (std::strlen(expression) < sizeof compiled_text) {
         std::strcpy(compiled_text, expression);
         compiled_text_held = true;
     }
-    return true;
+    return EXPR_OK;
 }
 
 void pass_accumulator_to_slot0() {
@@ -79,7 +80,9 @@ Status expression_command(const char* text) {
     const char* expression = text;
     int target = assignment_target(text, &expression);
 
-    if (!compile_expression(expression))
+    ExprStatus compiled = compile_expression(expression);
+    if (compiled == EXPR_LITERAL_RANGE) return ST_DATA_ERROR; // a well-formed number too large
+    if (compiled != EXPR_OK)
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
     if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
                       nullptr, work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)

@@ -62,15 +62,75 @@ TEST_F(CompileTest, ValidExpressionsGivePostfixCode) {
 
 TEST_F(CompileTest, InvalidExpressionsGiveNine) {
     const char* cases[] = {
-        "",     "    ",   "|1+2", "  ;1",             // no operand
-        "-a",   "-(1)",   "-pai", "-sin 1", "+a",     // only numerals take a sign
-        "sinx", "Sin(1)", "ab",   "xyz",    "sin -1", // no such name; sign after a function
-        ".5",   "1.2.3",  "-",    "1..2",             // not numerals
-        "2 3",  "a b",    "2(3)", "(2)3",   "pai2",   "2 pai", "(1)(2)", "2+",    "(2", "2)", "*2",
-        "2*",   "()",     "sin",  "sin()",  "1+|2",   "1 # 2", "a_b",    "1+2)|", "!",  "5%",
+        "",        "    ",   "|1+2",  "  ;1",             // no operand
+        "-a",      "-(1)",   "-pai",  "-sin 1", "+a",     // only numerals take a sign
+        "sinx",    "Sin(1)", "ab",    "xyz",    "sin -1", // no such name; sign after a function
+        ".",       "1.2.3",  "-",     "1..2",   ".e5",    // not numerals
+        "2e",      "2e+",    "2E-",   "1e2e3",  "1e5.5", // an exponent needs digits, and ends there
+        "2exp(1)", "e5",     "1 e5",  "2ee5",   "1e 5",  // e and E stay names elsewhere
+        "2 3",     "a b",    "2(3)",  "(2)3",   "pai2",   "2 pai", "(1)(2)",
+        "2+",      "(2",     "2)",    "*2",     "2*",     "()",    "sin",
+        "sin()",   "1+|2",   "1 # 2", "a_b",    "1+2)|",  "!",     "5%",
     };
     for (const char* text : cases)
         EXPECT_EQ(compile(text), 9) << '"' << text << '"';
+}
+
+// A literal with a leading point or an exponent, and the forms the display shows, read
+// exactly: the value against GMP's rational of the same decimal.
+TEST_F(CompileTest, LiteralsWithAnExponentOrALeadingPoint) {
+    struct Case {
+        const char* text;
+        const char* value; // a rational
+    };
+    const std::string big = "1" + std::string(80, '0');
+    const std::string top = "1" + std::string(131064, '0');
+    const std::string top7 = "1" + std::string(131071, '0');
+    const std::string bottom = "1/" + top;
+    const Case cases[] = {
+        {".5", "1/2"},
+        {"+.25", "1/4"},
+        {"1e5", "100000"},
+        {"1E5", "100000"},
+        {"1e+5", "100000"},
+        {"1.5e-3", "3/2000"},
+        {"+.31415926535897932384e+1", "31415926535897932384/10000000000000000000"},
+        {"3.1415926535897932384e+0", "31415926535897932384/10000000000000000000"},
+        {"-2.5e+0", "-5/2"},
+        {"-.5e1", "-5"},
+        {"12.345e3", "12345"},
+        {"12.345e2", "24690/20"},
+        {"7e-1", "7/10"},
+        {"5.e-9", "5/1000000000"},
+        {"123456789e-17", "123456789/100000000000000000"},
+        {"0.000000015e8", "3/2"},
+        {"1e80", big.c_str()},
+        {"+.1e+81", big.c_str()},
+        {"0e9", "0"},
+        {"1e131064", top.c_str()},
+        {"1e131071", top7.c_str()},
+        {"1e-131064", bottom.c_str()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(compile(c.text), 0) << c.text;
+        EXPECT_EQ(value_of(literals), rational(c.value)) << c.text;
+    }
+}
+
+// After an operand a sign is still an operator, also before a literal with an exponent.
+TEST_F(CompileTest, AnExponentKeepsTheSignRule) {
+    ASSERT_EQ(compile("3-1e2"), 0);
+    EXPECT_EQ(postfix(), (Tokens{0xC1, 0xC2, 2}));
+    ASSERT_EQ(compile("2^-1e1"), 0);
+    EXPECT_EQ(postfix(), (Tokens{0xC1, 0xC2, 4}));
+    ASSERT_EQ(compile("e*1e1"), 0); // the memory e, then a literal
+    EXPECT_EQ(postfix(), (Tokens{0x86, 0xC1, 3}));
+}
+
+// An exponent that takes the number past what its header holds is no syntax error.
+TEST_F(CompileTest, AnExponentOutOfRangeIsItsOwnStatus) {
+    for (const char* text : {"1e131072", "1e-131065", "1e99999999999999999999", "2+1e-999999"})
+        EXPECT_EQ(compile(text), EXPR_LITERAL_RANGE) << text;
 }
 
 TEST_F(CompileTest, LiteralsAreStoredInOrderAndNormalised) {
