@@ -12,6 +12,15 @@ static unsigned char input_buffer[INPUT_BUFFER_BYTES];
 static int input_start = 0;
 static int input_end = 0;
 static int lines_read = 0;
+static bool mark_may_lead = false;
+
+int byte_order_mark_length(const char* bytes, int length) {
+    return length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+void input_skip_leading_mark() {
+    mark_may_lead = true;
+}
 
 // In raw mode one byte at a time, so keys typed ahead stay with the terminal and are read
 // under the settings of whoever asks next. What has been printed goes out before the read,
@@ -25,8 +34,12 @@ static int fill_input_buffer(int timeout_ms) {
         int want = terminal_raw_active() ? 1 : INPUT_BUFFER_BYTES;
         ssize_t got = read(STDIN_FILENO, input_buffer, static_cast<std::size_t>(want));
         if (got > 0) {
-            input_start = 0;
             input_end = static_cast<int>(got);
+            input_start = mark_may_lead ? byte_order_mark_length(
+                                              reinterpret_cast<char*>(input_buffer), input_end)
+                                        : 0;
+            mark_may_lead = false;
+            if (input_start == input_end) continue;
             return 0;
         }
         if (got == 0 || (errno != EINTR && errno != EAGAIN)) return INPUT_END;

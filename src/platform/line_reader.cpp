@@ -24,6 +24,10 @@ void line_reader_finish() {
     if (editing) history_file_save();
 }
 
+void line_reader_end_of_input() {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) con_print("\n");
+}
+
 // Prints the lines of the prompt before its last one; returns where the last one begins.
 static const char* print_leading_lines(const char* prompt) {
     const char* last_break = std::strrchr(prompt, '\n');

@@ -15,6 +15,10 @@ void line_reader_start(bool keep_history);
 // the run at a wait for input does too).
 void line_reader_finish();
 
+// The input ended at the prompt (Ctrl-D): at a terminal the cursor stands after the prompt,
+// so a line break puts the shell's prompt on a line of its own.
+void line_reader_end_of_input();
+
 // Shows prompt (a program text; what follows its last line break is the editor's prompt,
 // drawn again with the line) and reads one line into buf as con_read_line does, with its
 // results. HISTORY_KEEP adds a non-empty line to the history (command lines), HISTORY_SKIP

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/descriptors.h"
+#include "platform/input_bytes.h"
 #include "platform/script.h"
 
 static constexpr int COPY_BYTES = 65536;
@@ -33,17 +34,21 @@ static int open_script_file(const char* name) {
     return fd;
 }
 
-// Copies the file into out; its last byte in *last ('\n' for an empty file). errno is set
-// when false.
+// Copies the file into out, without a byte-order mark at its head; its last byte in *last
+// ('\n' for an empty file). errno is set when false.
 static bool copy_file(int in, int out, char* last) {
     static char buffer[COPY_BYTES];
+    bool at_head = true;
     for (;;) {
         ssize_t got = read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
-        if (!write_all_bytes(out, buffer, static_cast<std::size_t>(got))) return false;
-        *last = buffer[got - 1];
+        int from = at_head ? byte_order_mark_length(buffer, static_cast<int>(got)) : 0;
+        at_head = false;
+        if (!write_all_bytes(out, buffer + from, static_cast<std::size_t>(got - from)))
+            return false;
+        if (got > from) *last = buffer[got - 1];
     }
 }
 
@@ -90,5 +95,6 @@ bool script_make_input(const ScriptSource* sources, int count, char* error, int 
     const char* name = sources[0].text;
     int fd = open_script_file(name);
     if (fd < 0) return fail_on(name, errno, error, error_size);
+    input_skip_leading_mark(); // read where it is, a pipe perhaps: the reader drops it
     return fd == STDIN_FILENO || make_standard_input(fd, name, error, error_size);
 }

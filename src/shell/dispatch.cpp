@@ -16,10 +16,22 @@ static void print_memory_layout() {
     con_printf(screen_text(TEXT_LAYOUT_MEMORY), session.memory_size, session.memory_count - 1);
 }
 
+// quit, exit and q, the ways out of other programs, standing alone as the command.
+static bool names_a_way_out(const char* text) {
+    static const char* const words[] = {"quit", "exit", "q"};
+    for (const char* word : words) {
+        if (!name_match(text, word)) continue;
+        const char* rest = skip_spaces(text + std::strlen(word));
+        return *rest == '\0' || *rest == '|' || *rest == ';';
+    }
+    return false;
+}
+
 static void dispatch_command(const char* text) {
     const CommandRow* row = find_command(command_table, text);
     if (row == nullptr) {
-        report(expression_command(text));
+        Status status = report(expression_command(text));
+        if (status != ST_OK && names_a_way_out(text)) report(ST_END_LEAVES); // the way out
         return;
     }
     const char* arg = is_ascii_letter(row->name[0]) ? text + std::strlen(row->name) : text;

@@ -57,7 +57,10 @@ static bool prompt_for_line() {
         begin_script_line();
         int result = read_prompted_line(command_prompt(), session.line, LINE_BYTES, HISTORY_KEEP);
         if (result == LINE_OK) return true;
-        if (result == LINE_EOF) return false;
+        if (result == LINE_EOF) {
+            if (!session.script.active) line_reader_end_of_input();
+            return false;
+        }
         log_refused_line(result);
     }
 }

@@ -77,7 +77,7 @@ static const ScriptCase cases[] = {
      "",
      fixed("2") + "\n" + fixed("3") + "\n",
      "tavix: 2: **** command error *****\ntavix: 3: **** data error *****\n"
-     "tavix: 5: ｅｒｒｏｒ　メモリ番号の誤り\n",
+     "tavix: 3: 終了するには end を入力してください\ntavix: 5: ｅｒｒｏｒ　メモリ番号の誤り\n",
      1},
     {"a dialogue takes its answer from the script's next line",
      {"-f", "s.txt"},
@@ -86,7 +86,7 @@ static const ScriptCase cases[] = {
      HYPHENS57 + SCALE_QUESTION + " 計算精度 = 8" + HYPHENS57 + "\n+0.33333333\n",
      "tavix: 4: **** command error *****\n",
      1},
-    {"a key wait takes the script's next byte; the rest of that line is an empty line",
+    {"pause takes the script's next line as its answer",
      {"-f", "-"},
      "def pause | 7 | disp\nexe 1\nx\n8\n",
      "",
@@ -125,6 +125,211 @@ static const ScriptCase cases[] = {
      "",
      "tavix: missing.txt: No such file or directory\n",
      2},
+    {"-p: no sign, no zeros after the last digit, no point for an integer, d.ddde+N",
+     {"-p",
+      "-e",
+      "2^10",
+      "-e",
+      "7*6",
+      "-e",
+      "1/4",
+      "-e",
+      "-1/8",
+      "-e",
+      "10^80",
+      "-e",
+      "1-1",
+      "-e",
+      "0-10^-70",
+      "-e",
+      "0-1/10^60",
+      "-e",
+      "1/3 | put a | disp a",
+      "-e",
+      "dispn"},
+     "",
+     "",
+     "1024\n42\n0.25\n-0.125\n1e+80\n0\n0\n-0." + std::string(59, '0') + "1\nﾒﾓﾘ(a) = 0." +
+         std::string(64, '3') + "\n0." + std::string(64, '3') + "\n",
+     "",
+     0},
+    {"-p with the exponential form's digits: 2^100 at dispsize 16",
+     {"-p", "--dispsize=16", "-e", "2^100", "-e", "0-2^100/3"},
+     "",
+     "",
+     "1.267650600228229e+30\n-4.225502000760764e+29\n",
+     "",
+     0},
+    {"--scale, --dispsize and --memsize at start, as their dialogues take them",
+     {"--scale", "1", "--dispsize", "10", "--memsize=200", "-e", "1/3", "-e", "2^60", "-e",
+      "disp 130", "-e", "disp 129"},
+     "",
+     "",
+     "+0.33333333\n+.1152921504606846e+19\n",
+     "tavix: 3: ｅｒｒｏｒ　メモリ番号の誤り\ntavix: 4: ｅｒｒｏｒ　値が設定されてない\n",
+     1},
+    {"--scale refused: nothing runs",
+     {"--scale", "51", "-e", "1"},
+     "",
+     "",
+     "",
+     "tavix: --scale takes 0 to 50, not '51' (try tavix --help)\n",
+     2},
+    {"--scale refuses a fraction",
+     {"--scale=1.5", "-e", "1"},
+     "",
+     "",
+     "",
+     "tavix: --scale takes 0 to 50, not '1.5' (try tavix --help)\n",
+     2},
+    {"--dispsize refused",
+     {"--dispsize", "9", "-e", "1"},
+     "",
+     "",
+     "",
+     "tavix: --dispsize takes 10 to 464, not '9' (try tavix --help)\n",
+     2},
+    {"--memsize refused where the table cannot be laid out",
+     {"--memsize", "512", "-e", "1"},
+     "",
+     "",
+     "",
+     "tavix: --memsize takes 10 to 509, not '512' (try tavix --help)\n",
+     2},
+    {"a refused scale answer fails its line; the setting stays and the next line runs",
+     {"-e", "scale", "-e", "99", "-e", "1/3"},
+     "",
+     "",
+     HYPHENS57 + SCALE_QUESTION + " 計算精度 = 64" + HYPHENS57 + "\n" +
+         fixed("0", 64, std::string(64, '3')) + "\n",
+     "tavix: 2: ｅｒｒｏｒ　scale の答えの誤り（0 から 50 の整数、計算精度は元のまま）\n",
+     1},
+    {"a refused dispsize answer",
+     {"-e", "dispsize", "-e", "9", "-e", "5"},
+     "",
+     "",
+     HYPHENS57 + "\n 最大表示桁数を８の倍数で指定してください－＞  表示桁数 = 72" + HYPHENS57 +
+         "\n" + fixed("5") + "\n",
+     "tavix: 2: ｅｒｒｏｒ　dispsize の答えの誤り（10 から 464 の整数、表示桁数は元のまま）\n",
+     1},
+    {"clear without its word: the memories stay",
+     {"-e", "5 | put a", "-e", "clear", "-e", "1+1", "-e", "disp a"},
+     "",
+     "",
+     HYPHENS57 + "\n 内部のメモリテーブルをすべてクリアします" +
+         "\n クリアしてよい場合は再度'clear'をキーインして下さい\n －＞" + HYPHENS57 +
+         "\nﾒﾓﾘ(a) = " + fixed("5") + "\n",
+     "tavix: 3: ｅｒｒｏｒ　clear の答えが'clear'でない（メモリテーブルは元のまま）\n",
+     1},
+    {"memsize refused after go: the table stays",
+     {"-e", "memsize", "-e", "go", "-e", "600", "-e", "3"},
+     "",
+     "",
+     HYPHENS57 + "\n 内部メモリの１変数あたりのワード長を変更します" +
+         "\n 変更のため内部のメモリテーブルをすべてクリアします" +
+         "\n クリアしてよい場合は'go'をキーインして下さい\n －＞" + std::string(56, '.') +
+         "\n 内部メモリの１変数あたりのワード長を指定してください－＞" +
+         "\n 計算精度 = 64 メモリサイズ = 100  メモリ個数 = 259\n" + fixed("3") + "\n",
+     "tavix: 3: ｅｒｒｏｒ　memsize の答えの誤り（10 から 509、メモリテーブルは元のまま）\n",
+     1},
+    {"memsize without go",
+     {"-e", "memsize", "-e", "no", "-e", "3"},
+     "",
+     "",
+     HYPHENS57 + "\n 内部メモリの１変数あたりのワード長を変更します" +
+         "\n 変更のため内部のメモリテーブルをすべてクリアします" +
+         "\n クリアしてよい場合は'go'をキーインして下さい\n －＞" + std::string(56, '-') +
+         "\n 計算精度 = 64 メモリサイズ = 100  メモリ個数 = 259\n" + fixed("3") + "\n",
+     "tavix: 2: ｅｒｒｏｒ　memsize の答えが'go'でない（メモリテーブルは元のまま）\n",
+     1},
+    {"pause answered by lines: c goes on, each pause its own line",
+     {"-e", "def pause", "-e", "exe 1", "-e", "c", "-e", "c", "-e", "8"},
+     "",
+     "",
+     PLAN_RULE + "\n 関数(1) 回数-1 <pause>" +
+         "\n -------------------- 繰返回数(1) --------------------" + PAUSE_QUESTION +
+         "・・続けます" + PAUSE_QUESTION + "・・続けます\n" + fixed("8") + "\n",
+     "",
+     0},
+    {"pause refuses a line other than c or x and stops the replay",
+     {"-e", "def pause | 7", "-e", "exe 1", "-e", "cx", "-e", "8"},
+     "",
+     "",
+     PLAN_RULE + "\n 関数(1) 回数-1 <pause | 7>" +
+         "\n -------------------- 繰返回数(1) --------------------" + PAUSE_QUESTION +
+         "・・中断します\n" + fixed("8") + "\n",
+     "tavix: 3: ｅｒｒｏｒ　pause の答えの誤り（'c'か'x'、繰返しを中断します）\n",
+     1},
+    {"a result file that cannot be opened fails the script",
+     {"-e", "dispn", "/nonexistent/r.txt"},
+     "",
+     "",
+     "+0\n",
+     "tavix: /nonexistent/r.txt: No such file or directory\n",
+     1},
+    {"a log file that cannot be opened, its name in its shown form",
+     {"-e", "1", "r.txt", "/nonexistent/l\x01.log"},
+     "",
+     "",
+     fixed("1") + "\n",
+     "tavix: /nonexistent/l\\x01.log: No such file or directory\n",
+     1},
+    {"a piped session tells it too, and goes on with status 0",
+     {"-q", "/nonexistent/r.txt"},
+     "1\n",
+     "",
+     "\n[コマンド]数 値 ＝ " + fixed("1") + "\n[コマンド]",
+     "tavix: /nonexistent/r.txt: No such file or directory\n",
+     0},
+    {"a byte-order mark at the head of a -f file is skipped",
+     {"-f", "s.txt"},
+     "",
+     "\xEF\xBB\xBF"
+     "1+1\n",
+     fixed("2") + "\n",
+     "",
+     0},
+    {"a byte-order mark at the head of a -f file joined to others",
+     {"-e", "3", "-f", "s.txt"},
+     "",
+     "\xEF\xBB\xBF"
+     "1+1\n",
+     fixed("3") + "\n" + fixed("2") + "\n",
+     "",
+     0},
+    {"a byte-order mark at the head of piped standard input for -f -",
+     {"-f", "-"},
+     "\xEF\xBB\xBF"
+     "2+2\n",
+     "",
+     fixed("4") + "\n",
+     "",
+     0},
+    {"quit, exit and q: the error, then how to leave",
+     {"-e", "quit", "-e", "exit", "-e", "q", "-e", "quit1", "-e", "1"},
+     "",
+     "",
+     fixed("1") + "\n",
+     "tavix: 1: **** command error *****\ntavix: 1: 終了するには end を入力してください\n"
+     "tavix: 2: **** command error *****\ntavix: 2: 終了するには end を入力してください\n"
+     "tavix: 3: **** data error *****\ntavix: 3: 終了するには end を入力してください\n"
+     "tavix: 4: **** command error *****\n",
+     1},
+    {"literals: a leading point, an exponent, the display's own form; too large an exponent",
+     {"-p", "-e", ".5", "-e", "1.5e-3", "-e", "+.31415926535897932384e+1", "-e", "2E3*1e-1", "-e",
+      "1e999999", "-e", "2e"},
+     "",
+     "",
+     "0.5\n0.0015\n3.1415926535897932384\n200\n",
+     "tavix: 5: **** data error *****\ntavix: 6: **** command error *****\n",
+     1},
+    {"bundled short options and a line joined to -e",
+     {"-qpe1+1", "-e2*3"},
+     "",
+     "",
+     "2\n6\n",
+     "",
+     0},
     {"-e without its line",
      {"-e"},
      "",
@@ -207,6 +412,47 @@ TEST(ScriptMode, ErrorsAreInTheEncodingOfTheRun) {
               "tavix: 1: " + in_shift_jis("ｅｒｒｏｒ　メモリ番号の誤り") +
                   "\ntavix: 2: **** command error *****\n");
     EXPECT_EQ(scratch.read("console.out"), "");
+}
+
+// Key waits whose key is thrown away (the help pages, the 20-value pages, the storage
+// listing) take nothing of the script: the lines after them run as commands.
+TEST(ScriptMode, KeyWaitsWhoseKeyIsThrownAwayTakeNoInput) {
+    std::string twenty_one;
+    for (char m = 'a'; m <= 'u'; ++m)
+        twenty_one += std::string("1 | put ") + m + "\n";
+    const struct {
+        const char* name;
+        std::string script;
+    } waits[] = {
+        {"help", "help\n"},
+        {"memoryaddress", "memoryaddress\n"},
+        {"disp of 21 memories", twenty_one + "disp a-u\n"},
+    };
+    for (const auto& w : waits) {
+        ScratchDirectory scratch("script");
+        scratch.write("s.txt", w.script + "1+1\n2+2\n");
+        TavixRun how;
+        how.args = "-f s.txt";
+        how.errors = "errors.txt";
+        EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0) << w.name;
+        const std::string out = scratch.read("console.out");
+        const std::string tail = fixed("2") + "\n" + fixed("4") + "\n";
+        ASSERT_GE(out.size(), tail.size()) << w.name;
+        EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << w.name;
+        EXPECT_EQ(scratch.read("errors.txt"), "") << w.name;
+    }
+}
+
+// -p changes the console's form only: the result file and the log keep theirs.
+TEST(ScriptMode, PlainLeavesTheFilesInTheirForm) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-p -e '2+2' -e 'dispn' r.txt l.log";
+    how.errors = "errors.txt";
+    ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
+    EXPECT_EQ(scratch.read("console.out"), "4\n4\n");
+    EXPECT_EQ(scratch.read("r.txt"), fixed("4"));
+    EXPECT_NE(scratch.read("l.log").find("数 値 ＝ " + fixed("4")), std::string::npos);
 }
 
 // Without -e and -f a piped session keeps its prompt, labels and status 0 after an error.
