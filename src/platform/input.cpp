@@ -34,10 +34,10 @@ static int fill_input_buffer(int timeout_ms) {
         int want = terminal_raw_active() ? 1 : INPUT_BUFFER_BYTES;
         ssize_t got = read(STDIN_FILENO, input_buffer, static_cast<std::size_t>(want));
         if (got > 0) {
+            input_start = 0;
             input_end = static_cast<int>(got);
-            input_start = mark_may_lead ? byte_order_mark_length(
-                                              reinterpret_cast<char*>(input_buffer), input_end)
-                                        : 0;
+            const char* bytes = reinterpret_cast<const char*>(input_buffer);
+            if (mark_may_lead) input_start = byte_order_mark_length(bytes, input_end);
             mark_may_lead = false;
             if (input_start == input_end) continue;
             return 0;

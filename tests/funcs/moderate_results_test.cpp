@@ -10,27 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/recorded_results.h"
+
 namespace {
-
-struct Recorded {
-    std::string expression;
-    std::string shown;
-};
-
-// The recorded cases of one precision, in file order.
-std::vector<Recorded> recorded_at(int precision) {
-    std::vector<Recorded> cases;
-    std::ifstream in(TAVIX_MODERATE_RESULTS);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t a = line.find('|');
-        const std::size_t b = line.find('|', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        if (std::stoi(line.substr(0, a)) != precision) continue;
-        cases.push_back({line.substr(a + 1, b - a - 1), line.substr(b + 1)});
-    }
-    return cases;
-}
 
 // The console output of tavix on the typed input, cut at its prompts.
 std::vector<std::string> prompt_segments(const std::string& input) {
@@ -60,7 +42,7 @@ class ModerateResults : public ::testing::TestWithParam<int> {};
 
 TEST_P(ModerateResults, ShowTheRecordedDigits) {
     const int precision = GetParam();
-    const std::vector<Recorded> cases = recorded_at(precision);
+    const std::vector<Recorded> cases = recorded_at(TAVIX_MODERATE_RESULTS, precision);
     ASSERT_FALSE(cases.empty()) << "no recorded cases at precision " << precision;
     std::string input = "scale\n" + std::to_string(precision) + "\ndispsize\n464\n";
     for (const Recorded& c : cases)

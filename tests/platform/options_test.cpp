@@ -16,6 +16,17 @@ struct OptionsCase {
     std::vector<std::string> files;
 };
 
+// Parses args after the program name; label names them for the failure messages.
+static bool parse_listed(const std::vector<const char*>& args, ProgramOptions* o,
+                         std::string* label) {
+    std::vector<const char*> argv = {"tavix"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    *label = std::to_string(args.size()) + " args";
+    for (const char* a : args)
+        *label += std::string(" ") + a;
+    return parse_options(static_cast<int>(argv.size()), argv.data(), o);
+}
+
 static const TextEncoding U = TextEncoding::Utf8;
 static const TextEncoding S = TextEncoding::ShiftJis;
 
@@ -53,13 +64,9 @@ static const OptionsCase cases[] = {
 
 TEST(Options, ParsesTable) {
     for (const OptionsCase& c : cases) {
-        std::vector<const char*> argv = {"tavix"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
-        std::string label = std::to_string(c.args.size()) + " args";
-        for (const char* a : c.args)
-            label += std::string(" ") + a;
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        std::string label;
+        EXPECT_EQ(parse_listed(c.args, &o, &label), c.ok) << label;
         EXPECT_EQ(o.error[0] == '\0', c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.encoding_given, c.encoding_given) << label;
@@ -118,13 +125,9 @@ TEST(Options, QuietTable) {
         {{"-qz"}, false, false, 0},     {{"--quiet=yes"}, false, false, 0},
     };
     for (const QuietCase& c : quiet_cases) {
-        std::vector<const char*> argv = {"tavix"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label;
-        for (const char* a : c.args)
-            label += std::string(" ") + a;
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        EXPECT_EQ(parse_listed(c.args, &o, &label), c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.quiet, c.quiet) << label;
         EXPECT_EQ(o.file_count, c.files) << label;
@@ -152,13 +155,9 @@ TEST(Options, ScriptSourcesTable) {
         {{"r", "-e", "1", "-", "l"}, true, "e:1", 3},
     };
     for (const ScriptCase& c : script_cases) {
-        std::vector<const char*> argv = {"tavix"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label;
-        for (const char* a : c.args)
-            label += std::string(" ") + a;
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        EXPECT_EQ(parse_listed(c.args, &o, &label), c.ok) << label;
         if (!c.ok) continue;
         std::string sources;
         for (int i = 0; i < o.script_count; i++)
@@ -198,13 +197,9 @@ TEST(Options, NoHistoryTable) {
         {{"--no-hist"}, false, false, 0},
     };
     for (const NoHistoryCase& c : no_history_cases) {
-        std::vector<const char*> argv = {"tavix"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label;
-        for (const char* a : c.args)
-            label += std::string(" ") + a;
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        EXPECT_EQ(parse_listed(c.args, &o, &label), c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.no_history, c.no_history) << label;
         EXPECT_EQ(o.file_count, c.files) << label;
@@ -238,13 +233,9 @@ TEST(Options, PlainAndSettingsTable) {
         {{"--", "--scale=2"}, true, false, "", "", ""},
     };
     for (const SettingsCase& c : settings_cases) {
-        std::vector<const char*> argv = {"tavix"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
         ProgramOptions o;
         std::string label;
-        for (const char* a : c.args)
-            label += std::string(" ") + a;
-        EXPECT_EQ(parse_options(static_cast<int>(argv.size()), argv.data(), &o), c.ok) << label;
+        EXPECT_EQ(parse_listed(c.args, &o, &label), c.ok) << label;
         if (!c.ok) continue;
         EXPECT_EQ(o.plain, c.plain) << label;
         EXPECT_EQ(given(o.settings.scale), c.scale) << label;

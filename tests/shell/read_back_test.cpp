@@ -10,29 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/recorded_results.h"
+
 #include "support/test_support.h"
 
 namespace {
 
 constexpr std::size_t COMMAND_LINE_MAX = 127;
-
-struct Recorded {
-    std::string expression;
-    std::string shown;
-};
-
-std::vector<Recorded> recorded_at(int precision) {
-    std::vector<Recorded> cases;
-    std::ifstream in(TAVIX_MODERATE_RESULTS);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t a = line.find('|');
-        const std::size_t b = line.find('|', a + 1);
-        if (std::stoi(line.substr(0, a)) != precision) continue;
-        cases.push_back({line.substr(a + 1, b - a - 1), line.substr(b + 1)});
-    }
-    return cases;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -105,7 +89,7 @@ class ReadBack : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(ReadBack, ShownAndPlainFormsGiveTheShownValue) {
     const Setting s = GetParam();
-    const std::vector<Recorded> cases = recorded_at(s.precision);
+    const std::vector<Recorded> cases = recorded_at(TAVIX_MODERATE_RESULTS, s.precision);
     ASSERT_FALSE(cases.empty());
     std::vector<std::string> expressions;
     for (const Recorded& c : cases)
@@ -118,12 +102,16 @@ TEST_P(ReadBack, ShownAndPlainFormsGiveTheShownValue) {
     ASSERT_EQ(plain.size(), cases.size());
     bool exponential = false;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (s.dispsize == 464) EXPECT_EQ(shown[i], cases[i].shown) << cases[i].expression;
+        if (s.dispsize == 464) {
+            EXPECT_EQ(shown[i], cases[i].shown) << cases[i].expression;
+        }
         ASSERT_LE(shown[i].size(), COMMAND_LINE_MAX) << shown[i];
         EXPECT_NE(plain[i][0], '+') << plain[i];
         exponential = exponential || shown[i].find('e') != std::string::npos;
     }
-    if (s.dispsize < 8 * s.precision) EXPECT_TRUE(exponential);
+    if (s.dispsize < 8 * s.precision) {
+        EXPECT_TRUE(exponential);
+    }
     // A literal is held at the precision's unit: 5040 typed back shows +5040.00000000 where
     // fact 7, an integer, showed +5040, and abs shows its argument's places, which a literal
     // is cut to the precision. So the value is compared, by GMP, with the shown value cut
@@ -138,8 +126,9 @@ TEST_P(ReadBack, ShownAndPlainFormsGiveTheShownValue) {
         const mpq_class kept = cut_to_places(value, 8 * s.precision);
         EXPECT_EQ(value_of_text(from_shown[i]), kept) << shown[i] << " gave " << from_shown[i];
         EXPECT_EQ(value_of_text(from_plain[i]), kept) << plain[i] << " gave " << from_plain[i];
-        if (shown[i].find('e') != std::string::npos && kept == value)
+        if (shown[i].find('e') != std::string::npos && kept == value) {
             EXPECT_EQ(from_shown[i], shown[i]) << cases[i].expression;
+        }
     }
 }
 
