@@ -2,9 +2,10 @@
 // is ended line by line.
 #pragma once
 
+#include "platform/console.h"
 #include "platform/options.h"
 
-constexpr int SCRIPT_ERROR_BYTES = 4096 + 160; // a file's whole name and what went wrong
+constexpr int SCRIPT_ERROR_BYTES = NAME_SHOWN_BYTES + 160; // a file's whole name shown, and why
 
 // Makes the script the run's standard input, so that command lines, dialogue answers and keys
 // are taken from it in order, as from piped input. A file given alone is read where it is

@@ -7,14 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/input_bytes.h"
 #include "platform/script.h"
 
 static constexpr int COPY_BYTES = 65536;
 
+// The name in its shown form: a control byte of a name must not reach the terminal.
 static bool fail_on(const char* name, int error_number, char* error, int error_size) {
-    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s", name,
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(name, shown, sizeof shown);
+    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s", shown,
                   std::strerror(error_number));
     return false;
 }
