@@ -191,12 +191,14 @@ static std::FILE* open_for_reading() {
     return open_regular_file(session.functions.name, "r");
 }
 
-// After the 20th, 40th, ... line: a blank goes on, any other key ends the listing.
+// After the 20th, 40th, ... line: a blank goes on, any other key ends the listing. A script
+// lists the whole file.
 static bool listing_goes_on(int line) {
     if (interrupt_pending()) return false;
     if (line % DISPX_LINES_PER_PAGE != 0) return true;
     con_print(screen_text(TEXT_DISPX_MORE));
     con_flush();
+    if (session.script.active) return true; // a script's next line is no key: the whole file
     return con_read_key() == ' ';
 }
 

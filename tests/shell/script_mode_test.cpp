@@ -430,14 +430,21 @@ TEST(ScriptMode, KeyWaitsWhoseKeyIsThrownAwayTakeNoInput) {
     const struct {
         const char* name;
         std::string script;
+        std::string shown; // what the output holds before the lines after
     } waits[] = {
-        {"help", "help\n"},
-        {"memoryaddress", "memoryaddress\n"},
-        {"disp of 21 memories", twenty_one + "disp a-u\n"},
+        {"help", "help\n", ""},
+        {"memoryaddress", "memoryaddress\n", " cstacksize=  800"},
+        {"disp of 21 memories", twenty_one + "disp a u\n", "ﾒﾓﾘ(u) = " + fixed("1")},
+        {"dispx of a file of 25 lines, listed whole", "openx defs.txt\ndispx\n",
+         "defs.txt(25):25+1"},
     };
     for (const auto& w : waits) {
         ScratchDirectory scratch("script");
         scratch.write("s.txt", w.script + "1+1\n2+2\n");
+        std::string definitions;
+        for (int i = 1; i <= 25; ++i)
+            definitions += std::to_string(i) + "+1\n";
+        scratch.write("defs.txt", definitions);
         TavixRun how;
         how.args = "-f s.txt";
         how.errors = "errors.txt";
@@ -447,6 +454,7 @@ TEST(ScriptMode, KeyWaitsWhoseKeyIsThrownAwayTakeNoInput) {
         ASSERT_GE(out.size(), tail.size()) << w.name;
         EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << w.name;
         EXPECT_EQ(scratch.read("errors.txt"), "") << w.name;
+        EXPECT_NE(out.find(w.shown), std::string::npos) << w.name;
     }
 }
 
