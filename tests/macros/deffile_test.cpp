@@ -411,7 +411,7 @@ TEST_F(DefinitionFile, SavexOverwritingKeepsTheOldFileWhenTheWriteFails) {
     const std::string told = "\nｅｒｒｏｒ　ファイルに書き込めません  funcs.txt";
     EXPECT_EQ(out.substr(out.size() < told.size() ? 0 : out.size() - told.size()), told);
     EXPECT_EQ(read_whole("funcs.txt"), old_text);
-    EXPECT_EQ(std::system("test \"$(ls -A)\" = funcs.txt"), 0) << "a temporary left behind";
+    EXPECT_EQ(names_in("."), Texts{"funcs.txt"}) << "a temporary left behind";
 }
 
 // The new file keeps the old one's mode; through a link the target is written and the link

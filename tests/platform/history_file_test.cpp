@@ -2,11 +2,9 @@
 // Each case that needs a fresh module (the note is given once a run) runs in a child.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sstream>
@@ -231,18 +229,6 @@ static bool run_once(const std::string& errors, const std::vector<std::string>& 
 
 static std::string not_regular_note(const std::string& path) {
     return "tavix: the history file " + path + " is not a regular file; the history is not kept\n";
-}
-
-// The names in a folder, sorted: what a run left there.
-static std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    for (dirent* e = d != nullptr ? readdir(d) : nullptr; e != nullptr; e = readdir(d))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
-    if (d != nullptr) closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Nothing but a regular file is read or written: a fifo is not waited on, and neither it nor
