@@ -1,8 +1,10 @@
 // The function-definition file: savex writes stored functions into a text file, one a line;
 // openx and closex name the file, dispx lists it and loadx stores chosen lines as functions.
 // No stream stays open between commands.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "expr/expr.h"
 #include "macros/macros.h"
@@ -109,6 +111,34 @@ static bool save_choice(std::FILE* f, const SaveChoice* choice) {
     return ok;
 }
 
+static bool write_choice(std::FILE* f, void* choice) {
+    return save_choice(f, static_cast<const SaveChoice*>(choice));
+}
+
+// The chosen functions written into the file where it is (appended, or a device written
+// to); false when the file cannot be opened, else written tells whether every byte went.
+static bool write_in_place(const char* name, const char* mode, const SaveChoice* choice,
+                           bool* written) {
+    std::FILE* f = open_without_waiting(name, mode);
+    if (f == nullptr) return false;
+    *written = save_choice(f, choice);
+    *written = std::fclose(f) == 0 && *written;
+    return true;
+}
+
+// /w over a regular file (or a name not there yet) puts a whole new file in its place, so
+// that a failed write leaves the old one as it was; anything else is written in place, and
+// so is a file whose folder takes no new file while the file itself may be written.
+static bool write_over(const char* name, SaveChoice* choice, bool* written) {
+    struct stat info;
+    bool whole = stat(name, &info) == 0 ? S_ISREG(info.st_mode) : lstat(name, &info) != 0;
+    if (!whole) return write_in_place(name, "w", choice, written);
+    ReplaceResult r = replace_file_whole(name, NewFileMode::AsBefore, write_choice, choice);
+    *written = r == REPLACE_DONE;
+    if (r != REPLACE_NO_TEMPORARY) return true;
+    return (errno == EACCES || errno == EPERM) && write_in_place(name, "w", choice, written);
+}
+
 Status savex_command(const char* arg) {
     const char* p = skip_spaces(arg);
     SaveChoice choice;
@@ -122,11 +152,12 @@ Status savex_command(const char* arg) {
         ++length;
     std::memcpy(name, p, length);
     name[length] = 0;
-    std::FILE* f = length > 0 ? open_without_waiting(name, mode) : nullptr;
-    if (f == nullptr) return ST_SAVE_FILE_FAILED;
-    bool written = save_choice(f, &choice);
+    bool written = false;
+    bool opened = length > 0 && (mode[0] == 'w' ? write_over(name, &choice, &written)
+                                                : write_in_place(name, mode, &choice, &written));
+    if (!opened) return ST_SAVE_FILE_FAILED;
     // A failed write is not a save: say so rather than report success.
-    if (std::fclose(f) != 0 || !written) {
+    if (!written) {
         report_name(ST_WRITE_FAILED, name);
         return ST_REPORTED;
     }

@@ -2,6 +2,7 @@
 // its characters for the line editor.
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
@@ -239,4 +240,48 @@ int encode_program_text(const char* utf8, char* out, int size) {
     int written = convert_program_text(&utf8, out, size - 1);
     out[written] = '\0';
     return written;
+}
+
+// --- user texts to and from UTF-8 ---------------------------------------------------------
+
+struct Conversion {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+    bool opened;
+};
+static Conversion shift_jis_to_utf8 = {"UTF-8", "CP932", reinterpret_cast<iconv_t>(-1), false};
+static Conversion utf8_to_shift_jis = {"CP932", "UTF-8", reinterpret_cast<iconv_t>(-1), false};
+
+static bool convert_whole_text(Conversion* c, const char* text, char* out, int size) {
+    if (!c->opened) {
+        c->cd = iconv_open(c->to, c->from);
+        c->opened = true;
+    }
+    if (c->cd == reinterpret_cast<iconv_t>(-1) || size <= 0) return false;
+    char* in = const_cast<char*>(text);
+    std::size_t in_left = std::strlen(text);
+    char* o = out;
+    std::size_t out_left = static_cast<std::size_t>(size - 1);
+    iconv(c->cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(c->cd, &in, &in_left, &o, &out_left) == static_cast<std::size_t>(-1)) return false;
+    *o = '\0';
+    return true;
+}
+
+static bool copy_whole_text(const char* text, char* out, int size) {
+    int n = std::snprintf(out, static_cast<std::size_t>(size), "%s", text);
+    return n >= 0 && n < size;
+}
+
+bool user_text_to_utf8(const char* text, char* out, int size) {
+    if (run_encoding == TextEncoding::ShiftJis)
+        return convert_whole_text(&shift_jis_to_utf8, text, out, size);
+    return copy_whole_text(text, out, size);
+}
+
+bool user_text_from_utf8(const char* utf8, char* out, int size) {
+    if (run_encoding == TextEncoding::ShiftJis)
+        return convert_whole_text(&utf8_to_shift_jis, utf8, out, size);
+    return copy_whole_text(utf8, out, size);
 }

@@ -30,3 +30,17 @@ std::FILE* open_regular_file(const char* name, const char* mode);
 // fopen of a file for savex, which may write to a device (/dev/null): only a name that would
 // make the open wait (a fifo without a reader, a socket) is refused.
 std::FILE* open_without_waiting(const char* name, const char* mode);
+
+// Writing a whole file anew: write(out, context) fills a temporary file made beside path
+// (exclusively, under a name nobody can guess, through no link, mode 0600), which is then
+// flushed to the disk and renamed over path, and the folder synced. path is a regular file,
+// a link to one (whose target is written; the link stays) or a name not there yet; the new
+// file takes its mode as kind says and its owner where we may. On failure (errno set) the
+// file at path is as it was and the temporary gone; REPLACE_NO_TEMPORARY: none could be made.
+enum class NewFileMode {
+    Private, // 0600
+    AsBefore // the old file's, or what the umask leaves of 0666
+};
+enum ReplaceResult { REPLACE_DONE, REPLACE_NO_TEMPORARY, REPLACE_FAILED };
+ReplaceResult replace_file_whole(const char* path, NewFileMode kind,
+                                 bool (*write)(std::FILE* out, void* context), void* context);

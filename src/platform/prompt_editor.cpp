@@ -28,6 +28,7 @@
 #include "platform/completion.h"
 #include "platform/console.h"
 #include "platform/descriptors.h"
+#include "platform/history_file.h"
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
 #include "platform/terminal.h"
@@ -92,7 +93,6 @@ static bool load_libedit() {
 #define el_wpush (*libedit.wpush)
 
 static constexpr int PROMPT_CHARS = 512;
-static constexpr int HISTORY_LINES = 1000;
 static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is BASE + b
 // In UTF-8, a byte b that begins no character is STRAY_BYTE_BASE + b: not printable, so the
 // editor shows it as "\U+DCxx", and the line keeps the byte, to be refused as a piped line is.

@@ -1,4 +1,5 @@
 // The function-definition file: savex, loadx and dispx, their selectors, errors and bytes.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,12 +7,17 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "macros/macros.h"
 #include "macros/store.h"
 #include "macros_test_support.h"
+#include "platform/console.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "support/test_support.h"
@@ -359,4 +365,79 @@ TEST_F(DefinitionFile, AFileThatCannotBeReadIsToldAndLoadsNothing) {
     EXPECT_EQ(run(loadx_command, ""), told);
     EXPECT_EQ(run(loadx_command, "/1 2 3"), told);
     EXPECT_EQ(stored_functions(), (Texts{"a", "b"}));
+}
+
+static Texts numbered_lines(const std::string& stem, int count) {
+    Texts lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(stem + " " + std::to_string(i) + std::string(30, '+') + "1");
+    return lines;
+}
+
+static std::string file_of(const Texts& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// savex /w whose write fails (past the size limit of the process, as on a full disk) says
+// so and leaves the old file whole: a file cut short would load as other functions.
+TEST_F(DefinitionFile, SavexOverwritingKeepsTheOldFileWhenTheWriteFails) {
+    const std::string old_text = file_of(numbered_lines("old", 40));
+    write_whole("funcs.txt", old_text);
+    int shown[2]; // the console, through a pipe, which the size limit does not apply to
+    ASSERT_EQ(pipe(shown), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        fill_store(numbered_lines("new", 40));
+        dup2(shown[1], STDOUT_FILENO);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1024, 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        Status result = report(savex_command("all /w funcs.txt"));
+        con_flush();
+        _exit(result == ST_REPORTED ? 0 : 1);
+    }
+    close(shown[1]);
+    std::string out;
+    char chunk[4096];
+    for (ssize_t n; (n = read(shown[0], chunk, sizeof chunk)) > 0;)
+        out.append(chunk, static_cast<std::size_t>(n));
+    close(shown[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string told = "\nｅｒｒｏｒ　ファイルに書き込めません  funcs.txt";
+    EXPECT_EQ(out.substr(out.size() < told.size() ? 0 : out.size() - told.size()), told);
+    EXPECT_EQ(read_whole("funcs.txt"), old_text);
+    EXPECT_EQ(names_in("."), Texts{"funcs.txt"}) << "a temporary left behind";
+}
+
+// The new file keeps the old one's mode; through a link the target is written and the link
+// stays; a device is written where it is.
+TEST_F(DefinitionFile, SavexOverwritingKeepsTheModeAndTheLink) {
+    fill_store({"a", "b"});
+    write_whole("f.txt", "old\n");
+    chmod("f.txt", 0640);
+    ASSERT_EQ(symlink("f.txt", "link"), 0);
+    for (const char* name : {"f.txt", "link"}) {
+        Status result = ST_COUNT;
+        run(savex_command, (std::string("all /w ") + name).c_str(), &result);
+        EXPECT_EQ(result, ST_OK) << name;
+        EXPECT_EQ(read_whole("f.txt"), "a\nb\n") << name;
+        struct stat info;
+        ASSERT_EQ(stat("f.txt", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << name;
+        ASSERT_EQ(lstat("link", &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+        write_whole("f.txt", "old\n");
+    }
+    if (mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0) return; // needs root
+    Status result = ST_COUNT;
+    run(savex_command, "all /w null", &result);
+    EXPECT_EQ(result, ST_OK);
+    struct stat info;
+    ASSERT_EQ(lstat("null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }

@@ -2,15 +2,20 @@
 // Each case that needs a fresh module (the note is given once a run) runs in a child.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/history_file.h"
 #include "support/test_support.h"
 
@@ -27,12 +32,14 @@ static void take_line(const char* line) {
     loaded.push_back(line);
 }
 
-// Runs body in a child with stderr into errors (a path); true when it ended with status 0.
+// Runs body in a child with stderr into errors (a path); true when it ended with status 0,
+// false also when it hung (a wait for a writer that never comes).
 template <class Body> static bool in_child(const std::string& errors, Body body) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 2);
+        alarm(20);
         body();
         _exit(0);
     }
@@ -98,7 +105,7 @@ TEST_F(HistoryFile, GoesWhereTheEnvironmentSays) {
 
 TEST_F(HistoryFile, KeepsTheNewestLinesWholeAndReadsThemBackOldestFirst) {
     std::string before;
-    for (int i = 1; i <= HISTORY_FILE_LINES - 1; i++)
+    for (int i = 1; i <= HISTORY_LINES - 1; i++)
         before += "1+" + std::to_string(i) + "\n";
     std::string path = dir_ + "h.txt";
     write_whole(path, before);
@@ -109,11 +116,11 @@ TEST_F(HistoryFile, KeepsTheNewestLinesWholeAndReadsThemBackOldestFirst) {
         history_file_add(line); // the same line again is kept once, an empty one never
     history_file_save();
     std::vector<std::string> lines = lines_of(read_whole(path));
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(HISTORY_FILE_LINES));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(HISTORY_LINES));
     EXPECT_EQ(lines.front(), "1+3"); // the two oldest made room
-    EXPECT_EQ(lines[HISTORY_FILE_LINES - 4], "1+999");
-    EXPECT_EQ(lines[HISTORY_FILE_LINES - 3], "2^10");
-    EXPECT_EQ(lines[HISTORY_FILE_LINES - 2], "sqrt(2)");
+    EXPECT_EQ(lines[HISTORY_LINES - 4], "1+999");
+    EXPECT_EQ(lines[HISTORY_LINES - 3], "2^10");
+    EXPECT_EQ(lines[HISTORY_LINES - 2], "sqrt(2)");
     EXPECT_EQ(lines.back(), "end");
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -121,7 +128,7 @@ TEST_F(HistoryFile, KeepsTheNewestLinesWholeAndReadsThemBackOldestFirst) {
     // a run with nothing typed leaves the file as it is
     ASSERT_TRUE(history_file_choose(false));
     history_file_save();
-    EXPECT_EQ(lines_of(read_whole(path)).size(), static_cast<std::size_t>(HISTORY_FILE_LINES));
+    EXPECT_EQ(lines_of(read_whole(path)).size(), static_cast<std::size_t>(HISTORY_LINES));
 
     const std::string long_line(HISTORY_LINE_BYTES, '7');
     write_whole(path, "1+1\n\n" + long_line + "\n" + long_line + long_line + "\n2+2\n3+3");
@@ -175,7 +182,7 @@ TEST_F(HistoryFile, RunsEndingTogetherKeepEveryLineOfEach) {
     EXPECT_NE(access((path + ".lock").c_str(), F_OK), -1);
 }
 
-TEST_F(HistoryFile, AFileThatCannotBeReadIsNotedOnceAndNeverWrittenOver) {
+TEST_F(HistoryFile, AFileThatCannotBeUsedIsNotedOnceAndNeverWrittenOver) {
     std::string place = dir_ + "a-folder";
     mkdir(place.c_str(), 0700);
     setenv("TAVIX_HISTORY", place.c_str(), 1);
@@ -187,9 +194,8 @@ TEST_F(HistoryFile, AFileThatCannotBeReadIsNotedOnceAndNeverWrittenOver) {
         history_file_save();
     }));
     std::string noted = read_whole(errors);
-    EXPECT_EQ(lines_of(noted).size(), 1u) << noted;
-    EXPECT_EQ(noted.rfind("tavix: the history file " + place + " cannot be read (", 0), 0u)
-        << noted;
+    EXPECT_EQ(noted, "tavix: the history file " + place +
+                         " is not a regular file; the history is not kept\n");
     struct stat info;
     ASSERT_EQ(stat(place.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -207,4 +213,252 @@ TEST_F(HistoryFile, AFileThatCannotBeReadIsNotedOnceAndNeverWrittenOver) {
     EXPECT_EQ(noted, "tavix: the history file " + missing +
                          " cannot be written (No such file or directory); the history is not "
                          "kept\n");
+}
+
+// A run that loads, types lines and ends, in a child; true when it ended and said what
+// noted holds on standard error ("" for nothing).
+static bool run_once(const std::string& errors, const std::vector<std::string>& typed) {
+    return in_child(errors, [&typed] {
+        if (!history_file_choose(false)) _exit(1);
+        history_file_load(take_line);
+        for (const std::string& line : typed)
+            history_file_add(line.c_str());
+        history_file_save();
+    });
+}
+
+static std::string not_regular_note(const std::string& path) {
+    return "tavix: the history file " + path + " is not a regular file; the history is not kept\n";
+}
+
+// Nothing but a regular file is read or written: a fifo is not waited on, and neither it nor
+// a folder is put in the place of a regular file; one note, and no history.
+TEST_F(HistoryFile, ANameThatIsNoRegularFileMeansNoHistory) {
+    std::string fifo = dir_ + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string folder = dir_ + "folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::string errors = dir_ + "errors.txt";
+    for (const std::string& path : {fifo, folder}) {
+        setenv("TAVIX_HISTORY", path.c_str(), 1);
+        EXPECT_TRUE(run_once(errors, {"1+1", "end"})) << path << ": hung or failed";
+        EXPECT_EQ(read_whole(errors), not_regular_note(path));
+        EXPECT_EQ(access((path + ".lock").c_str(), F_OK), -1) << path;
+    }
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"errors.txt", "fifo", "folder"}));
+}
+
+// A device of our own, as /dev/zero (reading it never ends): not read, not replaced.
+TEST_F(HistoryFile, ADeviceMeansNoHistoryAndStaysADevice) {
+    std::string device = dir_ + "zero";
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+        GTEST_SKIP() << "mknod refused (" << std::strerror(errno) << "): needs root";
+    setenv("TAVIX_HISTORY", device.c_str(), 1);
+    std::string errors = dir_ + "errors.txt";
+    EXPECT_TRUE(run_once(errors, {"1+1"}));
+    EXPECT_EQ(read_whole(errors), not_regular_note(device));
+    struct stat info;
+    ASSERT_EQ(lstat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(info.st_rdev, makedev(1, 5));
+    EXPECT_EQ(access((device + ".lock").c_str(), F_OK), -1);
+}
+
+// Through a link the target is written and the link stays; a link to nothing yet gets its
+// file made where it points.
+TEST_F(HistoryFile, ALinkKeepsLeadingToTheHistory) {
+    struct Case {
+        const char* before; // the target's text; nullptr: not there
+        const char* after;
+    };
+    const Case cases[] = {{"1+1\n", "1+1\n2+2\n"}, {nullptr, "2+2\n"}};
+    for (const Case& c : cases) {
+        ScratchDirectory run("tavix-history-link");
+        mkdir(run.file("real").c_str(), 0700);
+        if (c.before != nullptr) run.write("real/h", c.before);
+        ASSERT_EQ(symlink("real/h", run.file("link").c_str()), 0);
+        setenv("TAVIX_HISTORY", run.file("link").c_str(), 1);
+        std::string errors = run.file("errors.txt");
+        EXPECT_TRUE(run_once(errors, {"2+2"}));
+        EXPECT_EQ(read_whole(errors), "");
+        struct stat info;
+        ASSERT_EQ(lstat(run.file("link").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(run.read("real/h"), c.after);
+        EXPECT_EQ(access(run.file("real/h.lock").c_str(), F_OK), 0); // beside the target
+    }
+}
+
+// A link made at path, to target, by a second user (uid 65534) where the test may change
+// users; elsewhere by the test itself, which then planted it in a folder open to its group.
+static bool plant_link(const std::string& target, const std::string& path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(symlink(target.c_str(), path.c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder that another user may write, for a history of ours: the scratch folder above it
+// may be passed through.
+static std::string shared_folder(const ScratchDirectory& scratch) {
+    chmod(scratch.path().c_str(), 0711);
+    std::string shared = scratch.file("shared");
+    mkdir(shared.c_str(), 0700);
+    chmod(shared.c_str(), geteuid() == 0 ? 0777 : 0770);
+    return shared;
+}
+
+// A link planted where the run would put its temporary (the name it took was the history's
+// with the run's pid) is not followed: the file it leads to stays as it was, and the
+// history is saved.
+TEST_F(HistoryFile, ALinkPlantedForTheTemporaryIsNotFollowed) {
+    std::string shared = shared_folder(scratch_);
+    std::string victim = dir_ + "victim";
+    write_whole(victim, "precious\n");
+    chmod(victim.c_str(), 0644);
+    std::string history = shared + "/h";
+    write_whole(history, "1+1\n");
+    setenv("TAVIX_HISTORY", history.c_str(), 1);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t run = fork();
+    if (run == 0) {
+        close(start[1]);
+        alarm(20);
+        if (!history_file_choose(false)) _exit(1);
+        history_file_add("2+2");
+        char c;
+        if (read(start[0], &c, 1) != 0) _exit(1); // once the links are there
+        history_file_save();
+        _exit(0);
+    }
+    close(start[0]);
+    std::string guessed = history + "." + std::to_string(run) + ".new";
+    EXPECT_TRUE(plant_link(victim, guessed));
+    close(start[1]);
+    int status = 0;
+    waitpid(run, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_whole(victim), "precious\n");
+    struct stat info;
+    ASSERT_EQ(stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(read_whole(history), "1+1\n2+2\n");
+    ASSERT_EQ(lstat(guessed.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    if (geteuid() == 0) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
+    std::vector<std::string> left = {"h", guessed.substr(shared.size() + 1), "h.lock"};
+    EXPECT_EQ(names_in(shared), left); // and no temporary
+}
+
+// A link planted in the place of the lock makes no file where it leads; the run says why
+// its history is not saved, and leaves the history as it was.
+TEST_F(HistoryFile, ALinkPlantedForTheLockIsNotFollowed) {
+    std::string shared = shared_folder(scratch_);
+    std::string history = shared + "/h";
+    write_whole(history, "1+1\n");
+    std::string nowhere = dir_ + "made-by-the-lock";
+    ASSERT_TRUE(plant_link(nowhere, history + ".lock"));
+    setenv("TAVIX_HISTORY", history.c_str(), 1);
+    std::string errors = dir_ + "errors.txt";
+    EXPECT_TRUE(run_once(errors, {"2+2"}));
+    EXPECT_EQ(access(nowhere.c_str(), F_OK), -1);
+    EXPECT_EQ(read_whole(history), "1+1\n");
+    EXPECT_EQ(read_whole(errors), "tavix: the history file " + history +
+                                      " cannot be written (Too many levels of symbolic links); "
+                                      "the history is not kept\n");
+}
+
+// A line holding a NUL byte is passed over by itself; the lines around it stay.
+TEST_F(HistoryFile, ALineHoldingANulLosesOnlyItself) {
+    std::string path = dir_ + "h";
+    write_whole(path, std::string("1+1\n5+\0"
+                                  "5\n6+6\n7+7\n",
+                                  16));
+    setenv("TAVIX_HISTORY", path.c_str(), 1);
+    loaded.clear();
+    ASSERT_TRUE(history_file_choose(false));
+    history_file_load(take_line);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"1+1", "6+6", "7+7"}));
+    history_file_add("8+8");
+    history_file_save();
+    EXPECT_EQ(read_whole(path), "1+1\n6+6\n7+7\n8+8\n");
+}
+
+// A name too long for a path keeps no history, and says so.
+TEST_F(HistoryFile, ANameTooLongIsNoted) {
+    std::string path = dir_ + std::string(4096, 'h');
+    setenv("TAVIX_HISTORY", path.c_str(), 1);
+    std::string errors = dir_ + "errors.txt";
+    EXPECT_TRUE(in_child(errors, [] {
+        if (history_file_choose(false)) _exit(1);
+        history_file_choose(false); // said once
+    }));
+    EXPECT_EQ(read_whole(errors), "tavix: the history file's name is longer than 4095 bytes; "
+                                  "the history is not kept\n");
+}
+
+// A line the same as the one before it is not added, whichever run typed that one: a run
+// ending with end after an earlier run's end keeps it once, in the file as in the memory.
+TEST_F(HistoryFile, ALineTheSameAsTheLineBeforeIsKeptOnce) {
+    struct Case {
+        const char* before;
+        std::vector<std::string> typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"1+1\nend\n", {"end"}, "1+1\nend\n"},
+        {"1+1\nend\n", {"end", "2+2", "end", "end"}, "1+1\nend\n2+2\nend\n"},
+        {"1+1\n1+1\n", {"2+2"}, "1+1\n2+2\n"},
+        {"", {"3+3", "", "3+3"}, "3+3\n"},
+    };
+    std::string path = dir_ + "h";
+    setenv("TAVIX_HISTORY", path.c_str(), 1);
+    for (const Case& c : cases) {
+        write_whole(path, c.before);
+        ASSERT_TRUE(history_file_choose(false));
+        for (const std::string& line : c.typed)
+            history_file_add(line.c_str());
+        history_file_save();
+        EXPECT_EQ(read_whole(path), c.after) << c.before;
+    }
+}
+
+// The file is UTF-8 whatever the run: a Shift-JIS run reads its lines in Shift-JIS and adds
+// its own in UTF-8; a line with no Shift-JIS form is not recalled there but stays in the file.
+TEST_F(HistoryFile, TheFileIsUtf8AlsoForAShiftJisRun) {
+    std::string path = dir_ + "h";
+    write_whole(path, "'\xE3\x81\x82\n'\xF0\x9F\x98\x80\n1+1\n"); // 'あ, an emoji, 1+1
+    setenv("TAVIX_HISTORY", path.c_str(), 1);
+    std::string errors = dir_ + "errors.txt";
+    std::string recalled = dir_ + "recalled.txt";
+    EXPECT_TRUE(in_child(errors, [&recalled] {
+        console_set_encoding(TextEncoding::ShiftJis);
+        if (!history_file_choose(false)) _exit(1);
+        loaded.clear();
+        history_file_load(take_line);
+        std::string all;
+        for (const std::string& line : loaded)
+            all += line + "\n";
+        write_whole(recalled, all);
+        history_file_add("'\x82\xA2"); // 'い
+        history_file_add("'\xB1");     // half-width katakana a
+        history_file_add("'\x82");     // a lead byte cut short: no text to keep
+        history_file_save();
+    }));
+    EXPECT_EQ(read_whole(errors), "");
+    EXPECT_EQ(read_whole(recalled), "'\x82\xA0\n1+1\n");
+    EXPECT_EQ(read_whole(path),
+              "'\xE3\x81\x82\n'\xF0\x9F\x98\x80\n1+1\n'\xE3\x81\x84\n'\xEF\xBD\xB1\n");
 }

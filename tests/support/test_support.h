@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string read_whole(const std::string& path); // "" when the file cannot be read
 void write_whole(const std::string& path, const std::string& bytes);
+// The names in a folder (without . and ..), sorted: what a run left there.
+std::vector<std::string> names_in(const std::string& dir);
 
 // A fresh directory under the test's temporary directory, removed with everything in it when
 // the object goes. enter() makes it the working directory until then.
