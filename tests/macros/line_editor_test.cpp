@@ -159,14 +159,17 @@ TEST(LineEdit, Utf8StepsOverWholeCharactersAndTheirColumns) {
     });
 }
 
-TEST(LineEdit, ShiftJisWorksOnBytes) {
+TEST(LineEdit, ShiftJisStepsOverWholeCharacters) {
     console_set_encoding(TextEncoding::ShiftJis);
     const std::string nihon = "\x93\xfa\x96\x7b"; // two double-byte characters
     check_edits({
-        {nihon, LEFT + ENTER, nihon, "\b"},
-        {nihon, LEFT + LEFT + DEL + ENTER, "\x93\xfa\x7b", "\b\b\x7b \b\b"},
-        {nihon, LEFT + LEFT + RIGHT + ENTER, nihon, "\b\b\x96"},
-        {nihon, LEFT + CTRL_I + "x" + ENTER, "\x93\xfa\x96x", "\bx"},
+        {nihon, LEFT + ENTER, nihon, "\b\b"},
+        {nihon, LEFT + LEFT + DEL + ENTER, "\x96\x7b", "\b\b\b\b\x96\x7b  \b\b\b\b"},
+        {nihon, LEFT + LEFT + RIGHT + ENTER, nihon, "\b\b\b\b\x93\xfa"},
+        {nihon, LEFT + CTRL_I + "x" + ENTER, "\x93\xfax", "\b\bx \b"},
+        {nihon, BS + "a" + ENTER, "\x93\xfa" "a\x96\x7b", "\b\ba\x96\x7b\b\b"},
+        // half-width katakana: one byte, one column
+        {"\xb1\xb2", LEFT + DEL + ENTER, "\xb1", "\b \b"},
     });
     console_set_encoding(TextEncoding::Utf8);
 }
