@@ -33,7 +33,7 @@ struct Editor {
     char* text;
     int length;
     int cursor;
-    int mode;   // odd: insert, even: overwrite
+    int mode;    // odd: insert, even: overwrite
     Place shown; // where the terminal's cursor stands
 };
 

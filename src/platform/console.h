@@ -44,6 +44,8 @@ int char_display_width(const char* text, int avail);
 // UTF-8 locale (from Unicode's East Asian Width data): 0, 1 or 2; 1 for a control, which the
 // caller shows in its own form. The one measure of columns in the program.
 int code_point_columns(unsigned cp);
+// The columns a program text (UTF-8, whatever the run's encoding) takes on a terminal.
+int program_text_columns(const char* utf8);
 
 // --- output (standard output) ------------------------------------------------------------
 void con_print(const char* text);     // a program text
@@ -60,6 +62,9 @@ void con_write_name(const char* name);
 // Returns the bytes written. NAME_SHOWN_BYTES holds a whole path shown byte by byte as \xNN.
 constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
 int visible_name(const char* name, char* out, int size);
+// A message on standard error that holds a name from outside (an option, a script's file
+// name), its control characters shown as con_write_name shows them, and a line break.
+void err_print_shown_line(const char* text);
 // C0 control bytes (0x00 to 0x1F, 0x7F).
 bool is_control_byte(unsigned char c);
 // The bytes of the control character at bytes (n bytes looked at): 1 for a C0 control, 2 for

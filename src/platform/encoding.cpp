@@ -170,7 +170,19 @@ int char_display_width(const char* text, int avail) {
     int length = char_byte_length(text, avail);
     if (length < 2) return 1;
     if (run_encoding == TextEncoding::ShiftJis) return 2;
-    return code_point_columns(utf8_code_point(reinterpret_cast<const unsigned char*>(text), length));
+    return code_point_columns(
+        utf8_code_point(reinterpret_cast<const unsigned char*>(text), length));
+}
+
+int program_text_columns(const char* utf8) {
+    int total = 0;
+    for (const char* p = utf8; *p != '\0';) {
+        auto s = reinterpret_cast<const unsigned char*>(p);
+        int length = utf8_length(s, static_cast<int>(strnlen(p, 4)));
+        total += code_point_columns(utf8_code_point(s, length));
+        p += length;
+    }
+    return total;
 }
 
 // --- conversion --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/history_file.h"
 
@@ -34,8 +35,11 @@ static LineRing merged;            // the file and this run's lines, at the end
 static void note(const char* what) {
     if (noted) return;
     noted = true;
+    int error = errno;
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(history_path, shown, sizeof shown);
     std::fprintf(stderr, "tavix: the history file %s cannot be %s (%s); the history is not kept\n",
-                 history_path, what, std::strerror(errno));
+                 shown, what, std::strerror(error));
 }
 
 static bool set_path(const char* format, const char* base) {

@@ -167,7 +167,10 @@ TEST(LineEdit, ShiftJisStepsOverWholeCharacters) {
         {nihon, LEFT + LEFT + DEL + ENTER, "\x96\x7b", "\b\b\b\b\x96\x7b  \b\b\b\b"},
         {nihon, LEFT + LEFT + RIGHT + ENTER, nihon, "\b\b\b\b\x93\xfa"},
         {nihon, LEFT + CTRL_I + "x" + ENTER, "\x93\xfax", "\b\bx \b"},
-        {nihon, BS + "a" + ENTER, "\x93\xfa" "a\x96\x7b", "\b\ba\x96\x7b\b\b"},
+        {nihon, BS + "a" + ENTER,
+         "\x93\xfa"
+         "a\x96\x7b",
+         "\b\ba\x96\x7b\b\b"},
         // half-width katakana: one byte, one column
         {"\xb1\xb2", LEFT + DEL + ENTER, "\xb1", "\b \b"},
     });

@@ -125,6 +125,22 @@ static const ScriptCase cases[] = {
      "",
      "tavix: missing.txt: No such file or directory\n",
      2},
+    {"-f of a file whose name holds control characters: shown, not sent",
+     {"-f", "a\x1b]0;X\x07\xc2\x9b"
+            "2J"},
+     "",
+     "",
+     "",
+     "tavix: a\\x1b]0;X\\x07\\xc2\\x9b2J: No such file or directory\n",
+     2},
+    {"a quoted text shows its control characters as every text from outside does",
+     {"-e", "'a\x1b]0;X\x07\tb\xc2\x9b"
+            "2J"},
+     "",
+     "",
+     "a^[]0;X^G^Ib\\x9b2J\n",
+     "",
+     0},
     {"-e without its line",
      {"-e"},
      "",
@@ -168,6 +184,17 @@ TEST(ScriptMode, TheLogFileKeepsTheLinesAndTheLabels) {
     std::string log = scratch.read("l.log");
     EXPECT_NE(log.find("-2+2\n数 値 ＝ " + fixed("4")), std::string::npos) << log;
     EXPECT_NE(log.find("-dispn"), std::string::npos) << log;
+}
+
+// The result file is the user's own: a quoted text goes into it with its bytes.
+TEST(ScriptMode, TheResultFileKeepsTheBytesOfAQuotedText) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-e \"'a$(printf '\\033')[2Jb\" r.txt";
+    how.errors = "errors.txt";
+    ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
+    EXPECT_EQ(scratch.read("console.out"), "a^[[2Jb\n");
+    EXPECT_EQ(scratch.read("r.txt"), "a\x1b[2Jb");
 }
 
 // A write that fails (a full device) makes the status non-zero. The shell inside gives tavix
