@@ -94,7 +94,8 @@ static void step_over_char(Place* place, const char* text, int length, int width
         step_over(place, 1, width);
 }
 
-// The place where the character at pos of text is drawn.
+// The place where the character at pos of text (NUL-terminated) is drawn: on the next row
+// when the row is full or the character is too wide for its rest.
 static Place place_of(const char* text, int pos) {
     int width = terminal_columns();
     Place place = {0, 0};
@@ -103,7 +104,9 @@ static Place place_of(const char* text, int pos) {
         step_over_char(&place, text + i, length, width);
         i += length;
     }
-    if (place.column >= width) place = {place.row + 1, 0};
+    int length = char_byte_length(text + pos, static_cast<int>(strnlen(text + pos, 4)));
+    int next_columns = length > 0 && is_wide_glyph(text + pos, length) ? 2 : 1;
+    if (place.column + next_columns > width) place = {place.row + 1, 0};
     return place;
 }
 

@@ -240,6 +240,104 @@ TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
     t().end();
 }
 
+struct CursorStep {
+    const char* keys; // tmux key names, or text to type after "=", or bytes after "-H"
+    const char* row;
+    int column;
+};
+
+static void press(const Pane& pane, const char* keys) {
+    if (keys[0] == '=')
+        pane.type(keys + 1);
+    else
+        pane.keys(keys);
+}
+
+// Characters that the terminal draws two columns wide, which a table of blocks had missed.
+TEST_F(EditorTerminal, DoubleWidthCharactersKeepTheCursorOverTheText) {
+    ASSERT_TRUE(t().command("def \"🚀x⌚yz"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("\"🚀x⌚yz", 8)) << t().cursor_row();
+    const CursorStep steps[] = {
+        {"Left", "\"🚀x⌚yz", 7},  {"Left", "\"🚀x⌚yz", 6},        {"Left", "\"🚀x⌚yz", 4},
+        {"Left", "\"🚀x⌚yz", 3},  {"Left", "\"🚀x⌚yz", 1},        {"=Q", "\"Q🚀x⌚yz", 2},
+        {"DC", "\"Qx⌚yz", 2},    {"Right Right", "\"Qx⌚yz", 5}, {"BSpace", "\"Qx⌚yz", 3},
+        {"C-i w", "\"Qxwyz", 4},
+    };
+    for (const CursorStep& s : steps) {
+        press(t(), s.keys);
+        ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
+    }
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):\"Qxwyz\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+// A text longer than the row: the cursor goes back over the start of a row to the end of the
+// one above, and a double-width character that does not fit at a row's end begins the next.
+TEST_F(EditorTerminal, LeftGoesBackOverTheStartOfAWrappedRow) {
+    t().resize(30);
+    const std::string first = "\"abcdefghijklmnopqrstuvwxyzAB"; // 29 columns
+    ASSERT_TRUE(t().command("def " + first + "🚀xy"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("🚀xy", 4)) << t().cursor_row();
+    const CursorStep steps[] = {
+        {"Left Left", "🚀xy", 2},
+        {"Left", "🚀xy", 0},
+        {"Left", first.c_str(), 28},
+        {"=Q", "\"abcdefghijklmnopqrstuvwxyzAQB", 29},
+        {"Right", "🚀xy", 0},
+        {"C-h", "\"abcdefghijklmnopqrstuvwxyzAQB", 29},
+        {"DC", "🚀xy", 0},
+        {"Right", "🚀xy", 2},
+        {"Left Left", "\"abcdefghijklmnopqrstuvwxyzAQ", 28},
+        {"DC", "\"abcdefghijklmnopqrstuvwxyzA🚀", 28}, // the rocket fits at the row's end now
+        {"=0", "🚀xy", 0},
+    };
+    for (const CursorStep& s : steps) {
+        press(t(), s.keys);
+        ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
+    }
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("savex all f.def"));
+    EXPECT_EQ(scratch_.read("f.def"), "\"abcdefghijklmnopqrstuvwxyzA0🚀xy\n");
+    t().end();
+}
+
+// In Shift-JIS a lead and a trail byte are one character: one step of the cursor. The pane's
+// terminal is UTF-8 and cannot draw them, so the edit is checked in the stored text.
+TEST_F(EditorTerminal, ShiftJisStepsOverWholeCharacters) {
+    delete pane_;
+    pane_ = new Pane(dir_, "", "--encoding=sjis");
+    // The prompt's Shift-JIS bytes as the UTF-8 pane shows them: the bytes it can read alone.
+    int prompts = 0;
+    auto wait_prompt = [&] {
+        prompts++;
+        return t().wait_until([&] { return count_of(t().screen(), "[R}h]") >= prompts; });
+    };
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().type("def a");
+    t().keys("-H 93 fa 96 7b"); // 日本
+    t().type("b");
+    t().keys("Enter");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().line("edc");
+    ASSERT_TRUE(t().wait_text("]edc\na")) << t().screen(); // the text to edit is drawn
+    t().keys("Left Left");                                 // over b and 本
+    t().type("Q");
+    t().keys("Left Left DC"); // over Q and 日, which goes
+    t().keys("Enter");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().line("savex all f.def");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    EXPECT_EQ(scratch_.read("f.def"), "aQ\x96\x7b"
+                                      "b\n");
+    t().end();
+}
+
 // A byte that begins no UTF-8 character (here 0xC3 before "y") is one column, shown as "?",
 // so that the cursor on the screen and the place in the text stay in step.
 TEST_F(EditorTerminal, AnInvalidUtf8ByteIsOneColumn) {
