@@ -110,7 +110,7 @@ TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct) {
     });
 }
 
-// Two columns each, as "^" and a letter; the cursor steps over both.
+// Two columns each, as "^" and a letter, and a C1 control four; the cursor steps over them.
 TEST(LineEdit, ControlBytesOfTheTextAreShownAsCaretAndLetter) {
     check_edits({
         {"a\tb", LEFT + LEFT + RIGHT + DEL + ENTER, "a\t", "\b\b\b^I \b"},
@@ -123,6 +123,11 @@ TEST(LineEdit, ControlBytesOfTheTextAreShownAsCaretAndLetter) {
          "ax\x1f"
          "b",
          "\b\b\bx^_b\b\b\b"},
+        // a C1 control, four columns as "\x9b"; one step
+        {"a\xc2\x9b"
+         "b",
+         LEFT + LEFT + DEL + ENTER, "ab", "\b\b\b\b\bb    \b\b\b\b\b"},
+        {"\xc2\x9d", LEFT + "x" + ENTER, "x\xc2\x9d", "\b\b\b\bx\\x9d\b\b\b\b"},
     });
 }
 
