@@ -95,11 +95,15 @@ static bool is_shift_jis_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+static bool is_shift_jis_trail(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
 int char_byte_length(const char* text, int avail) {
     if (avail <= 0) return 0;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     if (run_encoding == TextEncoding::ShiftJis)
-        return is_shift_jis_lead(s[0]) && avail >= 2 ? 2 : 1;
+        return is_shift_jis_lead(s[0]) && avail >= 2 && is_shift_jis_trail(s[1]) ? 2 : 1;
     return utf8_length(s, avail);
 }
 

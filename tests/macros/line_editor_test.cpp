@@ -176,6 +176,8 @@ TEST(LineEdit, ShiftJisStepsOverWholeCharacters) {
          "\x93\xfa"
          "a\x96\x7b",
          "\b\ba\x96\x7b\b\b"},
+        // a lead byte that no trail byte follows is one "?" column, the escape after it "^["
+        {"a\x93\x1b", LEFT + LEFT + DEL + ENTER, "a\x1b", "\b\b\b^[ \b\b\b"},
         // half-width katakana: one byte, one column
         {"\xb1\xb2", LEFT + DEL + ENTER, "\xb1", "\b \b"},
     });

@@ -126,6 +126,11 @@ static const CharCase char_cases[] = {
     {TextEncoding::ShiftJis, "\xd2", 1, 1, 1}, // half-width katakana
     {TextEncoding::ShiftJis, "\xa1", 1, 1, 1},
     {TextEncoding::ShiftJis, "\x81", 1, 1, 1}, // lead byte at the end
+    // a lead byte before a byte that trails no character: a character of its own
+    {TextEncoding::ShiftJis, "\x82\x1b", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x93 ", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x81\x7f", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x81\x7e", 2, 2, 2},
     {TextEncoding::ShiftJis, "a", 1, 1, 1},
 };
 
