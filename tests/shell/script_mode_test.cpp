@@ -173,28 +173,20 @@ TEST(ScriptMode, CasesTable) {
 }
 
 // The values go to the files as in a typed session: the log keeps the lines and the labels.
-TEST(ScriptMode, TheLogFileKeepsTheLinesAndTheLabels) {
+// The files are the user's own: a quoted text goes into them with its bytes, while the
+// console shows its escape.
+TEST(ScriptMode, TheFilesKeepTheLinesTheLabelsAndTheBytes) {
     ScratchDirectory scratch("script");
     TavixRun how;
-    how.args = "-e '2+2' -e 'dispn' r.txt l.log";
+    how.args = "-e '2+2' -e 'dispn' -e \"'a$(printf '\\033')[2Jb\" r.txt l.log";
     how.errors = "errors.txt";
     ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
-    EXPECT_EQ(scratch.read("console.out"), fixed("4") + "\n" + fixed("4") + "\n");
-    EXPECT_EQ(scratch.read("r.txt"), fixed("4"));
+    EXPECT_EQ(scratch.read("console.out"), fixed("4") + "\n" + fixed("4") + "\na^[[2Jb\n");
+    EXPECT_EQ(scratch.read("r.txt"), fixed("4") + "a\x1b[2Jb");
     std::string log = scratch.read("l.log");
     EXPECT_NE(log.find("-2+2\n数 値 ＝ " + fixed("4")), std::string::npos) << log;
     EXPECT_NE(log.find("-dispn"), std::string::npos) << log;
-}
-
-// The result file is the user's own: a quoted text goes into it with its bytes.
-TEST(ScriptMode, TheResultFileKeepsTheBytesOfAQuotedText) {
-    ScratchDirectory scratch("script");
-    TavixRun how;
-    how.args = "-e \"'a$(printf '\\033')[2Jb\" r.txt";
-    how.errors = "errors.txt";
-    ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
-    EXPECT_EQ(scratch.read("console.out"), "a^[[2Jb\n");
-    EXPECT_EQ(scratch.read("r.txt"), "a\x1b[2Jb");
+    EXPECT_NE(log.find("-'a\x1b[2Jb"), std::string::npos) << log;
 }
 
 // A write that fails (a full device) makes the status non-zero. The shell inside gives tavix
