@@ -76,7 +76,7 @@ static void step_over(Place* place, int glyph_columns, int width) {
     place->column += glyph_columns;
 }
 
-// A glyph of two columns: the terminal would leave the row's last column as it was.
+// A character drawn as one glyph of two columns, which the terminal does not split.
 static bool is_wide_glyph(const char* text, int length) {
     return control_length(text, static_cast<std::size_t>(length)) == 0 &&
            !is_lone_byte(text, length) && char_display_width(text, length) == 2;
@@ -121,7 +121,8 @@ static void put_repeated(char c, int n) {
 static void draw_char(const char* text, int length, Place* place) {
     int width = terminal_columns();
     if (is_wide_glyph(text, length) && place->column == width - 1) {
-        con_putc(' '); // the terminal's wrap would leave this column as it was
+        // It goes to the next row, and the terminal would leave this column as it was.
+        con_putc(' ');
         place->column = width;
     }
     if (is_lone_byte(text, length))
