@@ -9,20 +9,6 @@ constexpr int OPERATOR_NAME_WIDTH = 6;
 constexpr int FUNCTION_NAME_WIDTH = 9;
 constexpr int LEFT_GLOSS_COLUMNS = 21; // a left-hand gloss on a line of two operators
 
-// Screen columns of a program text: one per ASCII character, two per other character (the
-// glosses are full-width).
-static int text_columns(const char* text) {
-    int columns = 0;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte < 0x80)
-            ++columns;
-        else if ((byte & 0xC0) != 0x80)
-            columns += 2;
-    }
-    return columns;
-}
-
 static void print_entry(const Operation& op, int marked_code, int name_width) {
     con_printf(" %c  %-*s", op.code == marked_code ? '>' : ' ', name_width, op.lower);
     con_print(op.gloss);
@@ -42,7 +28,8 @@ static void print_operator_line(int line, int marked_code) {
     const Operation* right = operator_at(line, 1);
     if (left != nullptr) print_entry(*left, marked_code, OPERATOR_NAME_WIDTH);
     if (right == nullptr) return;
-    if (left != nullptr) con_printf("%*s", LEFT_GLOSS_COLUMNS - text_columns(left->gloss), "");
+    if (left != nullptr)
+        con_printf("%*s", LEFT_GLOSS_COLUMNS - program_text_columns(left->gloss), "");
     print_entry(*right, marked_code, OPERATOR_NAME_WIDTH);
 }
 

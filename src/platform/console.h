@@ -40,6 +40,12 @@ int char_boundary_within(const char* text, int length, int limit);
 // The columns the character at text takes on a terminal: 2 for wide East Asian
 // characters, 0 for combining marks, 1 otherwise (half-width katakana included).
 int char_display_width(const char* text, int avail);
+// The columns code point cp takes on a terminal, as the C library's wcwidth counts them in a
+// UTF-8 locale (from Unicode's East Asian Width data): 0, 1 or 2; 1 for a control, which the
+// caller shows in its own form. The one measure of columns in the program.
+int code_point_columns(unsigned cp);
+// The columns a program text (UTF-8, whatever the run's encoding) takes on a terminal.
+int program_text_columns(const char* utf8);
 
 // --- output (standard output) ------------------------------------------------------------
 void con_print(const char* text);     // a program text
@@ -47,21 +53,31 @@ void con_printf(const char* fmt, ...) // a program format; %s arguments are run-
     __attribute__((format(printf, 1, 2)));
 void con_write_bytes(const char* bytes, std::size_t n); // run-encoding bytes, as they are
 void con_putc(char c);
-// A file name as the user gave it, with its control bytes (0x00 to 0x1F, 0x7F) shown as
-// \x1b and the like, so that a name cannot move the cursor or clear the screen. Neither
-// encoding uses these bytes inside a character.
+// Control characters: the C0 controls (0x00 to 0x1F, 0x7F), and in UTF-8 the C1 controls
+// U+0080 to U+009F (C2 80 to C2 9F). Neither encoding uses a C0 byte inside a character.
+// A file name as the user gave it, with each byte of its control characters shown as \x1b
+// and the like, so that a name cannot move the cursor or clear the screen.
 void con_write_name(const char* name);
 // The form con_write_name shows, into out (NUL-terminated; a name too long for out is cut).
 // Returns the bytes written. NAME_SHOWN_BYTES holds a whole path shown byte by byte as \xNN.
 constexpr int NAME_SHOWN_BYTES = 4 * 4096 + 1;
 int visible_name(const char* name, char* out, int size);
-// Control bytes (0x00 to 0x1F, 0x7F).
+// A message on standard error that holds a name from outside (an option, a script's file
+// name), its control characters shown as con_write_name shows them, and a line break.
+void err_print_shown_line(const char* text);
+// C0 control bytes (0x00 to 0x1F, 0x7F).
 bool is_control_byte(unsigned char c);
+// The bytes of the control character at bytes (n bytes looked at): 1 for a C0 control, 2 for
+// a C1 control in UTF-8, 0 when none begins there.
+int control_length(const char* bytes, std::size_t n);
 // Bytes of a text that came from the user or a file (a function, a line of the definition
-// file), with each control byte shown as "^@" to "^_" or "^?", so that a text cannot move
-// the cursor or start a terminal sequence; the text itself keeps its bytes.
+// file, a quoted text), with each C0 control shown as "^@" to "^_" or "^?" and each C1
+// control as "\x80" to "\x9f", so that a text cannot move the cursor or start a terminal
+// sequence; the text itself keeps its bytes.
 void con_write_shown(const char* bytes, std::size_t n);
 void con_write_shown_text(const char* text); // the same for a NUL-terminated text
+// The columns con_write_shown takes for the character at text (avail bytes looked at).
+int shown_char_columns(const char* text, int avail);
 // Standard output is buffered; it is flushed before every wait for input (platform/input.cpp)
 // and at the points where the user waits on what was printed.
 void con_flush();

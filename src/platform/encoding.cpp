@@ -96,11 +96,15 @@ static bool is_shift_jis_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+static bool is_shift_jis_trail(unsigned char b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
 int char_byte_length(const char* text, int avail) {
     if (avail <= 0) return 0;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     if (run_encoding == TextEncoding::ShiftJis)
-        return is_shift_jis_lead(s[0]) && avail >= 2 ? 2 : 1;
+        return is_shift_jis_lead(s[0]) && avail >= 2 && is_shift_jis_trail(s[1]) ? 2 : 1;
     return utf8_length(s, avail);
 }
 
@@ -142,41 +146,48 @@ static unsigned utf8_code_point(const unsigned char* s, int length) {
     return cp;
 }
 
-// The East Asian Wide and Fullwidth blocks that a terminal shows in two columns.
-static bool is_wide_code_point(unsigned cp) {
-    static const unsigned ranges[][2] = {
-        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-        {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
-    };
-    for (const auto& range : ranges) {
-        if (cp >= range[0] && cp <= range[1]) return true;
-    }
-    return false;
-}
+struct WidthRange {
+    unsigned first;
+    unsigned last;
+    int columns;
+};
 
-// Combining marks and invisible formatting characters take no column of their own.
-static bool is_zero_width_code_point(unsigned cp) {
-    static const unsigned ranges[][2] = {
-        {0x0300, 0x036F},
-        {0x200B, 0x200F},
-        {0x3099, 0x309A},
-        {0xFE00, 0xFE0F},
-    };
-    for (const auto& range : ranges) {
-        if (cp >= range[0] && cp <= range[1]) return true;
+static const WidthRange WIDTH_RANGES[] = {
+#include "platform/char_widths.inc"
+};
+
+int code_point_columns(unsigned cp) {
+    int low = 0;
+    int high = static_cast<int>(sizeof WIDTH_RANGES / sizeof WIDTH_RANGES[0]) - 1;
+    while (low <= high) {
+        int middle = (low + high) / 2;
+        if (cp < WIDTH_RANGES[middle].first)
+            high = middle - 1;
+        else if (cp > WIDTH_RANGES[middle].last)
+            low = middle + 1;
+        else
+            return WIDTH_RANGES[middle].columns;
     }
-    return false;
+    return 1;
 }
 
 int char_display_width(const char* text, int avail) {
     int length = char_byte_length(text, avail);
     if (length < 2) return 1;
     if (run_encoding == TextEncoding::ShiftJis) return 2;
-    unsigned cp = utf8_code_point(reinterpret_cast<const unsigned char*>(text), length);
-    if (is_zero_width_code_point(cp)) return 0;
-    return is_wide_code_point(cp) ? 2 : 1;
+    return code_point_columns(
+        utf8_code_point(reinterpret_cast<const unsigned char*>(text), length));
+}
+
+int program_text_columns(const char* utf8) {
+    int total = 0;
+    for (const char* p = utf8; *p != '\0';) {
+        auto s = reinterpret_cast<const unsigned char*>(p);
+        int length = utf8_length(s, static_cast<int>(strnlen(p, 4)));
+        total += code_point_columns(utf8_code_point(s, length));
+        p += length;
+    }
+    return total;
 }
 
 // --- conversion --------------------------------------------------------------------------

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/convert.h"
+#include "platform/descriptors.h"
 #include "platform/files.h"
 #include "platform/history_file.h"
 
@@ -41,8 +43,9 @@ static void (*load_take)(const char*); // where the lines loaded go
 static void note_reason(const char* reason) {
     if (noted) return;
     noted = true;
-    std::fprintf(stderr, "tavix: the history file %s %s; the history is not kept\n", history_path,
-                 reason);
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(history_path, shown, sizeof shown);
+    std::fprintf(stderr, "tavix: the history file %s %s; the history is not kept\n", shown, reason);
 }
 
 static void note(const char* what) {

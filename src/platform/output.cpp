@@ -77,6 +77,12 @@ void con_write_name(const char* name) {
     con_write_bytes(shown, static_cast<std::size_t>(n));
 }
 
+void err_print_shown_line(const char* text) {
+    static char shown[NAME_SHOWN_BYTES];
+    visible_name(text, shown, sizeof shown);
+    std::fprintf(stderr, "%s\n", shown);
+}
+
 void con_flush() {
     note_output(std::fflush(stdout) == 0);
 }

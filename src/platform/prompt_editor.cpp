@@ -333,10 +333,8 @@ static int read_editor_char(EditLine* el, wchar_t* out) {
 // Columns as the editor draws them: a control character as ^X.
 static int columns_of(const wchar_t* from, const wchar_t* to) {
     int total = 0;
-    for (const wchar_t* c = from; c < to; c++) {
-        int w = wcwidth(*c);
-        total += *c < 0x20 || *c == 0x7F ? 2 : (w < 0 ? 1 : w);
-    }
+    for (const wchar_t* c = from; c < to; c++)
+        total += *c < 0x20 || *c == 0x7F ? 2 : code_point_columns(static_cast<unsigned>(*c));
     return total;
 }
 

@@ -160,6 +160,6 @@ void quoted_text_command(const char* text) {
     while (text[1 + n] != '\0' && text[1 + n] != quote)
         n += char_step(text + 1 + n);
     n = char_boundary_within(text + 1, n, QUOTED_TEXT_MAX);
-    con_write_bytes(text + 1, n);
+    con_write_shown(text + 1, static_cast<std::size_t>(n)); // the result file keeps the bytes
     user_file_bytes(&session.result, text + 1, n);
 }

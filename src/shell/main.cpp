@@ -18,7 +18,7 @@
 static bool start_script(const ProgramOptions& options) {
     char error[SCRIPT_ERROR_BYTES];
     if (!script_make_input(options.script, options.script_count, error, sizeof error)) {
-        std::fprintf(stderr, "%s\n", error);
+        err_print_shown_line(error);
         return false;
     }
     script_output_start();
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     open_closed_standard_descriptors();
     ProgramOptions options;
     if (!parse_options(argc, argv, &options)) {
-        std::fprintf(stderr, "%s\n", options.error);
+        err_print_shown_line(options.error);
         return OPTION_ERROR_STATUS;
     }
     if (options.help || options.version) {

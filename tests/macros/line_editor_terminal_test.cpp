@@ -21,6 +21,25 @@ class EditorTerminal : public testing::Test {
     Pane* pane_ = nullptr;
 };
 
+// One step of an edit: keys pressed (tmux key names, bytes in hex after "-H", or text to
+// type after "="), then the row the cursor is on and its column.
+struct CursorStep {
+    const char* keys;
+    const char* row;
+    int column;
+};
+
+// Presses each step's keys and waits for the cursor to stand where it says.
+static void expect_steps(const Pane& pane, const std::vector<CursorStep>& steps) {
+    for (const CursorStep& s : steps) {
+        if (s.keys[0] == '=')
+            pane.type(s.keys + 1);
+        else
+            pane.keys(s.keys);
+        ASSERT_TRUE(pane.wait_cursor(s.row, s.column)) << s.keys << ": " << pane.cursor_row();
+    }
+}
+
 TEST_F(EditorTerminal, RtvRunsTheRetrievedLine) {
     ASSERT_TRUE(t().command("def 1+2"));
     ASSERT_TRUE(t().command("def sin(1) - 1"));
@@ -166,35 +185,27 @@ TEST_F(EditorTerminal, TheEditingKeysAsTheTerminalSendsThem) {
     ASSERT_TRUE(t().command("def abcdef"));
     t().line("edc");
     ASSERT_TRUE(t().wait_cursor("abcdef", 6)) << t().cursor_row();
-    struct Step {
-        const char* keys; // tmux key names, or bytes in hex after "-H"
-        const char* row;
-        int column;
-    };
-    const Step steps[] = {
-        {"Left", "abcdef", 5},
-        {"BSpace", "abcdef", 4},
-        {"C-h", "abcdef", 3},
-        {"F7", "abcdef", 2},
-        {"Right", "abcdef", 3},
-        {"C-l", "abcdef", 4},
-        {"F9", "abcdef", 5},
-        {"-H 1b 5b 44", "abcdef", 4}, // Left from the Linux console and xterm
-        {"-H 1b 4f 44", "abcdef", 3}, // Left in application cursor mode
-        {"-H 08", "abcdef", 2},       // Backspace that sends Ctrl-H
-        {"DC", "abdef", 2},
-        {"C-d", "abef", 2},
-        {"F10", "abf", 2},
-        {"-H 1b 5b 33 7e", "ab", 2}, // Delete
-        {"Left IC x", "ax", 2},
-        {"F8 y", "axy", 3},
-        {"C-i Left z", "axz", 3},
-        {"Up Down Home End PPage NPage F1 F5 F12 M-x", "axz", 3},
-    };
-    for (const Step& s : steps) {
-        t().keys(s.keys);
-        ASSERT_TRUE(t().wait_cursor(s.row, s.column)) << s.keys << ": " << t().cursor_row();
-    }
+    expect_steps(t(), {
+                          {"Left", "abcdef", 5},
+                          {"BSpace", "abcdef", 4},
+                          {"C-h", "abcdef", 3},
+                          {"F7", "abcdef", 2},
+                          {"Right", "abcdef", 3},
+                          {"C-l", "abcdef", 4},
+                          {"F9", "abcdef", 5},
+                          {"-H 1b 5b 44", "abcdef", 4}, // Left from the Linux console and xterm
+                          {"-H 1b 4f 44", "abcdef", 3}, // Left in application cursor mode
+                          {"-H 08", "abcdef", 2},       // Backspace that sends Ctrl-H
+                          {"DC", "abdef", 2},
+                          {"C-d", "abef", 2},
+                          {"F10", "abf", 2},
+                          {"-H 1b 5b 33 7e", "ab", 2}, // Delete
+                          {"Left IC x", "ax", 2},
+                          {"F8 y", "axy", 3},
+                          {"C-i Left z", "axz", 3},
+                          {"Up Down Home End PPage NPage F1 F5 F12 M-x", "axz", 3},
+                      });
+    if (HasFatalFailure()) return;
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     ASSERT_TRUE(t().command("dispc"));
@@ -237,6 +248,92 @@ TEST_F(EditorTerminal, JapaneseTextInUtf8KeepsTheCursorInStep) {
     t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
     EXPECT_NE(t().screen().find("\n日本語テxabト"), std::string::npos) << t().screen();
+    t().end();
+}
+
+// Characters that the terminal draws two columns wide, which a table of blocks had missed.
+TEST_F(EditorTerminal, DoubleWidthCharactersKeepTheCursorOverTheText) {
+    ASSERT_TRUE(t().command("def \"🚀x⌚yz"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("\"🚀x⌚yz", 8)) << t().cursor_row();
+    expect_steps(t(), {
+                          {"Left", "\"🚀x⌚yz", 7},
+                          {"Left", "\"🚀x⌚yz", 6},
+                          {"Left", "\"🚀x⌚yz", 4},
+                          {"Left", "\"🚀x⌚yz", 3},
+                          {"Left", "\"🚀x⌚yz", 1},
+                          {"=Q", "\"Q🚀x⌚yz", 2},
+                          {"DC", "\"Qx⌚yz", 2},
+                          {"Right Right", "\"Qx⌚yz", 5},
+                          {"BSpace", "\"Qx⌚yz", 3},
+                          {"C-i w", "\"Qxwyz", 4},
+                      });
+    if (HasFatalFailure()) return;
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("dispc"));
+    EXPECT_NE(t().screen().find("\n 関数(1):\"Qxwyz\n"), std::string::npos) << t().screen();
+    t().end();
+}
+
+// A text longer than the row: the cursor goes back over the start of a row to the end of the
+// one above, and a double-width character that does not fit at a row's end begins the next.
+TEST_F(EditorTerminal, LeftGoesBackOverTheStartOfAWrappedRow) {
+    t().resize(30);
+    const std::string first = "\"abcdefghijklmnopqrstuvwxyzAB"; // 29 columns
+    ASSERT_TRUE(t().command("def " + first + "🚀xy"));
+    t().line("edc");
+    ASSERT_TRUE(t().wait_cursor("🚀xy", 4)) << t().cursor_row();
+    expect_steps(t(), {
+                          {"Left Left", "🚀xy", 2},
+                          {"Left", "🚀xy", 0},
+                          {"Left", first.c_str(), 28},
+                          {"=Q", "\"abcdefghijklmnopqrstuvwxyzAQB", 29},
+                          {"Right", "🚀xy", 0},
+                          {"C-h", "\"abcdefghijklmnopqrstuvwxyzAQB", 29},
+                          {"DC", "🚀xy", 0},
+                          {"Right", "🚀xy", 2},
+                          {"Left Left", "\"abcdefghijklmnopqrstuvwxyzAQ", 28},
+                          {"DC", "\"abcdefghijklmnopqrstuvwxyzA🚀",
+                           28}, // the rocket fits at the row's end now
+                          {"=0", "🚀xy", 0},
+                      });
+    if (HasFatalFailure()) return;
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    ASSERT_TRUE(t().command("savex all f.def"));
+    EXPECT_EQ(scratch_.read("f.def"), "\"abcdefghijklmnopqrstuvwxyzA0🚀xy\n");
+    t().end();
+}
+
+// In Shift-JIS a lead and a trail byte are one character: one step of the cursor. The pane's
+// terminal is UTF-8 and cannot draw them, so the edit is checked in the stored text.
+TEST_F(EditorTerminal, ShiftJisStepsOverWholeCharacters) {
+    delete pane_;
+    pane_ = new Pane(dir_, "", "--encoding=sjis");
+    // The prompt's Shift-JIS bytes as the UTF-8 pane shows them: the bytes it can read alone.
+    int prompts = 0;
+    auto wait_prompt = [&] {
+        prompts++;
+        return t().wait_until([&] { return count_of(t().screen(), "[R}h]") >= prompts; });
+    };
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().type("def a");
+    t().keys("-H 93 fa 96 7b"); // 日本
+    t().type("b");
+    t().keys("Enter");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().line("edc");
+    ASSERT_TRUE(t().wait_text("]edc\na")) << t().screen(); // the text to edit is drawn
+    t().keys("Left Left");                                 // over b and 本
+    t().type("Q");
+    t().keys("Left Left DC"); // over Q and 日, which goes
+    t().keys("Enter");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    t().line("savex all f.def");
+    ASSERT_TRUE(wait_prompt()) << t().screen();
+    EXPECT_EQ(scratch_.read("f.def"), "aQ\x96\x7b"
+                                      "b\n");
     t().end();
 }
 

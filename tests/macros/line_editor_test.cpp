@@ -110,7 +110,7 @@ TEST(LineEdit, ModifiedArrowsAndLinuxConsoleKeysAct) {
     });
 }
 
-// Two columns each, as "^" and a letter; the cursor steps over both.
+// Two columns each, as "^" and a letter, and a C1 control four; the cursor steps over them.
 TEST(LineEdit, ControlBytesOfTheTextAreShownAsCaretAndLetter) {
     check_edits({
         {"a\tb", LEFT + LEFT + RIGHT + DEL + ENTER, "a\t", "\b\b\b^I \b"},
@@ -123,6 +123,11 @@ TEST(LineEdit, ControlBytesOfTheTextAreShownAsCaretAndLetter) {
          "ax\x1f"
          "b",
          "\b\b\bx^_b\b\b\b"},
+        // a C1 control, four columns as "\x9b"; one step
+        {"a\xc2\x9b"
+         "b",
+         LEFT + LEFT + DEL + ENTER, "ab", "\b\b\b\b\bb    \b\b\b\b\b"},
+        {"\xc2\x9d", LEFT + "x" + ENTER, "x\xc2\x9d", "\b\b\b\bx\\x9d\b\b\b\b"},
     });
 }
 
@@ -159,14 +164,22 @@ TEST(LineEdit, Utf8StepsOverWholeCharactersAndTheirColumns) {
     });
 }
 
-TEST(LineEdit, ShiftJisWorksOnBytes) {
+TEST(LineEdit, ShiftJisStepsOverWholeCharacters) {
     console_set_encoding(TextEncoding::ShiftJis);
     const std::string nihon = "\x93\xfa\x96\x7b"; // two double-byte characters
     check_edits({
-        {nihon, LEFT + ENTER, nihon, "\b"},
-        {nihon, LEFT + LEFT + DEL + ENTER, "\x93\xfa\x7b", "\b\b\x7b \b\b"},
-        {nihon, LEFT + LEFT + RIGHT + ENTER, nihon, "\b\b\x96"},
-        {nihon, LEFT + CTRL_I + "x" + ENTER, "\x93\xfa\x96x", "\bx"},
+        {nihon, LEFT + ENTER, nihon, "\b\b"},
+        {nihon, LEFT + LEFT + DEL + ENTER, "\x96\x7b", "\b\b\b\b\x96\x7b  \b\b\b\b"},
+        {nihon, LEFT + LEFT + RIGHT + ENTER, nihon, "\b\b\b\b\x93\xfa"},
+        {nihon, LEFT + CTRL_I + "x" + ENTER, "\x93\xfax", "\b\bx \b"},
+        {nihon, BS + "a" + ENTER,
+         "\x93\xfa"
+         "a\x96\x7b",
+         "\b\ba\x96\x7b\b\b"},
+        // a lead byte that no trail byte follows is one "?" column, the escape after it "^["
+        {"a\x93\x1b", LEFT + LEFT + DEL + ENTER, "a\x1b", "\b\b\b^[ \b\b\b"},
+        // half-width katakana: one byte, one column
+        {"\xb1\xb2", LEFT + DEL + ENTER, "\xb1", "\b \b"},
     });
     console_set_encoding(TextEncoding::Utf8);
 }

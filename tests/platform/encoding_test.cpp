@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <locale.h>
 #include <string>
 
 #include "platform/console.h"
@@ -124,6 +126,11 @@ static const CharCase char_cases[] = {
     {TextEncoding::ShiftJis, "\xd2", 1, 1, 1}, // half-width katakana
     {TextEncoding::ShiftJis, "\xa1", 1, 1, 1},
     {TextEncoding::ShiftJis, "\x81", 1, 1, 1}, // lead byte at the end
+    // a lead byte before a byte that trails no character: a character of its own
+    {TextEncoding::ShiftJis, "\x82\x1b", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x93 ", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x81\x7f", 2, 1, 1},
+    {TextEncoding::ShiftJis, "\x81\x7e", 2, 2, 2},
     {TextEncoding::ShiftJis, "a", 1, 1, 1},
 };
 
@@ -292,4 +299,81 @@ TEST_F(EncodingTest, KeepsTheChosenEncoding) {
     EXPECT_EQ(console_encoding(), TextEncoding::ShiftJis);
     console_set_encoding(TextEncoding::Utf8);
     EXPECT_EQ(console_encoding(), TextEncoding::Utf8);
+}
+
+static std::string utf8_of(unsigned cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// The prompt's libedit draws with the C library's wcwidth in C.UTF-8: every printable code
+// point that the C library knows takes the columns it gives, so that the line editors and
+// the listings count as the prompt draws.
+TEST_F(EncodingTest, ColumnsAgreeWithTheCLibraryWhereItKnowsTheCharacter) {
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    ASSERT_NE(utf8, static_cast<locale_t>(0));
+    locale_t before = uselocale(utf8);
+    console_set_encoding(TextEncoding::Utf8);
+    int compared = 0;
+    std::string differing;
+    for (unsigned cp = 0xA0; cp <= 0x10FFFF; cp++) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        int expected = wcwidth(static_cast<wchar_t>(cp));
+        if (expected < 0) continue; // unassigned there, or newer than its tables
+        compared++;
+        std::string bytes = utf8_of(cp);
+        int width = char_display_width(bytes.data(), static_cast<int>(bytes.size()));
+        if (width != expected && differing.size() < 400) {
+            char line[48];
+            std::snprintf(line, sizeof line, " U+%04X: %d, wcwidth %d;", cp, width, expected);
+            differing += line;
+        }
+        EXPECT_EQ(code_point_columns(cp), width);
+        if (code_point_columns(cp) != width) break;
+    }
+    uselocale(before);
+    freelocale(utf8);
+    EXPECT_GT(compared, 100000);
+    EXPECT_EQ(differing, "");
+}
+
+struct ColumnsCase {
+    unsigned cp;
+    int columns;
+};
+
+// Characters a terminal draws two columns wide that tables of blocks missed, and what the
+// C library may not know yet: the East Asian Width data decides.
+static const ColumnsCase columns_cases[] = {
+    {0x1F680, 2}, // rocket
+    {0x231A, 2},  // watch
+    {0x1FAF7, 2}, // leftwards pushing hand, Unicode 15
+    {0x1F1E6, 1}, // regional indicator A
+    {0x00AD, 1},  // soft hyphen
+    {0x200B, 0},  // zero width space
+    {0x0600, 1},  // Arabic number sign, which goes before a number
+    {0x1160, 0},  // Hangul medial vowel
+    {0xFF61, 1},  // half-width katakana
+    {0x3000, 2},  // ideographic space
+    {'a', 1},
+};
+
+TEST_F(EncodingTest, ColumnsOfCharactersTheTerminalDrawsWide) {
+    for (const ColumnsCase& c : columns_cases)
+        EXPECT_EQ(code_point_columns(c.cp), c.columns) << std::hex << c.cp;
 }

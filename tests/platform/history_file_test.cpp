@@ -200,6 +200,20 @@ TEST_F(HistoryFile, AFileThatCannotBeUsedIsNotedOnceAndNeverWrittenOver) {
     ASSERT_EQ(stat(place.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 
+    // a name that holds control characters is shown as names are, never sent raw
+    std::string escaped = dir_ + "a\x1b]0;X\x07-folder";
+    mkdir(escaped.c_str(), 0700);
+    setenv("TAVIX_HISTORY", escaped.c_str(), 1);
+    EXPECT_TRUE(in_child(errors, [] {
+        if (!history_file_choose(false)) _exit(1);
+        history_file_load(take_line);
+    }));
+    noted = read_whole(errors);
+    EXPECT_EQ(noted.rfind(
+                  "tavix: the history file " + dir_ + "a\\x1b]0;X\\x07-folder cannot be read (", 0),
+              0u)
+        << noted;
+
     // a folder that is not there: read as empty, the write fails and is noted
     std::string missing = dir_ + "no-such-folder/h";
     setenv("TAVIX_HISTORY", missing.c_str(), 1);

@@ -103,3 +103,47 @@ TEST_F(ConsoleOutputTest, WritesToStandardOutput) {
     con_flush();
     EXPECT_EQ(contents(file_), "\n[\x83\x52\x83\x7d\x83\x93\x83\x68]\x82\x85=5ab\b");
 }
+
+// Texts and names from outside: a C0 control as "^" and a letter in a text, a C1 control as
+// its code point; a name shows each byte of either as \xNN. In Shift-JIS 0x80 to 0x9F lead
+// characters and stay as they are.
+struct ShownCase {
+    TextEncoding encoding;
+    std::string bytes;
+    std::string text_shown;
+    std::string name_shown;
+};
+
+static const ShownCase shown_cases[] = {
+    {TextEncoding::Utf8, "a\x1b[2Jb", "a^[[2Jb", "a\\x1b[2Jb"},
+    {TextEncoding::Utf8, "\x07\x7f", "^G^?", "\\x07\\x7f"},
+    {TextEncoding::Utf8,
+     "\xc2\x9b"
+     "2J",
+     "\\x9b2J", "\\xc2\\x9b2J"},
+    {TextEncoding::Utf8,
+     "\xc2\x9d"
+     "0;X\xc2\x9c",
+     "\\x9d0;X\\x9c", "\\xc2\\x9d0;X\\xc2\\x9c"},
+    {TextEncoding::Utf8, "\xc2\x80\xc2\x9f\xc2\xa0", "\\x80\\x9f\xc2\xa0",
+     "\\xc2\\x80\\xc2\\x9f\xc2\xa0"},
+    {TextEncoding::Utf8, "\xc2", "\xc2", "\xc2"}, // a cut character is no control
+    {TextEncoding::Utf8, "\x9b", "\x9b", "\x9b"}, // nor a stray byte
+    {TextEncoding::ShiftJis, "\xc2\x9d\x40", "\xc2\x9d\x40", "\xc2\x9d\x40"},
+    {TextEncoding::ShiftJis, "\x82\x9b\x1b", "\x82\x9b^[", "\x82\x9b\\x1b"},
+};
+
+TEST_F(ConsoleOutputTest, ControlCharactersAreShownNeverSent) {
+    for (const ShownCase& c : shown_cases) {
+        console_set_encoding(c.encoding);
+        std::rewind(file_);
+        ASSERT_EQ(ftruncate(fileno(file_), 0), 0);
+        con_write_shown(c.bytes.data(), c.bytes.size());
+        con_flush();
+        EXPECT_EQ(contents(file_), c.text_shown) << c.text_shown;
+        char name[64];
+        int n = visible_name(c.bytes.c_str(), name, sizeof name);
+        EXPECT_EQ(std::string(name, static_cast<std::size_t>(n)), c.name_shown) << c.name_shown;
+    }
+    console_set_encoding(TextEncoding::Utf8);
+}

@@ -337,6 +337,22 @@ static const ScriptCase cases[] = {
      "",
      "tavix: missing\\x1b[2J.txt: No such file or directory\n",
      2},
+    {"-f of a file whose name holds control characters: shown, not sent",
+     {"-f", "a\x1b]0;X\x07\xc2\x9b"
+            "2J"},
+     "",
+     "",
+     "",
+     "tavix: a\\x1b]0;X\\x07\\xc2\\x9b2J: No such file or directory\n",
+     2},
+    {"a quoted text shows its control characters as every text from outside does",
+     {"-e", "'a\x1b]0;X\x07\tb\xc2\x9b"
+            "2J"},
+     "",
+     "",
+     "a^[]0;X^G^Ib\\x9b2J\n",
+     "",
+     0},
     {"-e without its line",
      {"-e"},
      "",
@@ -369,17 +385,20 @@ TEST(ScriptMode, CasesTable) {
 }
 
 // The values go to the files as in a typed session: the log keeps the lines and the labels.
-TEST(ScriptMode, TheLogFileKeepsTheLinesAndTheLabels) {
+// The files are the user's own: a quoted text goes into them with its bytes, while the
+// console shows its escape.
+TEST(ScriptMode, TheFilesKeepTheLinesTheLabelsAndTheBytes) {
     ScratchDirectory scratch("script");
     TavixRun how;
-    how.args = "-e '2+2' -e 'dispn' r.txt l.log";
+    how.args = "-e '2+2' -e 'dispn' -e \"'a$(printf '\\033')[2Jb\" r.txt l.log";
     how.errors = "errors.txt";
     ASSERT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 0);
-    EXPECT_EQ(scratch.read("console.out"), fixed("4") + "\n" + fixed("4") + "\n");
-    EXPECT_EQ(scratch.read("r.txt"), fixed("4"));
+    EXPECT_EQ(scratch.read("console.out"), fixed("4") + "\n" + fixed("4") + "\na^[[2Jb\n");
+    EXPECT_EQ(scratch.read("r.txt"), fixed("4") + "a\x1b[2Jb");
     std::string log = scratch.read("l.log");
     EXPECT_NE(log.find("-2+2\n数 値 ＝ " + fixed("4")), std::string::npos) << log;
     EXPECT_NE(log.find("-dispn"), std::string::npos) << log;
+    EXPECT_NE(log.find("-'a\x1b[2Jb"), std::string::npos) << log;
 }
 
 // A write that fails (a full device) makes the status non-zero. The shell inside gives tavix
