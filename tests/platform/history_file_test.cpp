@@ -209,10 +209,8 @@ TEST_F(HistoryFile, AFileThatCannotBeUsedIsNotedOnceAndNeverWrittenOver) {
         history_file_load(take_line);
     }));
     noted = read_whole(errors);
-    EXPECT_EQ(noted.rfind(
-                  "tavix: the history file " + dir_ + "a\\x1b]0;X\\x07-folder cannot be read (", 0),
-              0u)
-        << noted;
+    EXPECT_EQ(noted, "tavix: the history file " + dir_ +
+                         "a\\x1b]0;X\\x07-folder is not a regular file; the history is not kept\n");
 
     // a folder that is not there: read as empty, the write fails and is noted
     std::string missing = dir_ + "no-such-folder/h";
