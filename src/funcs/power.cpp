@@ -360,7 +360,6 @@ static std::uint64_t fraction_of(const MpNumber* y, std::int64_t* num) {
 // value is a truncation boundary only when it is rational: y = num / den and x a den-th
 // power, tested when the bound straddles a boundary. x may be cfuncwrk2 itself.
 FuncStatus power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
     if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
     set_from_text(dst, "1");
     if (mp_sign(y) == 0 || compare_numbers(x, dst) == 0) return one_at(dst, p);
@@ -407,7 +406,6 @@ FuncStatus power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
 
 // The applier of "exp": e^y, exact only at y = 0.
 FuncStatus exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
     if (mp_sign(y) == 0) return one_at(dst, p);
     return power_by_exponent(dst, nullptr, y, 0, 0, p, W);
 }

@@ -48,9 +48,8 @@ static constexpr Message messages[] = {
     {ST_READ_FAILED, "\nｅｒｒｏｒ　ファイルを読み込めません  "},
     {ST_LINE_TOO_LONG, "ｅｒｒｏｒ　コマンド行が長すぎます（127バイトまで）"},
     {ST_NUL_IN_LINE, "ｅｒｒｏｒ　コマンド行に NUL バイトがあります"},
-    {ST_NO_CONSTANTS,
-     "\n 定数ファイル renopnum.cn2 が見つかりません（pai と一部の関数は使えません）"},
-    {ST_BAD_CONSTANTS, " が壊れているか不完全です（pai と一部の関数は使えません）"},
+    {ST_NO_CONSTANTS, "\n 定数ファイル renopnum.cn2 が見つかりません（pai は使えません）"},
+    {ST_BAD_CONSTANTS, " が壊れているか不完全です（pai は使えません）"},
     {ST_CONSTANTS_PASSED_OVER, " が壊れているか不完全です（次の場所を探します）"},
 };
 
