@@ -27,6 +27,9 @@ struct FuncsAreas {
 extern FuncsAreas funcs_areas;
 // The longest result, in words, a caller may ask a function to keep within (W below).
 constexpr int FUNCS_WORD_LIMIT = 100;
+// The longest power (power_general, power_integer_fixed): the memory power commands keep
+// theirs in memories longer than the evaluator's results, as far as the length guard lets.
+constexpr int FUNCS_POWER_WORD_LIMIT = 196;
 
 // What a function's result reports. The numbers are those its callers have always been
 // given, so several names share 9: the expression code turns any failure into its own
@@ -54,7 +57,8 @@ int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 [[nodiscard]] FuncStatus power_integer(MpNumber* dst, int n, int p, int W);
 [[nodiscard]] FuncStatus power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
 [[nodiscard]] FuncStatus exponential(MpNumber* dst, const MpNumber* y, int p, int W);
-[[nodiscard]] FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p);
+[[nodiscard]] FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p,
+                                             int W);
 
 // trigonometric functions: the true value truncated at p; FUNC_TOO_LARGE when the reduction would
 // need pi past the binary form's room (never for an argument within the word limit; no odd multiple

@@ -99,7 +99,7 @@ TEST_F(PowerTest, PowersOfOneAreOne) {
         }
     }
     for (int n : {-32768, -20417, 32767}) {
-        ASSERT_EQ(power_integer_fixed(result(), number_x("-1"), n, -P), 0) << n;
+        ASSERT_EQ(power_integer_fixed(result(), number_x("-1"), n, -P, FUNCS_WORD_LIMIT), 0) << n;
         EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-1." : "+1.") + std::string(64, '0')) << n;
     }
 }
@@ -136,7 +136,7 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP) {
                                 {"3", -3, "1/27"},   {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
     std::vector<std::string> lines, ours;
     for (const FixedPower& c : cases) {
-        (void)power_integer_fixed(result(), number_x(c.base), c.n, -P);
+        (void)power_integer_fixed(result(), number_x(c.base), c.n, -P, FUNCS_WORD_LIMIT);
         ours.push_back(full_text(result()));
         lines.push_back(c.bc);
     }
