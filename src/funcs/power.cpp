@@ -199,6 +199,9 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
         if (n < 0) return FUNC_ZERO_DIVISOR;
         mp_copy(dst, x);
         settle_at(dst, p, W);
+        // a zero with its sign bit set (a negative value truncated to zero) keeps it to an
+        // odd power only
+        if (n % 2 == 0 && mp_read_header(dst).negative) negate(dst);
         return FUNC_OK;
     }
     BinFloat m;

@@ -104,6 +104,22 @@ TEST_F(PowerTest, PowersOfOneAreOne) {
     }
 }
 
+// A negative value truncated to zero holds -0: to an even power it is +0, to an odd power
+// it keeps the sign of the true power.
+TEST_F(PowerTest, ANegativeZeroToAnEvenPowerIsPlusZero) {
+    const Word negative_zero[3] = {0x7F82, 0, 0}; // -0 at exponent -1
+    const std::string zeros = "0." + std::string(64, '0');
+    for (int n : {1, 2, 3, 4, 32766}) {
+        mp_copy(result(), negative_zero);
+        ASSERT_EQ(
+            power_operator(result(), number_y(std::to_string(n).c_str()), p(), EXPR_WORD_LIMIT), 0)
+            << n;
+        EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-" : "+") + zeros) << n;
+        ASSERT_EQ(power_integer_fixed(result(), negative_zero, n, -P, FUNCS_WORD_LIMIT), 0) << n;
+        EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-" : "+") + zeros) << n;
+    }
+}
+
 TEST_F(PowerTest, ZerothPowerIsOneAtExponentMinusOne) {
     ASSERT_EQ(power("2", "0"), 0);
     EXPECT_EQ(full_text(result()), "+1.00000000");
