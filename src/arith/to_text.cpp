@@ -154,6 +154,15 @@ static int write_exponent(char* p, long value) {
     return n + 1;
 }
 
+// The length of the digit field: no digit below the number's unit 10^(8e) is shown, so a
+// number of d digits shows at most d. A zero, written 0.00... x 10^0, shows its zeros down to
+// the unit, and always one.
+static int shown_digits(int d, bool zero, int e, int digits) {
+    long down_to_unit = zero ? -8L * e : d;
+    if (down_to_unit < 1) down_to_unit = 1;
+    return down_to_unit < digits ? int(down_to_unit) : digits;
+}
+
 int mp_work_to_sci_text(char* buf, int size, int digits) {
     if (digits < 1 || digits > 480 || !work_number_valid()) return MP_TEXT_REFUSED;
     WorkNumber n;
@@ -170,19 +179,17 @@ int mp_work_to_sci_text(char* buf, int size, int digits) {
     }
     char* all = mp_library.scratch.text_digits;
     int d = digits_of(&n, first, all);
+    bool zero = d == 1 && all[0] == '0';
+    int shown = shown_digits(d, zero, e, digits);
     int p_end = size - 9; // the digits end here, the exponent part starts here
-    int field = d < digits ? p_end - digits : p_end - d;
+    int field = d < digits ? p_end - shown : p_end - d;
     if (field < 2) return MP_TEXT_REFUSED;
-    bool all_zero = true;
-    for (int i = 0; i < digits; i++) {
-        char c = i < d ? all[i] : '0';
-        buf[field + i] = c;
-        all_zero = all_zero && c == '0';
-    }
+    for (int i = 0; i < shown; i++)
+        buf[field + i] = i < d ? all[i] : '0';
     buf[field - 1] = '.';
     buf[field - 2] = n.negative ? '-' : '+';
-    char* tail = buf + field + digits;
+    char* tail = buf + field + shown;
     *tail++ = 'e';
-    write_exponent(tail, all_zero ? 0 : 8L * e + d);
+    write_exponent(tail, zero ? 0 : 8L * e + d);
     return field - 2;
 }

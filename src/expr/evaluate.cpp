@@ -69,6 +69,8 @@ static const MpNumber* operand_address(const Evaluation& ev, unsigned char token
     case TOKEN_VARIABLE:
         return index >= 1 && index <= 3 ? value_or_unset(ev.args[index - 1]) : UNSET_PLACE;
     case TOKEN_CONSTANT:
+        // the stored pi itself: unset when no usable constants file gave it, and then an
+        // operand without a value (a data error); no function reads a stored constant
         if (token == TOKEN_PAI) return funcs_areas.pai;
         if (index < 1 || index > NAME_TABLE_ENTRIES) return UNSET_PLACE;
         return value_or_unset(ev.names[index - 1]);

@@ -19,11 +19,6 @@ using Units = std::uint64_t; // a relative error in units of eps
 // Most powers y, y^2, .., y^m the series keeps.
 constexpr int MAX_POWERS = 6;
 
-static bool constants_unset() {
-    return constant_unset(funcs_areas.pai) || constant_unset(funcs_areas.sqrt21) ||
-           constant_unset(funcs_areas.tan16);
-}
-
 // z = tan(atan(z) / 2) = z / (1 + sqrt(1 + z^2)), 0 < z <= 1. z^2 (1 unit), 1 + z^2 (2, as
 // z^2 is the smaller part), its root (half of that and 1), 1 + root (at most 0.59 of the
 // root's 2 as root / (1 + root) <= 0.59, and 1), the quotient (1): 3.2 units. An error of z
@@ -260,7 +255,6 @@ static long smaller(long a, long b) {
 }
 
 FuncStatus arc_tangent(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return FUNC_NO_CONSTANT;
     const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
     return truncate_finely(dst, evaluate_arc_tangent, x, nullptr, result_digits(bits, p), p);
 }
@@ -286,7 +280,6 @@ static const MpNumber* one_minus_magnitude(const MpNumber* x) {
 }
 
 FuncStatus arc_sine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return FUNC_NO_CONSTANT;
     if (outside_one(x) != 0) return FUNC_OUT_OF_DOMAIN;
     const MpNumber* rest = one_minus_magnitude(x);
     const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
@@ -294,7 +287,6 @@ FuncStatus arc_sine(MpNumber* dst, const MpNumber* x, int p) {
 }
 
 FuncStatus arc_cosine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constants_unset()) return FUNC_NO_CONSTANT;
     if (outside_one(x) != 0) return FUNC_OUT_OF_DOMAIN;
     const MpNumber* rest = one_minus_magnitude(x);
     // acos x is about sqrt(2 rest) near 1, at most pi

@@ -78,9 +78,10 @@ FuncStatus factorial_small(MpNumber* dst, int n) {
     return FUNC_OK;
 }
 
+// |y|, a zero with its sign bit set (a negative value truncated to zero) included.
 void absolute_value(MpNumber* dst, const MpNumber* y) {
     mp_copy(dst, y);
-    if (mp_sign(dst) < 0) negate(dst);
+    if (mp_read_header(dst).negative) negate(dst);
 }
 
 // A number at exponent 0 or above is an integer already.

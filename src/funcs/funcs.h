@@ -27,6 +27,9 @@ struct FuncsAreas {
 extern FuncsAreas funcs_areas;
 // The longest result, in words, a caller may ask a function to keep within (W below).
 constexpr int FUNCS_WORD_LIMIT = 100;
+// The longest power (power_general, power_integer_fixed): the memory power commands keep
+// theirs in memories longer than the evaluator's results, as far as the length guard lets.
+constexpr int FUNCS_POWER_WORD_LIMIT = 196;
 
 // What a function's result reports. The numbers are those its callers have always been
 // given, so several names share 9: the expression code turns any failure into its own
@@ -36,7 +39,6 @@ enum FuncStatus {
     FUNC_ZERO_DIVISOR = 1,      // a power of zero with a negative exponent, 0^0 as 0 / 0
     FUNC_CONSTANTS_MISSING = 8, // no constants file, or a constant missing, coarse or corrupt
     FUNC_OUT_OF_DOMAIN = 9,     // x <= 0 for ln and x^y, x < 0 for the root, |x| > 1 for asin
-    FUNC_NO_CONSTANT = 9,       // a stored constant the function needs is unset
     FUNC_TOO_LARGE = 9,         // the result cannot be held: exponent range or the room
     FUNC_BAD_ARGUMENT = 9,      // not an argument the function takes (fact of a fraction, ...)
     FUNC_UNSETTLED = 9,         // the finest evaluation still straddled a truncation boundary
@@ -48,24 +50,24 @@ enum FuncStatus {
 int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 
 // exponential, logarithm and powers (W: word limit); FUNC_TOO_LARGE for a result that cannot
-// be held, FUNC_NO_CONSTANT from exponential and power_general without the stored ln 2
+// be held
 [[nodiscard]] FuncStatus natural_log(MpNumber* dst, const MpNumber* x, int p); // or out of domain
 [[nodiscard]] FuncStatus power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p,
                                        int W);
 [[nodiscard]] FuncStatus power_integer(MpNumber* dst, int n, int p, int W);
 [[nodiscard]] FuncStatus power_operator(MpNumber* dst, const MpNumber* y, int p, int W);
 [[nodiscard]] FuncStatus exponential(MpNumber* dst, const MpNumber* y, int p, int W);
-[[nodiscard]] FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p);
+[[nodiscard]] FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p,
+                                             int W);
 
-// trigonometric functions: the true value truncated at p; FUNC_NO_CONSTANT when the unset
-// stored pi says no constants were loaded, FUNC_TOO_LARGE when the reduction would need pi
-// past the binary form's room (never for an argument within the word limit; no odd multiple
+// trigonometric functions: the true value truncated at p; FUNC_TOO_LARGE when the reduction would
+// need pi past the binary form's room (never for an argument within the word limit; no odd multiple
 // of pi/2 is a decimal number, so the tangent meets no pole)
 [[nodiscard]] FuncStatus sine(MpNumber* dst, const MpNumber* x, int p);
 [[nodiscard]] FuncStatus cosine(MpNumber* dst, const MpNumber* x, int p);
 [[nodiscard]] FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p);
 
-// inverse trigonometric functions; FUNC_NO_CONSTANT without pi, sqrt21 and tan16
+// inverse trigonometric functions
 [[nodiscard]] FuncStatus arc_tangent(MpNumber* dst, const MpNumber* x, int p);
 [[nodiscard]] FuncStatus arc_sine(MpNumber* dst, const MpNumber* x, int p);   // or out of domain
 [[nodiscard]] FuncStatus arc_cosine(MpNumber* dst, const MpNumber* x, int p); // or out of domain
@@ -78,14 +80,16 @@ int compare_numbers(const MpNumber* a, const MpNumber* b); // +1, 0, -1
 void absolute_value(MpNumber* dst, const MpNumber* y);
 void integer_part(MpNumber* dst, const MpNumber* y, int round_mode);
 
-// stored constants pai, log2, sqrt21, tan16 (keys 101..104 of the constants file)
+// stored constants pai, log2, sqrt21, tan16 (keys 101..104 of the constants file). Only the
+// expression's pai reads one: the functions compute pi and ln 2 on the binary form
+// (bin_constants.h) as finely as they need, so none refuses when the file gave nothing.
 constexpr const char* CONSTANTS_FILE_NAME = "renopnum.cn2";
 // The bytes of the next record of the key, read into dst; KEY_NOT_FOUND when the file ends
 // first or is no constants file.
 constexpr int KEY_NOT_FOUND = 0;
 int read_keyed_number(int key, MpNumber* dst, std::FILE* file);
-// The loaders are not [[nodiscard]]: a constant they cannot give stays unset, and each
-// function that needs it reports FUNC_NO_CONSTANT, so a caller may load what there is.
+// The loaders are not [[nodiscard]]: a constant they cannot give stays unset, and pai then
+// has no value, so a caller may load what there is.
 // FUNC_OK, FUNC_CONSTANTS_MISSING, or FUNC_BAD_ARGUMENT for a out of -1000..-1.
 FuncStatus load_constants(int a);
 // After a load for exponent a: unsets each constant that is coarser than a (its record was

@@ -85,10 +85,13 @@ static constexpr double LARGEST_LEAD10 = 8.0 * (MP_EXP_MAX + 1) + 16 * FUNCS_WOR
 static constexpr double SMALLEST_LEAD10 = -8.0 * (MP_EXP_MAX + 1);
 // M^n is formed exactly when n (bits(M) - 1) is at most this: a power whose exact value is a
 // truncation boundary held in W words has M^n below 2^(16 W) when n > 0 (the held integer is
-// M^n times a power of ten), and below 2^(16 W * log2 5) = 2^3716 when n < 0 (M^n B = 10^j
-// for the held integer B < 2^(16 W) asks M^n to be a power of 2 or 5 and B the cofactor).
-static constexpr long EXACT_POWER_BITS = 4096;
-static_assert(EXACT_POWER_BITS >= 16 * FUNCS_WORD_LIMIT * 2.33, "every boundary power is exact");
+// M^n times a power of ten), and below 2^(16 W * log2 5) when n < 0 (M^n B = 10^j for the
+// held integer B < 2^(16 W) asks M^n to be a power of 2 or 5 and B the cofactor). M^n then
+// has at most twice these bits, within the binary form's room.
+static constexpr long EXACT_POWER_BITS = 8192;
+static_assert(EXACT_POWER_BITS >= 16 * FUNCS_POWER_WORD_LIMIT * 2.33,
+              "every boundary power is exact");
+static_assert(2 * EXACT_POWER_BITS <= 64L * (BF_LIMBS - 1), "an exact power fits the binary form");
 
 // n log2 |x| for |x| = M 10^places: where the power's leading bit lies (exact for a power of
 // two to a power of two, as the range edges of x^y need).
@@ -196,6 +199,9 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
         if (n < 0) return FUNC_ZERO_DIVISOR;
         mp_copy(dst, x);
         settle_at(dst, p, W);
+        // a zero with its sign bit set (a negative value truncated to zero) keeps it to an
+        // odd power only
+        if (n % 2 == 0 && mp_read_header(dst).negative) negate(dst);
         return FUNC_OK;
     }
     BinFloat m;
@@ -360,7 +366,6 @@ static std::uint64_t fraction_of(const MpNumber* y, std::int64_t* num) {
 // value is a truncation boundary only when it is rational: y = num / den and x a den-th
 // power, tested when the bound straddles a boundary. x may be cfuncwrk2 itself.
 FuncStatus power_general(MpNumber* dst, const MpNumber* x, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
     if (mp_sign(x) <= 0) return FUNC_OUT_OF_DOMAIN;
     set_from_text(dst, "1");
     if (mp_sign(y) == 0 || compare_numbers(x, dst) == 0) return one_at(dst, p);
@@ -407,7 +412,6 @@ FuncStatus power_operator(MpNumber* dst, const MpNumber* y, int p, int W) {
 
 // The applier of "exp": e^y, exact only at y = 0.
 FuncStatus exponential(MpNumber* dst, const MpNumber* y, int p, int W) {
-    if (constant_unset(funcs_areas.log2)) return FUNC_NO_CONSTANT;
     if (mp_sign(y) == 0) return one_at(dst, p);
     return power_by_exponent(dst, nullptr, y, 0, 0, p, W);
 }
@@ -418,11 +422,11 @@ static FuncStatus base_over_base(MpNumber* dst, const MpNumber* base, int p) {
     return divide_at(dst, base, p) == MP_OK ? FUNC_OK : FUNC_TOO_LARGE;
 }
 
-// dst = base^n truncated at p (the memory power commands), any signed 16-bit n; n = 0 is
-// base / base. FUNC_ZERO_DIVISOR for a zero base and n <= 0, FUNC_TOO_LARGE when the power
-// cannot be held.
-FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p) {
+// dst = base^n truncated at p, or at the first coarser exponent at which it fits W words
+// (the memory power commands), any signed 16-bit n; n = 0 is base / base. FUNC_ZERO_DIVISOR
+// for a zero base and n <= 0, FUNC_TOO_LARGE when the power cannot be held.
+FuncStatus power_integer_fixed(MpNumber* dst, const MpNumber* base, int n, int p, int W) {
     mp_copy(dst, base);
     if (n == 0) return base_over_base(dst, base, p);
-    return integer_power(dst, base, n, p, FUNCS_WORD_LIMIT);
+    return integer_power(dst, base, n, p, W);
 }

@@ -99,8 +99,10 @@ std::uint64_t power_of_ten(BinFloat* r, long k, int prec) {
     return (fits && c == 0) ? 0 : c + 2;
 }
 
-// r = |a|^n exactly; false when it might not fit.
+// r = |a|^n exactly; false when it might not fit. One to any power is one (the power of a
+// power of ten, whose integer is 1), however large n.
 static bool exact_power(BinFloat* r, const BinFloat* a, std::uint64_t n) {
+    if (bf_bits(a) == 1) n = 1;
     if (n > std::uint64_t(EXACT_BITS) || bf_bits(a) * long(n) > EXACT_BITS) return false;
     raise_binary(r, a, n, 0, BF_LIMBS);
     return true;

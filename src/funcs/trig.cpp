@@ -399,12 +399,10 @@ static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool c
 }
 
 FuncStatus sine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     return sine_or_cosine(dst, x, p, false);
 }
 
 FuncStatus cosine(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     return sine_or_cosine(dst, x, p, true);
 }
 
@@ -452,7 +450,6 @@ static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos
 }
 
 FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
-    if (constant_unset(funcs_areas.pai)) return FUNC_NO_CONSTANT;
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
     const bool negative = mp_sign(x) < 0;
     Reduced red;

@@ -15,6 +15,10 @@ constexpr int NAME_FIELD_BYTES = 4096; // a whole path and a NUL: a cut name is 
 constexpr int MEMORY_REGION_WORDS = 26000;
 constexpr int MEMORY_NAMES_COUNT = 52;
 constexpr int ACCUMULATOR_WORDS = 200;
+// renop's length limit, set at start-up: a product or quotient whose mantissa reaches
+// GUARDED_WORDS words trips its length guard.
+constexpr int LENGTH_LIMIT = 200;
+constexpr int GUARDED_WORDS = LENGTH_LIMIT - 3;
 constexpr const char* MEMORY_NAME_LIST = "ZabcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY";
 
 // A text file the user opened; a failed write is reported once.

@@ -34,23 +34,77 @@ Status get_command(const char* arg) {
     return ST_OK;
 }
 
-// work = work ^ y: as an integer power when y is whole, else through the logarithm as "^"
-// does. False when the power cannot be formed.
-static bool raise_to_number(MpNumber* work, const MpNumber* y) {
+// --- what an operation may reach -----------------------------------------------------------
+// renop's length guard abandons a product or quotient whose mantissa reaches GUARDED_WORDS;
+// a memory command reports its memory before that, so that the guard stays the last line of
+// defence. The words counted are bounds of what the operation passes through.
+
+// Words of x's mantissa from its first nonzero word (at least 1).
+static int significant_words(const MpNumber* x) {
+    const int length = mp_read_header(x).length;
+    const Word* m = mp_mantissa(x);
+    int skip = 0;
+    while (skip < length - 1 && m[skip] == 0)
+        ++skip;
+    return length - skip;
+}
+
+// x times a number of y_words words at exponent y_exp, at kept: the product of the
+// mantissas, brought up when its exponent lies above kept.
+static bool product_below_guard(const MpNumber* x, int y_words, int y_exp, int kept) {
+    const int rise = mp_exponent(x) + y_exp - kept;
+    return significant_words(x) + y_words + rise_words(rise) < GUARDED_WORDS;
+}
+
+// x divided by a number at exponent y_exp, at kept: the dividend, brought up first when the
+// quotient's exponent lies below what x gives.
+static bool quotient_below_guard(const MpNumber* x, int y_exp, int kept) {
+    const int rise = mp_exponent(x) - y_exp - kept;
+    const int words = rise > 0 ? significant_words(x) + rise_words(rise) : mp_read_header(x).length;
+    return words < GUARDED_WORDS;
+}
+
+static_assert(FUNCS_POWER_WORD_LIMIT < GUARDED_WORDS);
+
+// --- the operations ----------------------------------------------------------------------
+
+// The words a power may take: its destination's room, as far as the functions give powers.
+static int power_words(int room) {
+    return room < FUNCS_POWER_WORD_LIMIT ? room : FUNCS_POWER_WORD_LIMIT;
+}
+
+// A power is the value at kept or a failure: one held at a coarser exponent, to fit its
+// words, has dropped places.
+static bool power_at_kept(FuncStatus status, const MpNumber* work) {
+    return status == FUNC_OK && mp_exponent(work) <= kept_exponent();
+}
+
+// work = base^n at kept within `room` words, base not work; base^0 is base / base.
+static bool raise_to_integer(MpNumber* work, const MpNumber* base, int n, int room) {
+    if (significant_words(base) >= GUARDED_WORDS) return false;
+    if (n == 0 && !quotient_below_guard(base, mp_exponent(base), kept_exponent())) return false;
+    return power_at_kept(power_integer_fixed(work, base, n, kept_exponent(), power_words(room)),
+                         work);
+}
+
+// work = work ^ y within `room` words: as an integer power when y is whole, else through the
+// logarithm as "^" does. False when the power cannot be formed at kept.
+static bool raise_to_number(MpNumber* work, const MpNumber* y, int room) {
     MpNumber* t = expr_areas.cfuncwrk2;
-    const int kept = kept_exponent();
+    if (significant_words(y) >= GUARDED_WORDS) return false;
     int n = 0;
     if (whole_value(y, t, &n)) {
         mp_copy(t, work);
-        return power_integer_fixed(work, t, n, kept) == FUNC_OK;
+        return raise_to_integer(work, t, n, room);
     }
     mp_copy(t, work);
-    return power_general(work, t, y, kept, EXPR_WORD_LIMIT) == FUNC_OK;
+    return power_at_kept(power_general(work, t, y, kept_exponent(), power_words(room)), work);
 }
 
-// work = work op operand; false when the operation failed.
-static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
+// work = work op operand, its result within `room` words; false when the operation failed.
+static bool apply_operation(int op, MpNumber* work, const MpNumber* operand, int room) {
     const int kept = kept_exponent();
+    const int operand_words = significant_words(operand);
     switch (op) {
     // A sum fails when its operands lie too many units apart to be aligned; that is
     // reported like any other failure rather than left unseen.
@@ -59,17 +113,19 @@ static bool apply_operation(int op, MpNumber* work, const MpNumber* operand) {
     case OP_SUB:
         return mp_sub(work, operand, ROUND_DOWN) == MP_OK;
     case OP_MUL:
-        return mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+        return product_below_guard(work, operand_words, mp_exponent(operand), kept) &&
+               mp_mul(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
     case OP_DIV:
-        return mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+        return quotient_below_guard(work, mp_exponent(operand), kept) &&
+               mp_div(work, operand, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
     default:
-        return raise_to_number(work, operand);
+        return raise_to_number(work, operand, room);
     }
 }
 
-// work = memory k op k. The sum starts from the integer so that it takes the memory's
-// exponent and keeps all its places.
-static bool apply_memory_number(int op, MpNumber* work, int k) {
+// work = memory k op k, its result within `room` words. The sum starts from the integer so
+// that it takes the memory's exponent and keeps all its places; k is one word at exponent 0.
+static bool apply_memory_number(int op, MpNumber* work, int k, int room) {
     const MpNumber* memory = memory_slot(k);
     const int kept = kept_exponent();
     if (op == OP_ADD || op == OP_SUB) {
@@ -77,9 +133,13 @@ static bool apply_memory_number(int op, MpNumber* work, int k) {
         return mp_add(work, memory, ROUND_DOWN) == MP_OK;
     }
     mp_copy(work, memory);
-    if (op == OP_MUL) return mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
-    if (op == OP_DIV) return mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
-    return power_integer_fixed(work, memory, k, kept) == FUNC_OK;
+    if (op == OP_MUL)
+        return product_below_guard(work, 1, 0, kept) &&
+               mp_mul_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+    if (op == OP_DIV)
+        return quotient_below_guard(work, 0, kept) &&
+               mp_div_small(work, k, EXP_GIVEN, ROUND_DOWN, kept) == MP_OK;
+    return raise_to_integer(work, memory, k, room);
 }
 
 static void report_memory_failure(int k) {
@@ -91,9 +151,14 @@ static MpNumber* family_work() {
     return expr_areas.cfuncstarea + 2;
 }
 
+// A memory keeps a number shorter than the memory size.
+static int memory_room() {
+    return session.memory_size - 1;
+}
+
 static void store_into_memory(int k, bool ok) {
     MpNumber* work = family_work();
-    if (!ok || mp_length(work) >= session.memory_size) {
+    if (!ok || mp_length(work) > memory_room()) {
         report_memory_failure(k);
         return;
     }
@@ -105,7 +170,7 @@ static void store_into_memory(int k, bool ok) {
 static void accumulate_memory(int op, int k) {
     MpNumber* work = family_work();
     mp_copy(work, session.acc);
-    bool ok = apply_operation(op, work, memory_slot(k));
+    bool ok = apply_operation(op, work, memory_slot(k), ACCUMULATOR_WORDS);
     if (mp_length(work) > ACCUMULATOR_WORDS) {
         ok = false;
     } else {
@@ -118,10 +183,11 @@ static void run_family_member(int code, int k) {
     if (code >= CMD_ADDACM) {
         accumulate_memory(code - CMD_ADDACM, k);
     } else if (code >= CMD_ADDM) {
-        store_into_memory(k, apply_memory_number(code - CMD_ADDM, family_work(), k));
+        store_into_memory(k, apply_memory_number(code - CMD_ADDM, family_work(), k, memory_room()));
     } else {
         mp_copy(family_work(), memory_slot(k));
-        store_into_memory(k, apply_operation(code - CMD_ADD, family_work(), session.acc));
+        store_into_memory(
+            k, apply_operation(code - CMD_ADD, family_work(), session.acc, memory_room()));
     }
 }
 

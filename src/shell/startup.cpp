@@ -23,7 +23,6 @@ constexpr int LIBRARY_WORDS = 100;
 constexpr int EXPR_WORK_WORDS = 100;
 constexpr int EXPR_STACK_WORDS = 800;
 constexpr int EXPR_STACK_DEPTH = 128;
-constexpr int LENGTH_LIMIT = 200;
 
 // The library's areas take 17 word lengths (four constants, the work area, six scratch
 // numbers of two); the evaluator's, the accumulator and the memory region follow.

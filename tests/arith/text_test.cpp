@@ -1,6 +1,7 @@
 // Decimal text to numbers and back, against GMP's decimal conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,21 +164,40 @@ TEST_F(ToText, FixedListedCases) {
     EXPECT_EQ(work[3], 0); // the work area is used up
 }
 
+struct SciCase {
+    const char* mantissa;
+    int exp, negative, digits;
+    const char* expect;
+};
+
+// A shown digit is a digit of the held number: the field ends at its unit even when fewer
+// digits than asked are left; zeros at or above the unit (its own, or a zero's) stay.
 TEST_F(ToText, SciListedCases) {
-    Word x[40];
-    Z pi;
-    mpz_set_str(pi.v, "31415926535897932384626433832795028841971693993751058209749445923", 10);
-    store_number(x, pi, -8, 0, z_words(pi));
-    EXPECT_EQ(sci(x, 20), "+.31415926535897932384e+1");
-    Z m;
-    mpz_set_str(m.v, "123000", 10);
-    store_number(x, m, -1, 0, z_words(m));
-    EXPECT_EQ(sci(x, 5), "+.12300e-2");
+    const SciCase cases[] = {
+        {"31415926535897932384626433832795028841971693993751058209749445923", -8, 0, 20,
+         "+.31415926535897932384e+1"}, // the 21st digit dropped, not rounded
+        {"123000", -1, 0, 5, "+.12300e-2"},
+        {"0", -1, 0, 4, "+.0000e+0"},
+        {"12345678901", 0, 1, 3, "-.123e+11"},
+        {"123000", -1, 0, 9, "+.123000e-2"}, // 0.00123000 held to 10^-8
+        {"12500000", -1, 0, 16, "+.12500000e+0"},
+        {"5", 0, 0, 4, "+.5e+1"},
+        {"5", 2, 0, 4, "+.5e+17"},
+        {"1", -13, 0, 72, "+.1e-103"},
+        {"0", -1, 1, 12, "-.00000000e+0"},
+        {"0", 0, 0, 4, "+.0e+0"}, // one digit even when the unit is above it
+        {"0", 100, 0, 72, "+.0e+0"},
+    };
+    for (const SciCase& c : cases) {
+        Z m;
+        mpz_set_str(m.v, c.mantissa, 10);
+        Word x[40];
+        store_number(x, m, c.exp, c.negative, z_words(m));
+        EXPECT_EQ(sci(x, c.digits), c.expect) << c.mantissa << " e=" << c.exp;
+    }
     Word zero[3] = {0x0002, 0, 0};
-    EXPECT_EQ(sci(zero, 4), "+.0000e+0");
-    mpz_set_str(m.v, "12345678901", 10);
-    store_number(x, m, 0, 1, z_words(m));
-    EXPECT_EQ(sci(x, 3), "-.123e+11");
+    EXPECT_EQ(sci(zero, 4), "+.0e+0");
+    Word x[4] = {0x0001, 5};
     EXPECT_EQ(sci(x, 0), "refused");
     EXPECT_EQ(sci(x, 481), "refused");
 }
@@ -226,8 +246,9 @@ TEST_F(ToText, RandomAgainstGmp) {
             all.resize(all.size() - 8);
             ee++;
         }
-        std::string field =
-            all.size() >= size_t(d) ? all.substr(0, d) : all + std::string(d - all.size(), '0');
+        // down to the unit and no further: a zero's zeros reach it, at least one is shown
+        long held = zero ? std::max(1, -8 * e) : long(all.size());
+        std::string field = zero ? std::string(std::min(long(d), held), '0') : all.substr(0, d);
         long exp10 = zero ? 0 : 8L * ee + long(all.size());
         std::string s = std::string(neg ? "-" : "+") + "." + field + "e" + (exp10 < 0 ? "-" : "+") +
                         std::to_string(exp10 < 0 ? -exp10 : exp10);

@@ -149,46 +149,54 @@ TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
     EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.14000000"); // loaded before the search failed
 }
 
-struct NeedsConstant {
+struct FunctionCase {
     const char* name;
     FuncStatus (*f)(MpNumber*, const MpNumber*, int);
-    MpNumber** constant;
+    const char* x;
 };
 
 FuncStatus exp_applier(MpNumber* d, const MpNumber* x, int p) {
-    return exponential(d, x, p, 100);
+    return exponential(d, x, p, FUNCS_WORD_LIMIT);
 }
 FuncStatus log_applier(MpNumber* d, const MpNumber* x, int p) {
     return natural_log(d, x, p);
 }
 
-// The logarithm computes its ln 2 in the binary form: it answers, and the same, without
-// the stored one.
-TEST_F(ConstantsTest, TheLogarithmNeedsNoStoredConstant) {
+// A function refuses only for a stored constant it reads, and none reads one: each computes
+// pi and ln 2 in the binary form. With all four unset, as without a constants file, each
+// answers the same.
+TEST_F(ConstantsTest, NoFunctionNeedsAStoredConstant) {
     use_precision(8);
-    ASSERT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
-    const std::string with = full_text(result());
-    const Word saved = funcs_areas.log2[0];
-    funcs_areas.log2[0] = 0;
-    EXPECT_EQ(log_applier(result(), number_x("2.5"), work_exponent(8)), 0);
-    funcs_areas.log2[0] = saved;
-    EXPECT_EQ(full_text(result()), with);
-}
-
-TEST_F(ConstantsTest, FunctionsReportAnUnsetConstant) {
-    use_precision(8);
-    const NeedsConstant cases[] = {
-        {"sin", sine, &funcs_areas.pai},           {"cos", cosine, &funcs_areas.pai},
-        {"tan", tangent, &funcs_areas.pai},        {"atan", arc_tangent, &funcs_areas.sqrt21},
-        {"atan", arc_tangent, &funcs_areas.tan16}, {"asin", arc_sine, &funcs_areas.pai},
-        {"acos", arc_cosine, &funcs_areas.pai},    {"exp", exp_applier, &funcs_areas.log2},
+    const FunctionCase cases[] = {
+        {"sin", sine, "2.5"},
+        {"cos", cosine, "2.5"},
+        {"tan", tangent, "2.5"},
+        {"atan", arc_tangent, "2.5"},
+        {"asin", arc_sine, "0.25"},
+        {"acos", arc_cosine, "0.25"},
+        {"exp", exp_applier, "2.5"},
+        {"log", log_applier, "2.5"},
+        {"x^y",
+         [](MpNumber* d, const MpNumber* x, int p) {
+             return power_general(d, x, number_y("1.7"), p, FUNCS_WORD_LIMIT);
+         },
+         "2.5"},
+        {"sqrt", square_root, "2.5"},
     };
-    for (const NeedsConstant& c : cases) {
-        MpNumber* constant = *c.constant;
-        const Word saved = constant[0];
-        constant[0] = 0;
-        EXPECT_EQ(c.f(result(), number_x("2.5"), work_exponent(8)), 9) << c.name;
-        constant[0] = saved;
+    MpNumber* constants[] = {funcs_areas.pai, funcs_areas.log2, funcs_areas.sqrt21,
+                             funcs_areas.tan16};
+    for (const FunctionCase& c : cases) {
+        ASSERT_EQ(c.f(result(), number_x(c.x), work_exponent(8)), 0) << c.name;
+        const std::string with = full_text(result());
+        Word saved[4];
+        for (int i = 0; i < 4; ++i) {
+            saved[i] = constants[i][0];
+            constants[i][0] = 0;
+        }
+        EXPECT_EQ(c.f(result(), number_x(c.x), work_exponent(8)), 0) << c.name;
+        for (int i = 0; i < 4; ++i)
+            constants[i][0] = saved[i];
+        EXPECT_EQ(full_text(result()), with) << c.name;
     }
 }
 

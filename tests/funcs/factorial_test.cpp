@@ -133,4 +133,11 @@ TEST_F(FactorialTest, AbsoluteValueKeepsTheExponent) {
     EXPECT_EQ(full_text(result()), "+4");
 }
 
+// A negative value truncated to zero holds -0 (the sign bit set); its absolute value is +0.
+TEST_F(FactorialTest, AbsoluteValueOfANegativeZeroIsPlusZero) {
+    const Word negative_zero[3] = {0x7F82, 0, 0}; // -0 at exponent -1
+    absolute_value(result(), negative_zero);
+    EXPECT_EQ(full_text(result()), "+0.00000000");
+}
+
 } // namespace

@@ -54,7 +54,7 @@ class IntegerPowerAccuracyTest : public FuncsTest, public ::testing::WithParamIn
         }
         int status = 0;
         if (fixed) {
-            status = power_integer_fixed(result(), number_x(x.c_str()), n, p());
+            status = power_integer_fixed(result(), number_x(x.c_str()), n, p(), FUNCS_WORD_LIMIT);
         } else {
             mp_copy(result(), number_x(x.c_str()));
             status = power_operator(result(), number_y(std::to_string(n).c_str()), p(), W);

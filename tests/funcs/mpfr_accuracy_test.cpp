@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, FACT, ADD, SUB, MUL, DIV };
+enum Op { EXP, LOG, POW, SQRT, ROOT_OF_REST, ATAN, SIN, FACT, ADD, SUB, MUL, DIV };
 
 struct Range {
     const char* function; // the test's name
@@ -98,6 +98,8 @@ std::string expression(Op op, const std::string& x, const std::string& y) {
         return "sqrt(1-" + x + "*" + x + ")";
     case ATAN:
         return "atan(" + x + ")";
+    case SIN:
+        return "sin(" + x + ")";
     case FACT:
         return "fact " + x;
     case ADD:
@@ -137,6 +139,9 @@ void reference(Op op, const std::string& x, const std::string& y, mpfr_t r) {
         break;
     case ATAN:
         mpfr_atan(r, a, MPFR_RNDN);
+        break;
+    case SIN:
+        mpfr_sin(r, a, MPFR_RNDN);
         break;
     case FACT:
         mpfr_fac_ui(r, mpfr_get_ui(a, MPFR_RNDN), MPFR_RNDN);
@@ -230,6 +235,38 @@ TEST_P(MpfrAccuracyTest, ShownDigitsAreTheTrueValueTruncated) {
                     << e << " at precision " << P << ", dispsize " << digits << ": " << shown;
             }
         }
+    }
+}
+
+// Results held with fewer digits than the exponential form is asked for: it shows them down
+// to the held unit, never a filled zero below it, while the zeros an exact value holds stay.
+struct ShortResult {
+    int precision, dispsize;
+    const char* typed; // as the calculator is given it
+    Op op;
+    const char* x; // the same argument for MPFR
+    const char* y;
+    const char* shown;
+};
+
+TEST(MpfrShownDigits, TheExponentialFormEndsAtTheHeldUnit) {
+    evaluator_set_up();
+    const std::string tiny = "-0." + std::string(90, '0') + "66934"; // -66934 / 10^95
+    const ShortResult cases[] = {
+        {12, 16, "", ATAN, "-66934e-95", "", "-.669339e-90"},
+        {50, 200, "sin(0.5/10^390)", SIN, "5e-391", "", "+.4999999999e-390"},
+        {3, 16, "log(1.0000000000000000001)", LOG, "1.0000000000000000001", "", "+.99999e-19"},
+        {40, 16, "1/8", DIV, "1", "8", "+.1250000000000000e+0"},
+    };
+    for (const ShortResult& c : cases) {
+        const std::string typed = *c.typed ? c.typed : "atan(" + tiny + ")";
+        ASSERT_EQ(load_constants(-c.precision - 1), 0);
+        ASSERT_EQ(evaluator_compile(typed.c_str()), 0) << typed;
+        ASSERT_EQ(evaluator_evaluate(-c.precision - 1), 0) << typed;
+        evaluator_cut(c.precision);
+        const std::string shown = shown_text(evaluator_result(), c.dispsize);
+        EXPECT_EQ(shown_error(shown, c.op, c.x, c.y), 0) << typed << ": " << shown;
+        EXPECT_EQ(shown, c.shown) << typed;
     }
 }
 

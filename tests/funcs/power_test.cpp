@@ -60,10 +60,9 @@ TEST_F(PowerTest, PowersOfTenAreThePowerItself) {
         unsigned long digits; // |x^y| = 10^digits
         bool negative;
     };
-    const Case cases[] = {{"10", "32767", 32767, false},
-                          {"10000", "32195", 128780, false},
-                          {"-10", "32767", 32767, true},
-                          {"100", "9", 18, false}};
+    const Case cases[] = {{"10", "32767", 32767, false},   {"10000", "32195", 128780, false},
+                          {"-10", "32767", 32767, true},   {"100", "9", 18, false},
+                          {"0.1", "-20417", 20417, false}, {"-0.1", "-32767", 32767, true}};
     for (const Case& c : cases) {
         ASSERT_EQ(power(c.x, c.y), 0) << c.x << "^" << c.y;
         const MpHeader h = mp_read_header(result());
@@ -82,6 +81,42 @@ TEST_F(PowerTest, PowersOfTenAreThePowerItself) {
         EXPECT_LE(h.length, EXPR_WORD_LIMIT) << c.x << "^" << c.y;
         EXPECT_EQ(h.negative != 0, c.negative) << c.x << "^" << c.y;
         mpz_clears(held, expected, nullptr);
+    }
+}
+
+// One to any integer power is one, and minus one is minus one to an odd power: also where
+// the exponent is too large for the exact test of other bases (past 20416).
+TEST_F(PowerTest, PowersOfOneAreOne) {
+    const char* bases[] = {"1", "-1", "1.0", "-1.0000000000000000"};
+    const long exponents[] = {-20416, -20417, -20418, -29187, -32767, 20417, 29187, 32767};
+    for (const char* x : bases) {
+        for (long n : exponents) {
+            const std::string y = std::to_string(n);
+            ASSERT_EQ(power(x, y.c_str()), 0) << x << "^" << y;
+            const bool negative = x[0] == '-' && n % 2 != 0;
+            EXPECT_EQ(cut_text(result(), P), (negative ? "-1." : "+1.") + std::string(64, '0'))
+                << x << "^" << y;
+        }
+    }
+    for (int n : {-32768, -20417, 32767}) {
+        ASSERT_EQ(power_integer_fixed(result(), number_x("-1"), n, -P, FUNCS_WORD_LIMIT), 0) << n;
+        EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-1." : "+1.") + std::string(64, '0')) << n;
+    }
+}
+
+// A negative value truncated to zero holds -0: to an even power it is +0, to an odd power
+// it keeps the sign of the true power.
+TEST_F(PowerTest, ANegativeZeroToAnEvenPowerIsPlusZero) {
+    const Word negative_zero[3] = {0x7F82, 0, 0}; // -0 at exponent -1
+    const std::string zeros = "0." + std::string(64, '0');
+    for (int n : {1, 2, 3, 4, 32766}) {
+        mp_copy(result(), negative_zero);
+        ASSERT_EQ(
+            power_operator(result(), number_y(std::to_string(n).c_str()), p(), EXPR_WORD_LIMIT), 0)
+            << n;
+        EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-" : "+") + zeros) << n;
+        ASSERT_EQ(power_integer_fixed(result(), negative_zero, n, -P, FUNCS_WORD_LIMIT), 0) << n;
+        EXPECT_EQ(cut_text(result(), P), (n % 2 ? "-" : "+") + zeros) << n;
     }
 }
 
@@ -117,7 +152,7 @@ TEST_F(PowerTest, FixedIntegerPowerEveryStepAtP) {
                                 {"3", -3, "1/27"},   {"-1.1", 5, "-1.1^5"}, {"0.7", -4, "0.7^-4"}};
     std::vector<std::string> lines, ours;
     for (const FixedPower& c : cases) {
-        (void)power_integer_fixed(result(), number_x(c.base), c.n, -P);
+        (void)power_integer_fixed(result(), number_x(c.base), c.n, -P, FUNCS_WORD_LIMIT);
         ours.push_back(full_text(result()));
         lines.push_back(c.bc);
     }

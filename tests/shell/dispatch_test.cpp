@@ -170,7 +170,11 @@ TEST_F(DispatchTest, AValueTooLongForItsMemoryIsNotAssigned) {
 TEST_F(DispatchTest, TheLengthGuardAbandonsOnlyTheCommand) {
     dispatch_captured("10^1000");
     dispatch_captured("put 50");
-    std::string output = dispatch_captured("mul 50"); // a rescaling past every power
+    // every command meets its own error before the calculator's limit: a low limit stands
+    // for a runaway length
+    mp_set_limit(20);
+    std::string output = dispatch_captured("(1/3)*(1/3)");
+    mp_set_limit(LENGTH_LIMIT);
     const std::string message = "\nｅｒｒｏｒ　演算の桁数が制限を超えました";
     ASSERT_GE(output.size(), message.size());
     EXPECT_EQ(output.substr(output.size() - message.size()), message);

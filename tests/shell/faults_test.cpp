@@ -181,7 +181,7 @@ TEST_F(Faults, ARecordDamagedBeyondTheStartPrecisionIsToldWhenNeededOnce) {
     std::string output;
     ASSERT_EQ(run("pai\nscale\n50\npai\nscale\n8\npai\nscale\n50\npai\nend\n", "", &output), 0);
     const std::string notice = "\n 定数ファイル renopnum.cn2 が壊れているか不完全です"
-                               "（pai と一部の関数は使えません）";
+                               "（pai は使えません）";
     size_t told = output.find(notice);
     ASSERT_NE(told, std::string::npos) << output;
     EXPECT_EQ(count_of(output, notice), 1) << output;
@@ -204,7 +204,7 @@ TEST_F(Faults, ADamagedConstantsFileHereIsPassedOverForTheNextOne) {
                                    "（次の場所を探します）"),
                   1)
             << output;
-        EXPECT_EQ(count_of(output, "（pai と一部の関数は使えません）"), 0) << output;
+        EXPECT_EQ(count_of(output, "（pai は使えません）"), 0) << output;
         EXPECT_EQ(count_of(output, DATA_ERROR), 0) << output;
         expect_no_wrong_value(output, "passed over");
     }
