@@ -9,6 +9,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/script.h"
+#include "platform/terminal.h"
 
 static constexpr int COPY_BYTES = 65536;
 
@@ -39,7 +40,10 @@ static bool copy_file(int in, int out, char* last) {
     static char buffer[COPY_BYTES];
     for (;;) {
         ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) { // Ctrl-C while a terminal is read ends the run
+            terminal_end_if_signalled();
+            continue;
+        }
         if (got < 0) return false;
         if (got == 0) return true;
         if (!write_all_bytes(out, buffer, static_cast<std::size_t>(got))) return false;

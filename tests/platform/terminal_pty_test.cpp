@@ -212,11 +212,16 @@ static void compute_in_raw_mode() {
         if (interrupt_pending()) {
             interrupt_clear();
             report(2);
+            if (interrupt_pending()) break; // not to be cleared: the run is to end
         }
     }
+    report(3);
+    char line[16];
+    con_read_line(line, sizeof line); // the run ends here, outside the signal handler
+    report(4);
 }
 
-TEST(TerminalPty, CtrlCNeverEndsARunningComputation) {
+TEST(TerminalPty, CtrlCNeverEndsARunningComputationAndASignalThatEndsItStopsIt) {
     Child c = start_child(compute_in_raw_mode);
     ASSERT_GT(c.pid, 0);
     ASSERT_EQ(next_report(c), 1);
@@ -227,7 +232,9 @@ TEST(TerminalPty, CtrlCNeverEndsARunningComputation) {
     int status = 0;
     EXPECT_EQ(waitpid(c.pid, &status, WNOHANG), 0);
     kill(c.pid, SIGTERM);
-    EXPECT_EQ(next_report(c), -100);
+    EXPECT_EQ(next_report(c), 2); // the computation stops as at Ctrl-C
+    EXPECT_EQ(next_report(c), 3);
+    EXPECT_EQ(next_report(c), -100); // and the next read ends the run
     EXPECT_EQ(terminal_lflag(c) & COOKED, COOKED);
     status = finish_child(c);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
@@ -272,4 +279,57 @@ TEST(TerminalPty, RawModeIsEnteredOnce) {
     EXPECT_EQ(next_report(c), static_cast<int>(COOKED));
     int status = finish_child(c);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A fault of the program, or the signal of one sent from outside, while the terminal is raw.
+enum class Fault { Abort, Terminate, NullWrite, Sent };
+static Fault fault_to_meet;
+
+static void meet_fault() {
+    terminal_init();
+    report(terminal_enter_raw());
+    switch (fault_to_meet) {
+    case Fault::Abort: // an assertion ends so
+        std::abort();
+    case Fault::Terminate: // an exception that nothing catches
+        std::terminate();
+    case Fault::NullWrite:
+        *static_cast<volatile int*>(nullptr) = 1;
+        break;
+    case Fault::Sent:
+        break;
+    }
+    for (;;)
+        pause();
+}
+
+TEST(TerminalPty, AFaultRestoresTheTerminalAndEndsAsTheSignalWould) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        int sig; // 0: the fault's own, which a sanitizer may report and end in its own way
+    };
+    const Case cases[] = {
+        {"abort", Fault::Abort, SIGABRT},       {"terminate", Fault::Terminate, SIGABRT},
+        {"null write", Fault::NullWrite, 0},    {"SIGABRT sent", Fault::Sent, SIGABRT},
+        {"SIGSEGV sent", Fault::Sent, SIGSEGV}, {"SIGBUS sent", Fault::Sent, SIGBUS},
+        {"SIGFPE sent", Fault::Sent, SIGFPE},   {"SIGILL sent", Fault::Sent, SIGILL},
+    };
+    for (const Case& k : cases) {
+        fault_to_meet = k.fault;
+        Child c = start_child(meet_fault);
+        ASSERT_GT(c.pid, 0);
+        ASSERT_EQ(next_report(c), 1) << k.name; // raw
+        if (k.fault == Fault::Sent) kill(c.pid, k.sig);
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        EXPECT_EQ(terminal_lflag(c) & COOKED, COOKED) << k.name;
+        if (k.sig != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == k.sig)
+                << k.name << " " << status;
+        else
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k.name;
+        close(c.master);
+        close(c.reports);
+    }
 }

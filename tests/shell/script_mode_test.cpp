@@ -290,3 +290,28 @@ TEST_F(ScriptAtATerminal, TypedLinesAreReadWithoutAPrompt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
     EXPECT_EQ(seen, "6*7\r\n" + fixed("42") + "\r\n");
 }
+
+// Ctrl-C during a replay ends a script, as in every shell tool: by SIGINT (status 130 in a
+// shell), with the result file closed; the lines after it do not run.
+TEST_F(ScriptAtATerminal, CtrlCEndsTheScript) {
+    ScratchDirectory scratch("script");
+    const std::string result = scratch.file("r.txt");
+    start({"-e", "dispn", "-e", "def 2*3 | put b", "-e", "exe 1:1000 | 0", "-e", "c", "-e", "1+1",
+           "-e", "dispn", result.c_str()});
+    std::string seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TERMINAL_WAIT_MS);
+    while (seen.find("続けます") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        char buf[1024];
+        ssize_t n = poll(&p, 1, 50) > 0 ? read(master, buf, sizeof buf) : 0;
+        if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("続けます"), std::string::npos) << seen;
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+    int status;
+    seen += read_to_end(&status);
+    EXPECT_EQ(child, -1) << "the run did not end: " << seen;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << seen;
+    EXPECT_EQ(read_whole(result), "+0"); // the first dispn only
+}
