@@ -8,8 +8,10 @@
 void open_closed_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // open takes the lowest free number: this one, the lower ones being open by now
-        int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        // open takes the lowest free number: this one, the lower ones being open by now.
+        // Standard output is opened for reading only: what the run writes there is lost, and
+        // each write fails, so that the run says so.
+        int opened = open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
         if (opened != fd && opened >= 0) close(opened);
     }
 }

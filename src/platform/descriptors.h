@@ -4,7 +4,8 @@
 #include <cstddef>
 
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that no file the
-// program opens later takes its number (a result file must not receive the prompts).
+// program opens later takes its number (a result file must not receive the prompts). A
+// closed standard output is opened for reading: every write to it fails and is reported.
 void open_closed_standard_descriptors();
 
 // Writes all n bytes to fd, going on after a signal; false when a write fails.

@@ -14,8 +14,13 @@
 static constexpr int COPY_BYTES = 65536;
 
 static bool fail_on(const char* name, int error_number, char* error, int error_size) {
-    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s", name,
-                  std::strerror(error_number));
+    // Only the joined copy meets the file size limit (SIGXFSZ is ignored): said, as it surprises.
+    const char* why = error_number == EFBIG
+                          ? ": the lines of -e and -f are joined in a memory file, which the file "
+                            "size limit (ulimit -f) applies to"
+                          : "";
+    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s%s", name,
+                  std::strerror(error_number), why);
     return false;
 }
 

@@ -181,6 +181,31 @@ TEST(ScriptMode, AFailedWriteOfTheOutputEndsWithStatusOne) {
     EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 1);
 }
 
+// A closed standard output: the value cannot be shown, which is said, and the status says so.
+TEST(ScriptMode, AClosedStandardOutputIsReported) {
+    ScratchDirectory scratch("script");
+    std::string command =
+        "cd '" + scratch.path() + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH "' -e 5+5 2> errors.txt >&-";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "tavix: cannot write to standard output: Bad file descriptor\n");
+}
+
+// Lines of -e joined past the file size limit: said plainly, no line run, and no SIGXFSZ.
+TEST(ScriptMode, AScriptPastTheFileSizeLimitIsReported) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-e 1+1 -e 'def " + std::string(4000, '0') + "'";
+    how.before = "ulimit -f 1 && ";
+    how.errors = "errors.txt";
+    EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 2);
+    EXPECT_EQ(scratch.read("console.out"), "");
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "tavix: -e: File too large: the lines of -e and -f are joined in a memory file, "
+              "which the file size limit (ulimit -f) applies to\n");
+}
+
 // The bytes of text in code page 932, as iconv gives them.
 static std::string in_shift_jis(const std::string& utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
