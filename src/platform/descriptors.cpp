@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/descriptors.h"
+#include "platform/terminal.h"
 
 void open_closed_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
@@ -20,7 +21,7 @@ bool write_all_bytes(int fd, const void* bytes, std::size_t n) {
     const char* at = static_cast<const char*>(bytes);
     while (n > 0) {
         const ssize_t done = write(fd, at, n);
-        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EINTR && !terminal_ending()) continue;
         if (done <= 0) return false;
         at += done;
         n -= static_cast<std::size_t>(done);

@@ -41,13 +41,22 @@ static bool print_format(std::FILE* f, const char* fmt, std::va_list args) {
 
 static bool output_failed = false;
 static char last_written = '\n'; // nothing written yet: as at the start of a line
+static bool output_is_terminal = false;
 
-// Each piece waits until standard output takes it, so that a signal neither fails the write
-// (Ctrl-C, Ctrl-Z, a stopped terminal) nor leaves it blocked while the run should end (a
-// full pipe). At most PIPE_BUF bytes at once: a pipe that has room takes them without a wait.
+// Whether standard output is to take the next piece now. A terminal's writes wait in ppoll
+// (a terminal held by Ctrl-S would keep a write of more than its room). Any other output
+// waits in the write itself, which a signal that ends the run cuts short; from then on only
+// what it takes at once is written.
+static bool output_takes_more() {
+    return output_is_terminal || terminal_ending() ? terminal_wait_output() : true;
+}
+
+// Each piece goes on after Ctrl-C and Ctrl-Z (a stopped terminal, a slow reader) and stops
+// once the run is ending. At most PIPE_BUF bytes at once: a pipe that has room takes them
+// without a wait.
 static ssize_t write_standard_output(void*, const char* bytes, std::size_t n) {
     std::size_t done = 0;
-    while (done < n && terminal_wait_output()) {
+    while (done < n && output_takes_more()) {
         std::size_t piece = n - done < PIPE_BUF ? n - done : PIPE_BUF;
         ssize_t w = write(STDOUT_FILENO, bytes + done, piece);
         if (w < 0 && errno == EINTR) continue;
@@ -63,8 +72,9 @@ bool con_output_start() {
     functions.write = write_standard_output;
     std::FILE* stream = fopencookie(nullptr, "w", functions);
     if (stream == nullptr) return false;
+    output_is_terminal = isatty(STDOUT_FILENO);
     // as the C library buffers it: by line for a terminal
-    if (isatty(STDOUT_FILENO)) setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+    if (output_is_terminal) setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
     std::fflush(stdout);
     stdout = stream; // the C library lets a program set its standard streams
     return true;

@@ -296,11 +296,12 @@ int terminal_wait_input(int timeout_ms) {
 
 bool terminal_wait_output() {
     terminal_init();
+    struct pollfd output = {STDOUT_FILENO, POLLOUT, 0};
+    if (!ending_signal && poll(&output, 1, 0) != 0) return true; // room: no wait
     sigset_t before;
     hold_wait_signals(&before);
     int ready;
     do { // Ctrl-C and Ctrl-Z leave the output to go on: only an ending stops it
-        struct pollfd output = {STDOUT_FILENO, POLLOUT, 0};
         static const struct timespec no_wait = {0, 0};
         ready = ppoll(&output, 1, ending_signal ? &no_wait : nullptr, &before);
     } while (ready < 0 && errno == EINTR);
