@@ -148,6 +148,20 @@ static bool write_ring(int fd, const LineRing* ring) {
     return true;
 }
 
+// The folder's entry of the renamed file made durable: a crash after the run leaves the new
+// history or the old one, never none.
+static void sync_folder() {
+    char dir[PATH_BYTES];
+    std::snprintf(dir, sizeof dir, "%s", history_path);
+    char* slash = std::strrchr(dir, '/');
+    if (slash == dir) slash++; // a file in the root folder
+    if (slash != nullptr) *slash = '\0';
+    int fd = open(slash != nullptr ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // The merged lines into a new file of mode 0600 beside the old one, put in its place.
 static bool replace_file() {
     char temporary[PATH_BYTES + 32];
@@ -158,7 +172,10 @@ static bool replace_file() {
     bool ok = fchmod(fd, 0600) == 0 && write_ring(fd, &merged) && fsync(fd) == 0;
     int saved_errno = errno;
     ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary, history_path) == 0) return true;
+    if (ok && rename(temporary, history_path) == 0) {
+        sync_folder();
+        return true;
+    }
     if (ok) saved_errno = errno;
     unlink(temporary);
     errno = saved_errno;
