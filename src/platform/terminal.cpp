@@ -65,6 +65,9 @@ static void die_of(int sig) {
 // In ordinary code: the files and the history are saved whatever signal comes meanwhile, as
 // the handler only notes it.
 static void end_run(int sig) {
+    static bool run_ending = false;
+    if (run_ending) return; // a hook that clears the interrupt: the end goes on as it was
+    run_ending = true;
     restore_terminal();
     void (*hook)() = termination_hook;
     termination_hook = nullptr;
@@ -189,8 +192,11 @@ bool interrupt_pending() {
     return interrupt_flag != 0 || ending_signal != 0;
 }
 
+// Code that takes notice of a Ctrl-C takes notice of an ending too: a loop that goes on
+// after clearing it (a check done again) would otherwise never end.
 void interrupt_clear() {
     interrupt_flag = 0;
+    terminal_end_if_signalled();
 }
 
 bool terminal_enter_raw() {

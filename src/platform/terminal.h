@@ -26,8 +26,9 @@ bool terminal_ending();
 // Ends the run when such a signal has come; otherwise returns.
 void terminal_end_if_signalled();
 
-// Ctrl-C since the flag was last cleared, or a signal that ends the run (which no clearing
-// takes back). con_read_line and con_read_key clear it first.
+// Ctrl-C since the flag was last cleared, or a signal that ends the run. con_read_line and
+// con_read_key clear it first. Clearing it after a signal that ends the run ends the run
+// there (terminal_end_if_signalled).
 bool interrupt_pending();
 void interrupt_clear();
 
