@@ -433,3 +433,24 @@ TEST_F(TerminalSession, ASignalDuringAReplayKeepsTheHistoryAndTheFiles) {
         EXPECT_EQ(temporary_files(run.path()), "") << sig;
     }
 }
+
+// Ctrl-S holds the terminal's output: a signal that ends the run still ends it, with the
+// history saved.
+TEST_F(TerminalSession, ASignalEndsARunWhoseTerminalOutputIsHeld) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        TearDown();
+        ScratchDirectory run("tavix-held-signal");
+        history = run.file("history");
+        start(nullptr);
+        ASSERT_TRUE(wait_for("[コマンド]")) << seen;
+        type("6*7\r");
+        ASSERT_TRUE(wait_for("[コマンド]", 2)) << seen;
+        ASSERT_TRUE(wait_until_reading());
+        type("\x13"
+             "2");
+        ASSERT_TRUE(wait_until_keys_taken());
+        kill(child, sig);
+        EXPECT_EQ(end_status(), 128 + sig) << sig;
+        EXPECT_EQ(read_whole(history), "6*7\n") << sig;
+    }
+}
