@@ -113,6 +113,15 @@ class TerminalSession : public ::testing::Test {
         std::string wchan = read_whole("/proc/" + std::to_string(child) + "/wchan");
         return wchan.find("poll") != std::string::npos || wchan.empty() || wchan == "0";
     }
+    // tavix anew, its history kept in run's folder, with "6*7" entered at its first prompt.
+    bool start_after_a_line(const ScratchDirectory& run, const char* option = nullptr) {
+        TearDown();
+        history = run.file("history");
+        start(option);
+        if (!wait_for("[コマンド]")) return false;
+        type("6*7\r");
+        return wait_for("[コマンド]", 2);
+    }
     // tavix has read every key typed and sleeps: with the terminal's output held (Ctrl-S),
     // in the write of what those keys showed.
     bool wait_until_keys_taken() const {
@@ -388,13 +397,8 @@ static std::string temporary_files(const std::string& dir) {
 
 // The window closed with a line half typed: the terminal hangs up. The lines entered are kept.
 TEST_F(TerminalSession, AWindowClosedAtThePromptKeepsTheHistory) {
-    TearDown();
     ScratchDirectory run("tavix-hangup");
-    history = run.file("history");
-    start(nullptr);
-    ASSERT_TRUE(wait_for("[コマンド]")) << seen;
-    type("6*7\r");
-    ASSERT_TRUE(wait_for("[コマンド]", 2)) << seen;
+    ASSERT_TRUE(start_after_a_line(run)) << seen;
     type("1+");
     ASSERT_TRUE(wait_for("[コマンド]1+")) << seen;
     ASSERT_TRUE(wait_until_reading());
@@ -409,20 +413,14 @@ TEST_F(TerminalSession, AWindowClosedAtThePromptKeepsTheHistory) {
 // result file holds what was written to it.
 TEST_F(TerminalSession, ASignalDuringAReplayKeepsTheHistoryAndTheFiles) {
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
-        TearDown();
         ScratchDirectory run("tavix-replay-signal");
-        history = run.file("history");
         const std::string result = run.file("r.txt");
-        start(result.c_str());
-        ASSERT_TRUE(wait_for("[コマンド]")) << seen;
-        const char* const lines[] = {"6*7", "dispn", "def 2*3 | put b", "exe 1:1000 | 0"};
-        int prompts = 1;
-        for (const char* line : lines) {
-            type(std::string(line) + "\r");
-            if (std::strcmp(line, "exe 1:1000 | 0") != 0) {
-                ASSERT_TRUE(wait_for("[コマンド]", ++prompts)) << seen;
-            }
-        }
+        ASSERT_TRUE(start_after_a_line(run, result.c_str())) << seen;
+        type("dispn\r");
+        ASSERT_TRUE(wait_for("[コマンド]", 3)) << seen;
+        type("def 2*3 | put b\r");
+        ASSERT_TRUE(wait_for("[コマンド]", 4)) << seen;
+        type("exe 1:1000 | 0\r");
         ASSERT_TRUE(wait_for_raw()) << seen; // the replay's plan asks to start it
         type("c");
         ASSERT_TRUE(wait_for("続けます")) << seen;
@@ -438,13 +436,8 @@ TEST_F(TerminalSession, ASignalDuringAReplayKeepsTheHistoryAndTheFiles) {
 // history saved.
 TEST_F(TerminalSession, ASignalEndsARunWhoseTerminalOutputIsHeld) {
     for (int sig : {SIGTERM, SIGHUP}) {
-        TearDown();
         ScratchDirectory run("tavix-held-signal");
-        history = run.file("history");
-        start(nullptr);
-        ASSERT_TRUE(wait_for("[コマンド]")) << seen;
-        type("6*7\r");
-        ASSERT_TRUE(wait_for("[コマンド]", 2)) << seen;
+        ASSERT_TRUE(start_after_a_line(run)) << seen;
         ASSERT_TRUE(wait_until_reading());
         type("\x13"
              "2");
