@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -277,7 +278,7 @@ TEST(TerminalPty, RawModeIsEnteredOnce) {
 }
 
 // A fault of the program, or the signal of one sent from outside, while the terminal is raw.
-enum class Fault { Abort, Terminate, NullWrite, Sent };
+enum class Fault { Abort, Terminate, ProtectedWrite, Sent };
 static Fault fault_to_meet;
 
 static void meet_fault() {
@@ -288,9 +289,11 @@ static void meet_fault() {
         std::abort();
     case Fault::Terminate: // an exception that nothing catches
         std::terminate();
-    case Fault::NullWrite:
-        *static_cast<volatile int*>(nullptr) = 1;
+    case Fault::ProtectedWrite: { // a real fault, which no sanitizer's check takes first
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
         break;
+    }
     case Fault::Sent:
         break;
     }
@@ -305,10 +308,14 @@ TEST(TerminalPty, AFaultRestoresTheTerminalAndEndsAsTheSignalWould) {
         int sig; // 0: the fault's own, which a sanitizer may report and end in its own way
     };
     const Case cases[] = {
-        {"abort", Fault::Abort, SIGABRT},       {"terminate", Fault::Terminate, SIGABRT},
-        {"null write", Fault::NullWrite, 0},    {"SIGABRT sent", Fault::Sent, SIGABRT},
-        {"SIGSEGV sent", Fault::Sent, SIGSEGV}, {"SIGBUS sent", Fault::Sent, SIGBUS},
-        {"SIGFPE sent", Fault::Sent, SIGFPE},   {"SIGILL sent", Fault::Sent, SIGILL},
+        {"abort", Fault::Abort, SIGABRT},
+        {"terminate", Fault::Terminate, SIGABRT},
+        {"protected write", Fault::ProtectedWrite, 0},
+        {"SIGABRT sent", Fault::Sent, SIGABRT},
+        {"SIGSEGV sent", Fault::Sent, SIGSEGV},
+        {"SIGBUS sent", Fault::Sent, SIGBUS},
+        {"SIGFPE sent", Fault::Sent, SIGFPE},
+        {"SIGILL sent", Fault::Sent, SIGILL},
     };
     for (const Case& k : cases) {
         fault_to_meet = k.fault;
