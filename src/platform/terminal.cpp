@@ -259,8 +259,8 @@ static struct timespec milliseconds(int ms) {
     return t;
 }
 
-// The signals a wait lets in: outside the wait they are held, so that none comes between
-// the look at the flags and the wait.
+// The signals a wait lets in, held while the flags are looked at and let in by ppoll
+// itself, so that none comes between the look and the wait.
 static void hold_wait_signals(sigset_t* before) {
     sigset_t ours;
     sigemptyset(&ours);

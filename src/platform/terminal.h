@@ -10,10 +10,10 @@
 // SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM and every other signal that ends a
 // process from outside end the run: the handler only notes the signal; interrupt_pending()
 // is true from then on, so a computation stops, the waits for input and output return at
-// once, and the next read of input ends the run, in ordinary code: the terminal is
-// restored, the termination hook called, and the process ends by that signal. SIGXFSZ is
-// ignored: the write past the size limit fails instead. SIGABRT, SIGSEGV, SIGBUS, SIGFPE and
-// SIGILL restore the terminal, then end the run as they would have.
+// once, and the next read of input or interrupt_clear() ends the run, in ordinary code: the
+// terminal is restored, the termination hook called, and the process ends by that signal.
+// SIGXFSZ is ignored: the write past the size limit fails instead. SIGABRT, SIGSEGV, SIGBUS,
+// SIGFPE and SIGILL restore the terminal, then end the run as they would have.
 void terminal_init();
 
 // Called before the run ends on a signal, in ordinary code: to save the user's files and the
