@@ -48,6 +48,12 @@ int code_point_columns(unsigned cp);
 int program_text_columns(const char* utf8);
 
 // --- output (standard output) ------------------------------------------------------------
+// Standard output becomes a stream of ours, before anything is written to it: its writes go
+// on after Ctrl-C and Ctrl-Z and stop when the run ends on a signal (platform/terminal.h).
+// False when the stream cannot be made (output then goes on as before).
+bool con_output_start();
+// The last byte that reached standard output through that stream ('\n' before the first).
+char con_last_written();
 void con_print(const char* text);     // a program text
 void con_printf(const char* fmt, ...) // a program format; %s arguments are run-encoding bytes
     __attribute__((format(printf, 1, 2)));

@@ -47,6 +47,9 @@ static int fill_input_buffer(int timeout_ms) {
 }
 
 int input_next_byte(int timeout_ms) {
+    // A signal that ends the run stopped the computation before this read: the run ends at
+    // the next byte, read ahead or not.
+    terminal_end_if_signalled();
     if (input_start == input_end) {
         int status = fill_input_buffer(timeout_ms);
         if (status != 0) return status;

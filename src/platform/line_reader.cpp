@@ -14,10 +14,7 @@ static bool editing = false;
 
 void line_reader_start(bool keep_history) {
     editing = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && prompt_editor_start();
-    if (editing && history_file_choose(!keep_history)) {
-        history_file_load(prompt_editor_recall);
-        set_waiting_end_hook(history_file_save); // the window closed at the prompt
-    }
+    if (editing && history_file_choose(!keep_history)) history_file_load(prompt_editor_recall);
 }
 
 void line_reader_finish() {

@@ -11,8 +11,8 @@ enum LineHistory { HISTORY_KEEP, HISTORY_SKIP };
 // history of earlier runs is read (history_file.h) and this run's lines are added to it at
 // line_reader_finish.
 void line_reader_start(bool keep_history);
-// At the end of the run: this run's lines go to the history file (which a signal that ends
-// the run at a wait for input does too).
+// At the end of the run, a run ended by a signal too: this run's lines go to the history
+// file. A second call adds nothing.
 void line_reader_finish();
 
 // The input ended at the prompt (Ctrl-D): at a terminal the cursor stands after the prompt,

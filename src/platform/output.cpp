@@ -1,10 +1,13 @@
 // Writing program texts and run-encoding bytes to standard output and to the text files.
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/convert.h"
+#include "platform/terminal.h"
 
 // Formats are short program texts; one that does not fit is cut at a character boundary.
 static constexpr int FORMAT_BYTES = 4096;
@@ -37,12 +40,56 @@ static bool print_format(std::FILE* f, const char* fmt, std::va_list args) {
 }
 
 static bool output_failed = false;
+static char last_written = '\n'; // nothing written yet: as at the start of a line
+static bool output_is_terminal = false;
+
+// Whether standard output is to take the next piece now. A terminal's writes wait in ppoll
+// (a terminal held by Ctrl-S would keep a write of more than its room). Any other output
+// waits in the write itself, which a signal that ends the run cuts short; from then on only
+// what it takes at once is written.
+static bool output_takes_more() {
+    return output_is_terminal || terminal_ending() ? terminal_wait_output() : true;
+}
+
+// Each piece goes on after Ctrl-C and Ctrl-Z (a stopped terminal, a slow reader) and stops
+// once the run is ending. At most PIPE_BUF bytes at once: a pipe that has room takes them
+// without a wait.
+static ssize_t write_standard_output(void*, const char* bytes, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n && output_takes_more()) {
+        std::size_t piece = n - done < PIPE_BUF ? n - done : PIPE_BUF;
+        ssize_t w = write(STDOUT_FILENO, bytes + done, piece);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break; // the stream keeps the error
+        done += static_cast<std::size_t>(w);
+        last_written = bytes[done - 1];
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool con_output_start() {
+    cookie_io_functions_t functions = {};
+    functions.write = write_standard_output;
+    std::FILE* stream = fopencookie(nullptr, "w", functions);
+    if (stream == nullptr) return false;
+    output_is_terminal = isatty(STDOUT_FILENO);
+    // as the C library buffers it: by line for a terminal
+    if (output_is_terminal) setvbuf(stream, nullptr, _IOLBF, BUFSIZ);
+    std::fflush(stdout);
+    stdout = stream; // the C library lets a program set its standard streams
+    return true;
+}
+
+char con_last_written() {
+    return last_written;
+}
 
 // Standard output is buffered by the C library, so a failure shows at the write that fills
 // the buffer or at a flush. It is said once; the run goes on and ends with a failed status.
-// A pipe that its reader has closed ends the run by SIGPIPE instead, without a word.
+// A pipe that its reader has closed ends the run by SIGPIPE instead, without a word, as does
+// any signal that ends the run while standard output waits.
 static void note_output(bool ok) {
-    if (ok || output_failed || errno == EPIPE) return;
+    if (ok || output_failed || errno == EPIPE || terminal_ending()) return;
     output_failed = true;
     std::fprintf(stderr, "tavix: cannot write to standard output: %s\n", std::strerror(errno));
 }

@@ -14,9 +14,6 @@ constexpr int SCRIPT_ERROR_BYTES = NAME_SHOWN_BYTES + 160; // a file's whole nam
 // with error set, when a file cannot be read. Call before anything reads standard input.
 bool script_make_input(const ScriptSource* sources, int count, char* error, int error_size);
 
-// Standard output becomes a stream that passes every byte on to descriptor 1 and notes the
-// last one. False when the stream cannot be made (output then goes on as before).
-bool script_output_start();
 // Ends the output of a script line: writes what is buffered and, when the last byte written
 // is not a line break, adds one.
 void script_output_end_line();

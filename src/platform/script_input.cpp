@@ -11,15 +11,21 @@
 #include "platform/descriptors.h"
 #include "platform/input_bytes.h"
 #include "platform/script.h"
+#include "platform/terminal.h"
 
 static constexpr int COPY_BYTES = 65536;
 
 // The name in its shown form: a control byte of a name must not reach the terminal.
 static bool fail_on(const char* name, int error_number, char* error, int error_size) {
+    // Only the joined copy meets the file size limit (SIGXFSZ is ignored): said, as it surprises.
+    const char* why = error_number == EFBIG
+                          ? ": the lines of -e and -f are joined in a memory file, which the file "
+                            "size limit (ulimit -f) applies to"
+                          : "";
     static char shown[NAME_SHOWN_BYTES];
     visible_name(name, shown, sizeof shown);
-    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s", shown,
-                  std::strerror(error_number));
+    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s%s", shown,
+                  std::strerror(error_number), why);
     return false;
 }
 
@@ -45,7 +51,10 @@ static bool copy_file(int in, int out, char* last) {
     bool at_head = true;
     for (;;) {
         ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR) { // Ctrl-C while a terminal is read ends the run
+            terminal_end_if_signalled();
+            continue;
+        }
         if (got < 0) return false;
         if (got == 0) return true;
         int from = at_head ? byte_order_mark_length(buffer, static_cast<int>(got)) : 0;

@@ -1,7 +1,7 @@
-// Terminal settings and signals. The handler does little: it sets flags, and ends the run
-// itself only when the program is not waiting for input (a long computation); during a
-// wait the signals are delivered only inside ppoll, so the waiting code ends the run in
-// ordinary context.
+// Terminal settings and signals. The handlers of the signals that end a run only set a flag:
+// the waits for input and for standard output notice it, a computation stops as at Ctrl-C,
+// and the run ends at its next read, in ordinary code, with its files and history saved.
+// A fault of the program puts the terminal's settings back and ends as the signal would.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,16 +18,14 @@ static bool initialised = false;
 static struct termios saved_settings;
 static volatile std::sig_atomic_t raw_active = 0;
 static volatile std::sig_atomic_t interrupt_flag = 0;
-static volatile std::sig_atomic_t waiting = 0;
 static volatile std::sig_atomic_t ending_signal = 0;
+static volatile std::sig_atomic_t interrupt_ends_run = 0;
 static volatile std::sig_atomic_t resumed = 0;
 static volatile std::sig_atomic_t resized = 0;
 static void (*volatile termination_hook)() = nullptr;
 static void (*resize_handler)() = nullptr;
-static void (*waiting_end_hook)() = nullptr;
 
-// Every signal whose default action ends the process and that comes from outside (a fault
-// of the program itself, SIGSEGV and the like, is left to the default and the sanitizers).
+// Every signal whose default action ends the process and that comes from outside.
 static const int ENDING_SIGNALS[] = {
     SIGHUP,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
     SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT,
@@ -53,13 +51,8 @@ static void restore_terminal() {
     }
 }
 
-static void end_run(int sig) {
-    restore_terminal();
-    void (*hook)() = termination_hook;
-    termination_hook = nullptr;
-    if (hook != nullptr) hook();
-    std::fflush(stdout); // what the run printed before the signal
-    // Die of the signal itself, so the parent sees why.
+// Ends the process by the signal itself, so that its parent sees why.
+static void die_of(int sig) {
     std::signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -69,13 +62,26 @@ static void end_run(int sig) {
     _exit(128 + sig);
 }
 
+// In ordinary code: the files and the history are saved whatever signal comes meanwhile, as
+// the handler only notes it.
+static void end_run(int sig) {
+    static bool run_ending = false;
+    if (run_ending) return; // a hook that clears the interrupt: the end goes on as it was
+    run_ending = true;
+    restore_terminal();
+    void (*hook)() = termination_hook;
+    termination_hook = nullptr;
+    if (hook != nullptr) hook();
+    std::fflush(stdout); // as far as standard output takes it without a wait
+    die_of(sig);
+}
+
 static void on_signal(int sig) {
-    if (sig == SIGINT) { // the run ends only at end or at the end of input
-        interrupt_flag = 1;
+    if (sig == SIGINT && !interrupt_ends_run) {
+        interrupt_flag = 1; // the run ends only at end or at the end of input
         return;
     }
-    ending_signal = sig;
-    if (!waiting) end_run(sig);
+    if (ending_signal == 0) ending_signal = sig;
 }
 
 static void install_handler(int sig, void (*handler)(int), int flags = 0) {
@@ -104,10 +110,45 @@ static void on_stop(int) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
     // continued
-    install_handler(SIGTSTP, on_stop);
+    install_handler(SIGTSTP, on_stop, SA_RESTART);
     if (have_mode) tcsetattr(STDIN_FILENO, TCSANOW, &in_force);
     resumed = 1;
     errno = saved_errno;
+}
+
+// The faults that end the program at once (an assertion and std::terminate abort): the
+// terminal's settings go back, then the signal ends the run as it would have. Only what is
+// safe in a signal handler is done here.
+static const int FAULT_SIGNALS[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+static constexpr int FAULT_SIGNAL_COUNT = sizeof FAULT_SIGNALS / sizeof FAULT_SIGNALS[0];
+static struct sigaction fault_previous[FAULT_SIGNAL_COUNT]; // a sanitizer's, or the default
+static constexpr std::size_t FAULT_STACK_BYTES = 65536;
+static char fault_stack[FAULT_STACK_BYTES]; // a stack overflow leaves none to run on
+
+static void on_fault(int sig, siginfo_t* info, void*) {
+    if (raw_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    for (int i = 0; i < FAULT_SIGNAL_COUNT; i++)
+        if (FAULT_SIGNALS[i] == sig) sigaction(sig, &fault_previous[i], nullptr);
+    // A fault of an instruction comes again when the handler returns, to the handler that was
+    // there before; a signal sent by abort() or from outside is sent again, to its default.
+    if (info->si_code > 0 && sig != SIGABRT) return;
+    die_of(sig);
+}
+
+static void install_fault_handlers() {
+    stack_t current;
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t ours = {};
+        ours.ss_sp = fault_stack;
+        ours.ss_size = FAULT_STACK_BYTES;
+        sigaltstack(&ours, nullptr);
+    }
+    struct sigaction action = {};
+    action.sa_sigaction = on_fault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int i = 0; i < FAULT_SIGNAL_COUNT; i++)
+        sigaction(FAULT_SIGNALS[i], &action, &fault_previous[i]);
 }
 
 void terminal_init() {
@@ -120,15 +161,18 @@ void terminal_init() {
     // A file grown past the size limit is a failed write, reported as such, not the end of
     // the run.
     std::signal(SIGXFSZ, SIG_IGN);
-    install_handler(SIGTSTP, on_stop);
+    // Nothing waits to be cut short by Ctrl-Z: a write it interrupts goes on after fg.
+    install_handler(SIGTSTP, on_stop, SA_RESTART);
     // A window change must not fail a write in progress; the wait for input sees it all the
     // same, as ppoll is never restarted.
     install_handler(SIGWINCH, on_resize, SA_RESTART);
+    install_fault_handlers();
     std::atexit(restore_terminal);
 }
 
-void set_waiting_end_hook(void (*hook)()) {
-    waiting_end_hook = hook;
+void terminal_end_on_interrupt() {
+    terminal_init();
+    interrupt_ends_run = 1;
 }
 
 void set_termination_hook(void (*hook)()) {
@@ -136,12 +180,23 @@ void set_termination_hook(void (*hook)()) {
     termination_hook = hook;
 }
 
-bool interrupt_pending() {
-    return interrupt_flag != 0;
+bool terminal_ending() {
+    return ending_signal != 0;
 }
 
+void terminal_end_if_signalled() {
+    if (ending_signal != 0) end_run(ending_signal);
+}
+
+bool interrupt_pending() {
+    return interrupt_flag != 0 || ending_signal != 0;
+}
+
+// Code that takes notice of a Ctrl-C takes notice of an ending too: a loop that goes on
+// after clearing it (a check done again) would otherwise never end.
 void interrupt_clear() {
     interrupt_flag = 0;
+    terminal_end_if_signalled();
 }
 
 bool terminal_enter_raw() {
@@ -204,15 +259,23 @@ static struct timespec milliseconds(int ms) {
     return t;
 }
 
-int terminal_wait_input(int timeout_ms) {
-    terminal_init();
-    sigset_t ours, before;
+// The signals a wait lets in, held while the flags are looked at and let in by ppoll
+// itself, so that none comes between the look and the wait.
+static void hold_wait_signals(sigset_t* before) {
+    sigset_t ours;
     sigemptyset(&ours);
     sigaddset(&ours, SIGINT);
     sigaddset(&ours, SIGWINCH);
     add_ending_signals(&ours);
+    sigprocmask(SIG_BLOCK, &ours, before);
+}
+
+int terminal_wait_input(int timeout_ms) {
+    terminal_init();
+    sigset_t before;
     for (;;) {
-        sigprocmask(SIG_BLOCK, &ours, &before);
+        hold_wait_signals(&before);
+        if (ending_signal) end_run(ending_signal);  // still held: none cuts the save short
         if (resized && resize_handler != nullptr) { // drawn again, then the wait goes on
             resized = 0;
             sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -223,20 +286,31 @@ int terminal_wait_input(int timeout_ms) {
             sigprocmask(SIG_SETMASK, &before, nullptr);
             return WAIT_INTERRUPTED;
         }
-        waiting = 1;
         struct pollfd input = {STDIN_FILENO, POLLIN, 0};
         struct timespec limit = milliseconds(timeout_ms);
         int ready = ppoll(&input, 1, timeout_ms >= 0 ? &limit : nullptr, &before);
         int poll_errno = errno;
-        waiting = 0;
-        if (ending_signal) { // still blocked: a second signal cannot cut the history's save short
-            if (waiting_end_hook != nullptr) waiting_end_hook();
-            end_run(ending_signal);
-        }
+        // A hangup wakes the wait before its SIGHUP comes: that is seen at the next read.
+        if (ending_signal) end_run(ending_signal);
         sigprocmask(SIG_SETMASK, &before, nullptr);
         if (ready > 0) return WAIT_READY;
         if (ready == 0) return WAIT_TIMEOUT;
         if (poll_errno != EINTR) return WAIT_READY; // let the read report the fault
         if (interrupt_flag) return WAIT_INTERRUPTED;
     }
+}
+
+bool terminal_wait_output() {
+    terminal_init();
+    struct pollfd output = {STDOUT_FILENO, POLLOUT, 0};
+    if (!ending_signal && poll(&output, 1, 0) != 0) return true; // room: no wait
+    sigset_t before;
+    hold_wait_signals(&before);
+    int ready;
+    do { // Ctrl-C and Ctrl-Z leave the output to go on: only an ending stops it
+        static const struct timespec no_wait = {0, 0};
+        ready = ppoll(&output, 1, ending_signal ? &no_wait : nullptr, &before);
+    } while (ready < 0 && errno == EINTR);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ready != 0; // a fault is left for the write to report
 }

@@ -6,17 +6,29 @@
 // themselves, later calls do nothing.
 //
 // SIGINT sets the interrupt flag, which a computation in progress looks at; it never ends the
-// run.
+// run (but see terminal_end_on_interrupt).
 // SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM and every other signal that ends a
-// process from outside end the run. Ending the run restores the terminal and calls the
-// termination hook first. SIGXFSZ is ignored: the write past the size limit fails instead.
+// process from outside end the run: the handler only notes the signal; interrupt_pending()
+// is true from then on, so a computation stops, the waits for input and output return at
+// once, and the next read of input or interrupt_clear() ends the run, in ordinary code: the
+// terminal is restored, the termination hook called, and the process ends by that signal.
+// SIGXFSZ is ignored: the write past the size limit fails instead. SIGABRT, SIGSEGV, SIGBUS,
+// SIGFPE and SIGILL restore the terminal, then end the run as they would have.
 void terminal_init();
 
-// Called before the run ends on a signal, for example to flush and close the user's files.
-// During a computation it runs inside the signal handler: keep it to flushing and closing.
+// Called before the run ends on a signal, in ordinary code: to save the user's files and the
+// history.
 void set_termination_hook(void (*hook)());
+// From now on SIGINT ends the run as the signals that end it do (a script: Ctrl-C ends it).
+void terminal_end_on_interrupt();
+// A signal that ends the run has come.
+bool terminal_ending();
+// Ends the run when such a signal has come; otherwise returns.
+void terminal_end_if_signalled();
 
-// Ctrl-C since the flag was last cleared. con_read_line and con_read_key clear it first.
+// Ctrl-C since the flag was last cleared, or a signal that ends the run. con_read_line and
+// con_read_key clear it first. Clearing it after a signal that ends the run ends the run
+// there (terminal_end_if_signalled).
 bool interrupt_pending();
 void interrupt_clear();
 
@@ -33,9 +45,6 @@ bool terminal_raw_active();
 // then find the terminal raw already. False (terminal as before) when standard input is not
 // a terminal, raw mode is active or prepare fails.
 bool terminal_hold(bool (*prepare)());
-// Called first when the run ends on a signal that came while it waited for input (a terminal
-// closed at the prompt): in ordinary context, so it may write files.
-void set_waiting_end_hook(void (*hook)());
 // Ctrl-Z stops the run with the terminal as the shell had it; on fg raw mode comes back.
 // True once after such a stop, for a reader that must draw its line again.
 bool terminal_take_resumed();
@@ -50,6 +59,10 @@ int terminal_columns();
 enum WaitResult { WAIT_READY = 0, WAIT_TIMEOUT = 1, WAIT_INTERRUPTED = 2 };
 // Waits until standard input can be read (a byte or its end), at most timeout_ms
 // milliseconds (negative: no limit). WAIT_INTERRUPTED: the interrupt flag is set (Ctrl-C
-// came during the wait or before it). A signal that ends the run during the wait ends it
-// from here, outside the signal handler.
+// came during the wait or before it). A signal that ends the run, before or during the wait,
+// ends it from here.
 int terminal_wait_input(int timeout_ms);
+// Waits until standard output can take bytes; Ctrl-C and Ctrl-Z do not end the wait. False
+// once a signal that ends the run has come and standard output cannot take them at once:
+// the run is ending, and what it would have written is dropped.
+bool terminal_wait_output();

@@ -21,7 +21,6 @@ static bool start_script(const ProgramOptions& options) {
         err_print_shown_line(error);
         return false;
     }
-    script_output_start();
     session.script.active = true;
     return true;
 }
@@ -32,8 +31,16 @@ static int script_exit_status() {
     return session.script.failed || std::ferror(stdout) || con_output_failed() ? 1 : 0;
 }
 
+// What a run keeps when a signal ends it: the user's files and the history.
+static void save_at_signal() {
+    close_user_files();
+    line_reader_finish();
+}
+
 int main(int argc, char** argv) {
     open_closed_standard_descriptors();
+    terminal_init();
+    con_output_start();
     ProgramOptions options;
     if (!parse_options(argc, argv, &options)) {
         err_print_shown_line(options.error);
@@ -46,10 +53,10 @@ int main(int argc, char** argv) {
         return con_output_failed() ? 1 : 0;
     }
     bool script = options.script_count > 0;
+    if (script) terminal_end_on_interrupt(); // Ctrl-C ends a script, as in every shell tool
     if (script && !start_script(options)) return OPTION_ERROR_STATUS;
     console_set_encoding(options.encoding_given ? options.encoding : encoding_from_locale());
-    terminal_init();
-    set_termination_hook(close_user_files);
+    set_termination_hook(save_at_signal);
     if (!script) line_reader_start(!options.no_history); // a script has no prompt to edit
     if (options.too_many_files)                          // as with no file names: none is opened
         std::fputs(screen_text(TEXT_TOO_MANY_NAMES), stderr);
@@ -59,6 +66,7 @@ int main(int argc, char** argv) {
     if (started) run_main_loop();
     con_flush();
     if (!script) line_reader_finish();
+    terminal_end_if_signalled();              // a hangup ends the input before its SIGHUP comes
     if (!started) return OPTION_ERROR_STATUS; // a setting refused
     if (script) return script_exit_status();
     return con_output_failed() ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -216,6 +217,8 @@ static void compute_in_raw_mode() {
     }
 }
 
+// A signal that ends the run ends it where the computation clears the interrupt it sees,
+// outside the signal handler.
 TEST(TerminalPty, CtrlCNeverEndsARunningComputation) {
     Child c = start_child(compute_in_raw_mode);
     ASSERT_GT(c.pid, 0);
@@ -272,4 +275,63 @@ TEST(TerminalPty, RawModeIsEnteredOnce) {
     EXPECT_EQ(next_report(c), static_cast<int>(COOKED));
     int status = finish_child(c);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A fault of the program, or the signal of one sent from outside, while the terminal is raw.
+enum class Fault { Abort, Terminate, ProtectedWrite, Sent };
+static Fault fault_to_meet;
+
+static void meet_fault() {
+    terminal_init();
+    report(terminal_enter_raw());
+    switch (fault_to_meet) {
+    case Fault::Abort: // an assertion ends so
+        std::abort();
+    case Fault::Terminate: // an exception that nothing catches
+        std::terminate();
+    case Fault::ProtectedWrite: { // a real fault, which no sanitizer's check takes first
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
+        break;
+    }
+    case Fault::Sent:
+        break;
+    }
+    for (;;)
+        pause();
+}
+
+TEST(TerminalPty, AFaultRestoresTheTerminalAndEndsAsTheSignalWould) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        int sig; // 0: the fault's own, which a sanitizer may report and end in its own way
+    };
+    const Case cases[] = {
+        {"abort", Fault::Abort, SIGABRT},
+        {"terminate", Fault::Terminate, SIGABRT},
+        {"protected write", Fault::ProtectedWrite, 0},
+        {"SIGABRT sent", Fault::Sent, SIGABRT},
+        {"SIGSEGV sent", Fault::Sent, SIGSEGV},
+        {"SIGBUS sent", Fault::Sent, SIGBUS},
+        {"SIGFPE sent", Fault::Sent, SIGFPE},
+        {"SIGILL sent", Fault::Sent, SIGILL},
+    };
+    for (const Case& k : cases) {
+        fault_to_meet = k.fault;
+        Child c = start_child(meet_fault);
+        ASSERT_GT(c.pid, 0);
+        ASSERT_EQ(next_report(c), 1) << k.name; // raw
+        if (k.fault == Fault::Sent) kill(c.pid, k.sig);
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        EXPECT_EQ(terminal_lflag(c) & COOKED, COOKED) << k.name;
+        if (k.sig != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == k.sig)
+                << k.name << " " << status;
+        else
+            EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k.name;
+        close(c.master);
+        close(c.reports);
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +306,52 @@ TEST_F(Faults, SigtermAndSighupFlushAndCloseTheFiles) {
         EXPECT_NE(file(result).find("+42"), std::string::npos) << c.waiting;
         EXPECT_NE(file(log).find("6*7"), std::string::npos) << c.waiting;
         EXPECT_NE(file(log).find("\"kept"), std::string::npos) << c.waiting;
+    }
+}
+
+// The output pipe is more than half full, and tavix sleeps: nothing but the output can hold
+// a script whose input is at hand.
+static bool output_blocked(const Child& c) {
+    int held = 0;
+    int capacity = fcntl(c.output, F_GETPIPE_SZ);
+    return ioctl(c.output, FIONREAD, &held) == 0 && held > capacity / 2 &&
+           process_state(c.pid) == 'S';
+}
+
+// The status of the run once it has ended; false when it goes on.
+static bool wait_for_end(pid_t pid, int* status) {
+    for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 10) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
+
+// Standard output is a pipe that nobody reads: a signal that ends the run still ends it, by
+// that signal, with the result file and the log whole. In a script Ctrl-C does the same.
+TEST_F(Faults, ASignalEndsARunWhoseOutputIsBlocked) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::string result = "blocked" + std::to_string(sig) + ".txt";
+        const std::string log = "blocked" + std::to_string(sig) + ".log";
+        Child child = start_child(dir, {"-e", "6*7", "-e", "dispn", "-e", "def 2*3 | disp", "-e",
+                                        "exe 1:1000 | 0", "-e", "c", result, log});
+        ASSERT_GT(child.pid, 0);
+        bool blocked = false;
+        for (int waited = 0; !blocked && waited < TERMINAL_WAIT_MS; waited += 10) {
+            blocked = output_blocked(child);
+            if (!blocked) usleep(10000);
+        }
+        EXPECT_TRUE(blocked) << sig;
+        kill(child.pid, sig);
+        int status = 0;
+        EXPECT_TRUE(wait_for_end(child.pid, &status)) << "still running after signal " << sig;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": " << status;
+        close(child.input);
+        close(child.output);
+        EXPECT_EQ(file(result), "+42." + std::string(64, '0')) << sig;
+        EXPECT_NE(file(log).find("-dispn"), std::string::npos) << sig;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -275,7 +276,8 @@ TEST_F(TypedSession, ClosedStandardDescriptorsAreNotGivenToFiles) {
                           "' && printf 'openr r.txt\\n1|dispn\\nopenl l.log\\n"
                           "end\\n' > typed.in && LC_ALL=C.UTF-8 timeout 20 '" TAVIX_PATH
                           "' < typed.in >&- 2>&-";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    int status = std::system(command.c_str()); // 1: the console's output was lost
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(file("r.txt"), value);
     EXPECT_TRUE(matches_log(file("l.log"), STAMPED + "end"));
     unlink((dir + "r.txt").c_str());

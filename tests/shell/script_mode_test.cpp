@@ -412,6 +412,31 @@ TEST(ScriptMode, AFailedWriteOfTheOutputEndsWithStatusOne) {
     EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 1);
 }
 
+// A closed standard output: the value cannot be shown, which is said, and the status says so.
+TEST(ScriptMode, AClosedStandardOutputIsReported) {
+    ScratchDirectory scratch("script");
+    std::string command =
+        "cd '" + scratch.path() + "' && LC_ALL=C.UTF-8 '" TAVIX_PATH "' -e 5+5 2> errors.txt >&-";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "tavix: cannot write to standard output: Bad file descriptor\n");
+}
+
+// Lines of -e joined past the file size limit: said plainly, no line run, and no SIGXFSZ.
+TEST(ScriptMode, AScriptPastTheFileSizeLimitIsReported) {
+    ScratchDirectory scratch("script");
+    TavixRun how;
+    how.args = "-e 1+1 -e 'def " + std::string(4000, '0') + "'";
+    how.before = "ulimit -f 1 && ";
+    how.errors = "errors.txt";
+    EXPECT_EQ(run_tavix(TAVIX_PATH, scratch.path(), "", how), 2);
+    EXPECT_EQ(scratch.read("console.out"), "");
+    EXPECT_EQ(scratch.read("errors.txt"),
+              "tavix: -e: File too large: the lines of -e and -f are joined in a memory file, "
+              "which the file size limit (ulimit -f) applies to\n");
+}
+
 // The bytes of text in code page 932, as iconv gives them.
 static std::string in_shift_jis(const std::string& utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -569,4 +594,29 @@ TEST_F(ScriptAtATerminal, TypedLinesAreReadWithoutAPrompt) {
     EXPECT_EQ(child, -1) << "the run did not end: " << seen;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
     EXPECT_EQ(seen, "6*7\r\n" + fixed("42") + "\r\n");
+}
+
+// Ctrl-C during a replay ends a script, as in every shell tool: by SIGINT (status 130 in a
+// shell), with the result file closed; the lines after it do not run.
+TEST_F(ScriptAtATerminal, CtrlCEndsTheScript) {
+    ScratchDirectory scratch("script");
+    const std::string result = scratch.file("r.txt");
+    start({"-e", "dispn", "-e", "def 2*3 | put b", "-e", "exe 1:1000 | 0", "-e", "c", "-e", "1+1",
+           "-e", "dispn", result.c_str()});
+    std::string seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TERMINAL_WAIT_MS);
+    while (seen.find("続けます") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        char buf[1024];
+        ssize_t n = poll(&p, 1, 50) > 0 ? read(master, buf, sizeof buf) : 0;
+        if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("続けます"), std::string::npos) << seen;
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+    int status;
+    seen += read_to_end(&status);
+    EXPECT_EQ(child, -1) << "the run did not end: " << seen;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << seen;
+    EXPECT_EQ(read_whole(result), "+0"); // the first dispn only
 }

@@ -14,7 +14,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 
 #include "support/test_support.h"
 
@@ -23,6 +27,8 @@ class TerminalSession : public ::testing::Test {
     int master = -1;
     pid_t child = -1;
     std::string seen;
+
+    std::string history; // TAVIX_HISTORY for the next start: by default none is kept
 
     void SetUp() override { start(nullptr); }
     // tavix at a new pseudo-terminal, with one option or none.
@@ -34,6 +40,7 @@ class TerminalSession : public ::testing::Test {
         if (child == 0) {
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("TERM", "xterm", 1);
+            setenv("TAVIX_HISTORY", history.c_str(), 1);
             execl(TAVIX_PATH, TAVIX_PATH, option, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -105,6 +112,41 @@ class TerminalSession : public ::testing::Test {
         if (process_state(child) != 'S') return false;
         std::string wchan = read_whole("/proc/" + std::to_string(child) + "/wchan");
         return wchan.find("poll") != std::string::npos || wchan.empty() || wchan == "0";
+    }
+    // tavix anew, its history kept in run's folder, with "6*7" entered at its first prompt.
+    bool start_after_a_line(const ScratchDirectory& run, const char* option = nullptr) {
+        TearDown();
+        history = run.file("history");
+        start(option);
+        if (!wait_for("[コマンド]")) return false;
+        type("6*7\r");
+        return wait_for("[コマンド]", 2);
+    }
+    // tavix has read every key typed and sleeps: with the terminal's output held (Ctrl-S),
+    // in the write of what those keys showed.
+    bool wait_until_keys_taken() const {
+        int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        bool taken = false;
+        for (int waited = 0; !taken && waited < TERMINAL_WAIT_MS; waited++) {
+            int unread = -1;
+            taken =
+                ioctl(slave, FIONREAD, &unread) == 0 && unread == 0 && process_state(child) == 'S';
+            if (!taken) usleep(1000);
+        }
+        close(slave);
+        return taken;
+    }
+    // How the run ended: the exit status, 128 + the signal, or -2 when it goes on.
+    int end_status() {
+        int status = 0;
+        for (int waited = 0; waited < TERMINAL_WAIT_MS; waited += 10) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            drain(10);
+        }
+        return -2;
     }
     tcflag_t echo_and_canonical() {
         termios t;
@@ -283,5 +325,125 @@ TEST_F(TerminalSession, ASignalAtAKeyWaitLeavesTheTerminalAsItWas) {
         EXPECT_EQ(echo_and_canonical(), before) << "signal " << sig;
         close(master);
         master = -1;
+    }
+}
+
+// Ctrl-S holds the terminal's output while the editor shows a key; a SIGINT from outside
+// comes during that write. After Ctrl-Q the key is shown, nothing is reported as a failed
+// write, and the run ends well.
+TEST_F(TerminalSession, AWriteHeldByCtrlSGoesOnAfterASignal) {
+    ASSERT_TRUE(wait_for("[コマンド]")) << seen;
+    ASSERT_TRUE(wait_until_reading());
+    type("\x13"
+         "a");
+    ASSERT_TRUE(wait_until_keys_taken());
+    kill(child, SIGINT);
+    type("\x11");
+    ASSERT_TRUE(wait_for("[コマンド]a")) << seen;
+    ASSERT_TRUE(wait_for("[コマンド]", 2)) << seen; // the SIGINT, as Ctrl-C, left the line
+    ASSERT_TRUE(wait_until_reading());
+    type("\x03");
+    ASSERT_TRUE(wait_for("[コマンド]", 3)) << seen;
+    ASSERT_TRUE(wait_until_reading());
+    type("end\r");
+    EXPECT_EQ(end_status(), 0) << seen;
+    EXPECT_EQ(seen.find("cannot write"), std::string::npos) << seen;
+}
+
+// The settings a new pseudo-terminal has: those tavix found at its start.
+static termios fresh_terminal_settings() {
+    termios t{};
+    int m = -1, s = -1;
+    if (openpty(&m, &s, nullptr, nullptr, nullptr) == 0) tcgetattr(s, &t);
+    close(m);
+    close(s);
+    return t;
+}
+
+static bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The signal of a fault at the prompt, where the editor holds the terminal without echo: the
+// terminal is left as tavix found it, and the run ends by that signal.
+TEST_F(TerminalSession, AFaultAtThePromptLeavesTheTerminalAsItWas) {
+    const termios before = fresh_terminal_settings();
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        if (child < 0) start(nullptr);
+        ASSERT_TRUE(wait_for("[コマンド]")) << sig << seen;
+        ASSERT_TRUE(wait_until_reading()) << sig;
+        kill(child, sig);
+        EXPECT_EQ(end_status(), 128 + sig);
+        termios after{};
+        ASSERT_EQ(tcgetattr(master, &after), 0);
+        EXPECT_TRUE(same_settings(after, before)) << "signal " << sig;
+        close(master);
+        master = -1;
+    }
+}
+
+// The names in a folder that end with ".new": a history's temporary file left behind.
+static std::string temporary_files(const std::string& dir) {
+    std::string found;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d == nullptr ? nullptr : readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) found += name + " ";
+    }
+    if (d != nullptr) closedir(d);
+    return found;
+}
+
+// The window closed with a line half typed: the terminal hangs up. The lines entered are kept.
+TEST_F(TerminalSession, AWindowClosedAtThePromptKeepsTheHistory) {
+    ScratchDirectory run("tavix-hangup");
+    ASSERT_TRUE(start_after_a_line(run)) << seen;
+    type("1+");
+    ASSERT_TRUE(wait_for("[コマンド]1+")) << seen;
+    ASSERT_TRUE(wait_until_reading());
+    close(master);
+    master = -1;
+    EXPECT_NE(end_status(), -2);
+    EXPECT_EQ(read_whole(history), "6*7\n");
+    EXPECT_EQ(temporary_files(run.path()), "");
+}
+
+// A signal that ends the run while a replay computes: the lines typed are kept, and the
+// result file holds what was written to it.
+TEST_F(TerminalSession, ASignalDuringAReplayKeepsTheHistoryAndTheFiles) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        ScratchDirectory run("tavix-replay-signal");
+        const std::string result = run.file("r.txt");
+        ASSERT_TRUE(start_after_a_line(run, result.c_str())) << seen;
+        type("dispn\r");
+        ASSERT_TRUE(wait_for("[コマンド]", 3)) << seen;
+        type("def 2*3 | put b\r");
+        ASSERT_TRUE(wait_for("[コマンド]", 4)) << seen;
+        type("exe 1:1000 | 0\r");
+        ASSERT_TRUE(wait_for_raw()) << seen; // the replay's plan asks to start it
+        type("c");
+        ASSERT_TRUE(wait_for("続けます")) << seen;
+        kill(child, sig);
+        EXPECT_EQ(end_status(), 128 + sig) << sig;
+        EXPECT_EQ(read_whole(history), "6*7\ndispn\ndef 2*3 | put b\nexe 1:1000 | 0\n") << sig;
+        EXPECT_EQ(read_whole(result), "+42." + std::string(64, '0')) << sig;
+        EXPECT_EQ(temporary_files(run.path()), "") << sig;
+    }
+}
+
+// Ctrl-S holds the terminal's output: a signal that ends the run still ends it, with the
+// history saved.
+TEST_F(TerminalSession, ASignalEndsARunWhoseTerminalOutputIsHeld) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        ScratchDirectory run("tavix-held-signal");
+        ASSERT_TRUE(start_after_a_line(run)) << seen;
+        ASSERT_TRUE(wait_until_reading());
+        type("\x13"
+             "2");
+        ASSERT_TRUE(wait_until_keys_taken());
+        kill(child, sig);
+        EXPECT_EQ(end_status(), 128 + sig) << sig;
+        EXPECT_EQ(read_whole(history), "6*7\n") << sig;
     }
 }
