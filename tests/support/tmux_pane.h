@@ -96,6 +96,11 @@ class Pane {
         return read_command_output("tmux -u -f /dev/null -L " + socket_ +
                                    " capture-pane -p -t t 2>/dev/null");
     }
+    // The title the program in the pane gave its window, as tmux keeps it.
+    std::string title() const {
+        return read_command_output("tmux -u -f /dev/null -L " + socket_ +
+                                   " display-message -p -t t '#{pane_title}'");
+    }
     // The row the cursor is on (trailing blanks dropped) and the cursor's column.
     bool cursor(std::string* row, int* column) const {
         std::string place =
