@@ -237,6 +237,8 @@ static void ring_bell() {
     std::fflush(editor_output);
 }
 
+// The rows libedit draws on: the window's, or as many as the longest line takes with the
+// prompt at this width when the window has fewer.
 static void tell_rows_for_longest_line() {
     int rows = 0;
     int columns = 0;
@@ -252,6 +254,8 @@ static void tell_rows_for_longest_line() {
     el_set(editor, EL_SETTC, "li", text, nullptr);
 }
 
+// Where a key's sequence stands after c: Esc and one key, Esc "[" up to a final byte, Esc
+// "O" and one key.
 static KeySequenceState sequence_after(KeySequenceState state, wchar_t c) {
     switch (state) {
     case KEY_AFTER_ESC:
@@ -273,6 +277,8 @@ static bool key_inserts(wchar_t c) {
     return state == KEY_PLAIN && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
 }
 
+// What is over the limit goes from before the cursor (from the end when the cursor is at
+// the start), and the line is drawn again.
 static void cut_line_to_limit() {
     const LineInfoW* line = el_wline(editor);
     int over = bytes_of_chars(line->buffer, line->lastchar) - line_limit;
