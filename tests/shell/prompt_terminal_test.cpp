@@ -396,6 +396,9 @@ TEST_F(PromptTerminal, ALongLineInATinyWindowIsEditedAndRun) {
     t().keys("C-e");
     for (int i = 0; i < 10; i++)
         t().type("x");
+    ASSERT_TRUE(t().wait_until([&] { return t().visible().find("xxx") != std::string::npos; }))
+        << t().visible();
+    ASSERT_TRUE(t().wait_reading()); // all keys taken in the tiny window
     t().tmux("resize-window -t t -x 100 -y 60");
     ASSERT_TRUE(t().wait_cursor("[コマンド]" + std::string(40, 'a') + std::string(10, 'x'), 60))
         << t().cursor_row() << t().screen();
