@@ -40,7 +40,8 @@ static const char* argument_start(const char* command) {
     return skip_spaces(p);
 }
 
-// Keeps a match: its shown text in storage, and the common start cut to what it shares.
+// Counts a match and keeps its shown text while the list has room; the common start is cut
+// to what it shares.
 static void add_match(Completion* out, const char* whole, const char* shown, int shown_length) {
     if (out->count == 0) {
         std::strncpy(out->common, whole, COMPLETION_BYTES - 1);
@@ -51,16 +52,15 @@ static void add_match(Completion* out, const char* whole, const char* shown, int
             i++;
         out->common[i] = '\0';
     }
-    int used = 0;
-    for (int i = 0; i < out->count && i < COMPLETION_MATCHES_MAX; i++)
-        used += static_cast<int>(std::strlen(out->shown[i])) + 1;
-    if (out->count < COMPLETION_MATCHES_MAX && used + shown_length + 1 <= COMPLETION_LIST_BYTES) {
-        char* place = out->storage + used;
-        std::memcpy(place, shown, static_cast<std::size_t>(shown_length));
-        place[shown_length] = '\0';
-        out->shown[out->count] = place;
-    }
     out->count++;
+    if (out->listed == COMPLETION_MATCHES_MAX ||
+        out->storage_used + shown_length + 1 > COMPLETION_LIST_BYTES)
+        return;
+    char* place = out->storage + out->storage_used;
+    std::memcpy(place, shown, static_cast<std::size_t>(shown_length));
+    place[shown_length] = '\0';
+    out->shown[out->listed++] = place;
+    out->storage_used += shown_length + 1;
 }
 
 static void match_names(CompletionKind kind, const char* word, Completion* out) {
@@ -104,8 +104,18 @@ static int compare_shown(const void* a, const void* b) {
     return std::strcmp(*static_cast<const char* const*>(a), *static_cast<const char* const*>(b));
 }
 
+// Where the last word of a command's argument begins: after the last blank.
+static const char* last_word_start(const char* command, const char* end) {
+    const char* p = end;
+    while (p > command && p[-1] != ' ')
+        p--;
+    return p;
+}
+
 void complete_word(const char* before, Completion* out) {
     out->count = 0;
+    out->listed = 0;
+    out->storage_used = 0;
     out->common[0] = '\0';
     out->word_length = 0;
     if (source == nullptr) return;
@@ -113,13 +123,13 @@ void complete_word(const char* before, Completion* out) {
     const char* end = before + std::strlen(before);
     const char* word = name_start(command, end);
     CompletionKind kind = source->kind_after(command, static_cast<int>(word - command));
-    if (kind == COMPLETE_FILE) {
-        word = argument_start(command);
+    if (kind == COMPLETE_FILE || kind == COMPLETE_LAST_FILE) {
+        word = kind == COMPLETE_FILE ? argument_start(command) : last_word_start(command, end);
         match_files(word, out);
     } else {
         match_names(kind, word, out);
     }
     out->word_length = static_cast<int>(end - word);
-    int listed = out->count < COMPLETION_MATCHES_MAX ? out->count : COMPLETION_MATCHES_MAX;
-    std::qsort(out->shown, static_cast<std::size_t>(listed), sizeof out->shown[0], compare_shown);
+    std::qsort(out->shown, static_cast<std::size_t>(out->listed), sizeof out->shown[0],
+               compare_shown);
 }

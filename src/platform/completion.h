@@ -3,7 +3,9 @@
 // where the word begins and the file names are found here.
 #pragma once
 
-enum CompletionKind { COMPLETE_COMMAND, COMPLETE_NAME, COMPLETE_FILE };
+// COMPLETE_FILE: the file name is the whole argument; COMPLETE_LAST_FILE: it is the
+// argument's last word (after a selector and options, as savex takes them).
+enum CompletionKind { COMPLETE_COMMAND, COMPLETE_NAME, COMPLETE_FILE, COMPLETE_LAST_FILE };
 
 struct CompletionSource {
     // The kind of word after the first length bytes of command (a command's text from its
@@ -22,9 +24,11 @@ constexpr int COMPLETION_MATCHES_MAX = 512;
 struct Completion {
     int word_length;               // bytes of the word before the cursor
     char common[COMPLETION_BYTES]; // the longest start the matches share, the word included
-    int count;                     // matches (up to COMPLETION_MATCHES_MAX are listed)
-    const char* shown[COMPLETION_MATCHES_MAX]; // each match as listed, sorted
+    int count;                     // matches, all of them
+    int listed;                    // those kept in shown; the rest did not fit
+    const char* shown[COMPLETION_MATCHES_MAX]; // each match kept, as listed, sorted
     char storage[COMPLETION_LIST_BYTES];
+    int storage_used;
 };
 
 // Completes the word that ends the text before the cursor (run-encoding bytes, a line of

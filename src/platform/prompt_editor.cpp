@@ -5,12 +5,9 @@
 //
 // libedit works on wide characters and writes them in the C library's locale, which is
 // therefore set to C.UTF-8 for the run. UTF-8 lines are edited by character and drawn by
-// column. In Shift-JIS a lead and a trail byte are handed over as one code point of a block
-// of wide ideographs (two columns, as the pair takes on its terminal), kept apart from the
-// real ones by nothing but the run's encoding; a half-width katakana byte is that katakana,
-// and every other byte from 0x80 on a private-use code point, each of one column. Either goes back
-// to its bytes unchanged, and the editor's output is turned back into bytes on its way to the
-// terminal.
+// column; the characters of a Shift-JIS line are those of editor_chars.h. Either goes back
+// to its bytes unchanged, and the editor's output is turned back into bytes on its way to
+// the terminal.
 //
 // libedit is loaded when the prompt starts on a terminal, not linked: a piped run does not
 // pay for loading and relocating it and the libraries it needs.
@@ -28,6 +25,7 @@
 #include "platform/completion.h"
 #include "platform/console.h"
 #include "platform/descriptors.h"
+#include "platform/editor_chars.h"
 #include "platform/history_file.h"
 #include "platform/input_bytes.h"
 #include "platform/prompt_editor.h"
@@ -40,6 +38,7 @@
 struct LibeditCalls {
     decltype(&::el_init_fd) init_fd;
     decltype(&::el_set) set;
+    decltype(&::el_get) get;
     decltype(&::el_wset) wset;
     decltype(&::el_wgets) wgets;
     decltype(&::el_wline) wline;
@@ -64,6 +63,7 @@ static bool load_libedit() {
     if (library == nullptr) return false;
     return find_call(library, "el_init_fd", &libedit.init_fd) &&
            find_call(library, "el_set", &libedit.set) &&
+           find_call(library, "el_get", &libedit.get) &&
            find_call(library, "el_wset", &libedit.wset) &&
            find_call(library, "el_wgets", &libedit.wgets) &&
            find_call(library, "el_wline", &libedit.wline) &&
@@ -79,6 +79,7 @@ static bool load_libedit() {
 
 #define el_init_fd (*libedit.init_fd)
 #define el_set (*libedit.set)
+#define el_get (*libedit.get)
 #define el_wset (*libedit.wset)
 #define el_wgets (*libedit.wgets)
 #define el_wline (*libedit.wline)
@@ -93,16 +94,6 @@ static bool load_libedit() {
 #define el_wpush (*libedit.wpush)
 
 static constexpr int PROMPT_CHARS = 512;
-static constexpr wchar_t BYTE_CHAR_BASE = 0xF700; // Shift-JIS byte b >= 0x80 is BASE + b
-// In UTF-8, a byte b that begins no character is STRAY_BYTE_BASE + b: not printable, so the
-// editor shows it as "\U+DCxx", and the line keeps the byte, to be refused as a piped line is.
-static constexpr wchar_t STRAY_BYTE_BASE = 0xDC00;
-// A Shift-JIS pair (lead << 8 | trail, from 0x8140) is PAIR_CHAR_BASE + pair - 0x8140: all
-// within the assigned, double-width CJK Unified Ideographs Extension B.
-static constexpr wchar_t PAIR_CHAR_BASE = 0x20000;
-static constexpr wchar_t HALF_KANA_BASE = 0xFF61; // the bytes 0xA1 to 0xDF
-static constexpr int FIRST_PAIR = 0x8140;
-static constexpr int LAST_PAIR = 0xFCFC;
 
 enum ReadStop { STOP_NONE, STOP_INTERRUPTED, STOP_ENDED };
 
@@ -112,95 +103,6 @@ static HistoryW* line_history = nullptr;
 static bool byte_chars = false; // Shift-JIS: one character per byte
 static wchar_t prompt_text[PROMPT_CHARS];
 static ReadStop read_stop = STOP_NONE;
-
-// --- characters and bytes -----------------------------------------------------------------
-
-static bool is_kana_byte(unsigned char b) {
-    return b >= 0xA1 && b <= 0xDF;
-}
-
-// A half-width katakana byte is the katakana itself, a letter of one column.
-static wchar_t char_of_byte(unsigned char b) {
-    if (b < 0x80) return static_cast<wchar_t>(b);
-    return is_kana_byte(b) ? HALF_KANA_BASE + (b - 0xA1) : BYTE_CHAR_BASE + b;
-}
-
-static bool is_kana_char(wchar_t c) {
-    return c >= HALF_KANA_BASE && c <= HALF_KANA_BASE + (0xDF - 0xA1);
-}
-
-static bool is_byte_char(wchar_t c) {
-    return c >= BYTE_CHAR_BASE + 0x80 && c <= BYTE_CHAR_BASE + 0xFF;
-}
-
-static bool is_stray_byte(wchar_t c) {
-    return c >= STRAY_BYTE_BASE + 0x80 && c <= STRAY_BYTE_BASE + 0xFF;
-}
-
-static bool is_lead_byte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-static bool is_trail_byte(unsigned char b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
-static wchar_t char_of_pair(unsigned char lead, unsigned char trail) {
-    return PAIR_CHAR_BASE + ((lead << 8) | trail) - FIRST_PAIR;
-}
-
-static bool is_pair_char(wchar_t c) {
-    return c >= PAIR_CHAR_BASE && c <= PAIR_CHAR_BASE + (LAST_PAIR - FIRST_PAIR);
-}
-
-// The run-encoding bytes of one character (at most MB_LEN_MAX); 0 when it has none.
-static int bytes_of_char(wchar_t c, char* out) {
-    if (!byte_chars && is_stray_byte(c)) {
-        out[0] = static_cast<char>(c - STRAY_BYTE_BASE);
-        return 1;
-    }
-    if (!byte_chars) {
-        std::mbstate_t state{};
-        std::size_t n = std::wcrtomb(out, c, &state);
-        return n == static_cast<std::size_t>(-1) ? 0 : static_cast<int>(n);
-    }
-    if (is_pair_char(c)) {
-        int pair = static_cast<int>(c - PAIR_CHAR_BASE) + FIRST_PAIR;
-        out[0] = static_cast<char>(pair >> 8);
-        out[1] = static_cast<char>(pair & 0xFF);
-        return 2;
-    }
-    if (c < 0x80)
-        out[0] = static_cast<char>(c);
-    else if (is_byte_char(c))
-        out[0] = static_cast<char>(c - BYTE_CHAR_BASE);
-    else if (is_kana_char(c))
-        out[0] = static_cast<char>(0xA1 + (c - HALF_KANA_BASE));
-    else
-        return 0;
-    return 1;
-}
-
-// Run-encoding bytes into characters, NUL-terminated within size.
-static void chars_of_bytes(const char* bytes, wchar_t* out, int size) {
-    int n = 0;
-    std::mbstate_t state{};
-    for (const char* p = bytes; *p != '\0' && n < size - 1;) {
-        if (byte_chars) {
-            auto lead = static_cast<unsigned char>(p[0]);
-            auto trail = static_cast<unsigned char>(p[1]);
-            bool pair = is_lead_byte(lead) && is_trail_byte(trail);
-            out[n++] = pair ? char_of_pair(lead, trail) : char_of_byte(lead);
-            p += pair ? 2 : 1;
-            continue;
-        }
-        std::size_t used = std::mbrtowc(&out[n], p, std::strlen(p), &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) break;
-        n++;
-        p += used;
-    }
-    out[n] = L'\0';
-}
 
 // --- Shift-JIS output: the editor's UTF-8 back into bytes --------------------------------
 
@@ -229,10 +131,10 @@ static wchar_t char_of_sequence(const unsigned char* p, int n) {
 // A finished sequence: a character of ours becomes its bytes, anything else goes out as it
 // came.
 static void put_sequence(ByteCharOutput* out) {
-    char bytes[2];
+    char bytes[MB_LEN_MAX];
     int n = 0;
     wchar_t c = char_of_sequence(out->pending, out->held);
-    if (is_byte_char(c) || is_pair_char(c) || is_kana_char(c)) n = bytes_of_char(c, bytes);
+    if (c != 0) n = editor_bytes_of_char(c, bytes);
     if (n > 0)
         write_all_bytes(STDOUT_FILENO, bytes, static_cast<std::size_t>(n));
     else
@@ -255,77 +157,6 @@ static std::FILE* open_byte_char_output() {
     cookie_io_functions_t io = {};
     io.write = write_byte_chars;
     return fopencookie(&byte_output, "w", io);
-}
-
-// --- keys ---------------------------------------------------------------------------------
-
-// Bytes read but not yet handed over: those after the first of a sequence cut short.
-static unsigned char held_bytes[MB_LEN_MAX];
-static int held_count = 0;
-
-static int next_key_byte() {
-    if (held_count == 0) return input_next_byte(-1);
-    int b = held_bytes[0];
-    std::memmove(held_bytes, held_bytes + 1, static_cast<std::size_t>(--held_count));
-    return b;
-}
-
-// A byte that begins no character, or the first of a sequence cut short, becomes a stray
-// byte of its own; the bytes after it are read again.
-static void give_stray_byte(const unsigned char* sequence, int length, wchar_t* out) {
-    *out = STRAY_BYTE_BASE + sequence[0];
-    std::memmove(held_bytes + length - 1, held_bytes, static_cast<std::size_t>(held_count));
-    std::memcpy(held_bytes, sequence + 1, static_cast<std::size_t>(length - 1));
-    held_count += length - 1;
-}
-
-// A byte read again as the next key's.
-static void hold_byte_again(int b) {
-    std::memmove(held_bytes + 1, held_bytes, static_cast<std::size_t>(held_count));
-    held_bytes[0] = static_cast<unsigned char>(b);
-    ++held_count;
-}
-
-// The Shift-JIS character that begins with byte b: a lead byte takes its trail along; a
-// byte that does not complete it is the next key's.
-static wchar_t shift_jis_char(int b) {
-    if (!is_lead_byte(static_cast<unsigned char>(b)))
-        return char_of_byte(static_cast<unsigned char>(b));
-    int trail = next_key_byte();
-    if (trail >= 0 && is_trail_byte(static_cast<unsigned char>(trail)))
-        return char_of_pair(static_cast<unsigned char>(b), static_cast<unsigned char>(trail));
-    if (trail >= 0) hold_byte_again(trail);
-    return char_of_byte(static_cast<unsigned char>(b));
-}
-
-// libedit's key reader: 1 with a character, 0 at the end of input, -1 after Ctrl-C.
-static int read_editor_char(EditLine* el, wchar_t* out) {
-    if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
-    unsigned char sequence[MB_LEN_MAX];
-    int length = 0;
-    for (;;) {
-        int b = next_key_byte();
-        if (terminal_take_resumed()) el_wset(el, EL_REFRESH); // back from Ctrl-Z: draw again
-        if (b == INPUT_INTERRUPTED) {
-            read_stop = STOP_INTERRUPTED;
-            return -1;
-        }
-        if (b == INPUT_END) {
-            read_stop = STOP_ENDED;
-            return 0;
-        }
-        if (byte_chars) {
-            *out = shift_jis_char(b);
-            return 1;
-        }
-        sequence[length++] = static_cast<unsigned char>(b);
-        std::mbstate_t state{};
-        std::size_t n = std::mbrtowc(out, reinterpret_cast<const char*>(sequence),
-                                     static_cast<std::size_t>(length), &state);
-        if (n == static_cast<std::size_t>(-2)) continue;
-        if (n == static_cast<std::size_t>(-1)) give_stray_byte(sequence, length, out);
-        return 1;
-    }
 }
 
 // --- drawing the line afresh ----------------------------------------------------------------
@@ -357,14 +188,167 @@ static void draw_afresh() {
     el_wset(editor, EL_REFRESH);
 }
 
+static void tell_rows_for_longest_line();
+
 static void redraw_resized() {
     clear_from_prompt();
     el_resize(editor);
+    tell_rows_for_longest_line();
     draw_afresh();
 }
 
 static unsigned char ignore_key(EditLine*, int) {
     return CC_NORM;
+}
+
+// --- the line's limit ----------------------------------------------------------------------
+// A line holds the bytes the reader's buffer takes and no more: a key that would add to a
+// full line is refused with a bell (a paste stops there), and text put back (Ctrl-Y) or
+// recalled past the limit loses what is over it, before the cursor. libedit keeps no rows
+// beyond the window's and fails on a line longer than the window's area, so it is told of
+// rows enough for the longest line; the terminal scrolls where the window has fewer.
+
+static constexpr int COLUMNS_PER_BYTE_MAX = 7; // a stray byte, shown as "\U+DCxx"
+
+enum KeySequenceState { KEY_PLAIN, KEY_AFTER_ESC, KEY_IN_CSI, KEY_AFTER_SS3 };
+
+static int line_limit = INT_MAX;    // bytes
+static bool line_rows_told = false; // libedit has been told of this line's rows
+static bool searching = false;      // keys go to Ctrl-R's text, not to the line
+static KeySequenceState key_sequence = KEY_PLAIN;
+
+static int bytes_of_chars(const wchar_t* from, const wchar_t* to) {
+    int total = 0;
+    char bytes[MB_LEN_MAX];
+    for (const wchar_t* c = from; c < to; c++)
+        total += editor_bytes_of_char(*c, bytes);
+    return total;
+}
+
+static bool line_has_room(int bytes) {
+    const LineInfoW* line = el_wline(editor);
+    return bytes_of_chars(line->buffer, line->lastchar) + bytes <= line_limit;
+}
+
+static void ring_bell() {
+    std::fputc('\a', editor_output);
+    std::fflush(editor_output);
+}
+
+// The rows libedit draws on: the window's, or as many as the longest line takes with the
+// prompt at this width when the window has fewer.
+static void tell_rows_for_longest_line() {
+    int rows = 0;
+    int columns = 0;
+    if (el_get(editor, EL_GETTC, "li", &rows) != 0 ||
+        el_get(editor, EL_GETTC, "co", &columns) != 0 || columns <= 0)
+        return;
+    long long longest = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text)) +
+                        static_cast<long long>(COLUMNS_PER_BYTE_MAX) * line_limit + 1;
+    long long needed = longest / columns + 2;
+    if (needed <= rows) return;
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", needed);
+    el_set(editor, EL_SETTC, "li", text, nullptr);
+}
+
+// Where a key's sequence stands after c: Esc and one key, Esc "[" up to a final byte, Esc
+// "O" and one key.
+static KeySequenceState sequence_after(KeySequenceState state, wchar_t c) {
+    switch (state) {
+    case KEY_AFTER_ESC:
+        return c == '[' ? KEY_IN_CSI : c == 'O' ? KEY_AFTER_SS3 : KEY_PLAIN;
+    case KEY_IN_CSI:
+        return c >= 0x40 && c <= 0x7E ? KEY_PLAIN : KEY_IN_CSI;
+    case KEY_AFTER_SS3:
+        return KEY_PLAIN;
+    default:
+        return c == 0x1B ? KEY_AFTER_ESC : KEY_PLAIN;
+    }
+}
+
+// Whether libedit puts the key read into the line: a printable character that is not part
+// of a key's escape sequence (the C1 controls insert nothing).
+static bool key_inserts(wchar_t c) {
+    KeySequenceState state = key_sequence;
+    key_sequence = sequence_after(state, c);
+    return state == KEY_PLAIN && c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
+// What is over the limit goes from before the cursor (from the end when the cursor is at
+// the start), and the line is drawn again.
+static void cut_line_to_limit() {
+    const LineInfoW* line = el_wline(editor);
+    int over = bytes_of_chars(line->buffer, line->lastchar) - line_limit;
+    if (over <= 0) return;
+    clear_from_prompt();
+    if (line->cursor == line->buffer)
+        el_cursor(editor, static_cast<int>(line->lastchar - line->cursor));
+    for (char bytes[MB_LEN_MAX]; over > 0 && line->cursor > line->buffer; line = el_wline(editor)) {
+        over -= editor_bytes_of_char(line->cursor[-1], bytes);
+        el_wdeletestr(editor, 1);
+    }
+    draw_afresh();
+    ring_bell();
+}
+
+// --- keys ---------------------------------------------------------------------------------
+
+// Bytes read but not yet handed over: those after the character a sequence gave.
+static unsigned char held_bytes[MB_LEN_MAX];
+static int held_count = 0;
+
+static int next_key_byte() {
+    if (held_count == 0) return input_next_byte(-1);
+    int b = held_bytes[0];
+    std::memmove(held_bytes, held_bytes + 1, static_cast<std::size_t>(--held_count));
+    return b;
+}
+
+// The bytes of a sequence after the character they gave, read again as the next key's.
+static void hold_bytes_again(const char* bytes, int n) {
+    std::memmove(held_bytes + n, held_bytes, static_cast<std::size_t>(held_count));
+    std::memcpy(held_bytes, bytes, static_cast<std::size_t>(n));
+    held_count += n;
+}
+
+// The next key's character: 1 with one, 0 at the end of input, -1 after Ctrl-C.
+static int read_key_char(EditLine* el, wchar_t* out) {
+    if (read_stop != STOP_NONE) return read_stop == STOP_ENDED ? 0 : -1;
+    char sequence[MB_LEN_MAX];
+    int length = 0;
+    for (;;) {
+        int b = next_key_byte();
+        if (terminal_take_resumed()) el_wset(el, EL_REFRESH); // back from Ctrl-Z: draw again
+        if (b == INPUT_INTERRUPTED) {
+            read_stop = STOP_INTERRUPTED;
+            return -1;
+        }
+        if (b == INPUT_END) {
+            read_stop = STOP_ENDED;
+            return 0;
+        }
+        sequence[length++] = static_cast<char>(b);
+        int used = editor_char_of_bytes(sequence, length, length < MB_LEN_MAX, out);
+        if (used == 0) continue;
+        hold_bytes_again(sequence + used, length - used);
+        return 1;
+    }
+}
+
+// libedit's key reader, which keeps the line within its limit.
+static int read_editor_char(EditLine* el, wchar_t* out) {
+    if (!line_rows_told) tell_rows_for_longest_line(); // libedit set the window's own
+    line_rows_told = true;
+    if (!searching) cut_line_to_limit();
+    for (;;) {
+        int got = read_key_char(el, out);
+        if (got != 1) return got;
+        char bytes[MB_LEN_MAX];
+        if (!key_inserts(*out) || searching || line_has_room(editor_bytes_of_char(*out, bytes)))
+            return 1;
+        ring_bell();
+    }
 }
 
 // --- Ctrl-R: incremental search -------------------------------------------------------
@@ -483,37 +467,46 @@ static void search_further(Search* s) {
     if (s->length > 0 && s->found != 0) s->failed = !find_line(s, s->found - 1);
 }
 
+// The keys of one search, until one ends it.
+static unsigned char follow_search(EditLine* el, Search* s) {
+    for (;;) {
+        show_search(s);
+        wchar_t c;
+        if (el_wgetc(el, &c) <= 0) { // Ctrl-C or the end of input, as at the prompt
+            end_search(s, false);
+            return CC_EOF;
+        }
+        if (c == 0x07 || c == 0x1B) { // Ctrl-G, Esc: the line as it was
+            if (c == 0x1B) drop_escape_sequence();
+            end_search(s, false);
+            return CC_NORM;
+        }
+        if (c == 0x12)
+            search_further(s);
+        else if (c == 0x7F || c == 0x08)
+            widen(s);
+        else if (c >= 0x20)
+            narrow(s, c);
+        else { // Enter or another control key: the line found is kept and the key acts on it
+            end_search(s, true);
+            wchar_t key[2] = {c, L'\0'};
+            el_wpush(el, key);
+            return CC_NORM;
+        }
+    }
+}
+
 static unsigned char search_history(EditLine* el, int) {
     const LineInfoW* line = el_wline(el);
     copy_chars(line->buffer, static_cast<std::size_t>(line->lastchar - line->buffer), line_before);
     cursor_before = static_cast<int>(line->cursor - line->buffer);
     copy_chars(prompt_text, std::wcslen(prompt_text), normal_prompt);
     Search s = {};
-    for (;;) {
-        show_search(&s);
-        wchar_t c;
-        if (el_wgetc(el, &c) <= 0) { // Ctrl-C or the end of input, as at the prompt
-            end_search(&s, false);
-            return CC_EOF;
-        }
-        if (c == 0x07 || c == 0x1B) { // Ctrl-G, Esc: the line as it was
-            if (c == 0x1B) drop_escape_sequence();
-            end_search(&s, false);
-            return CC_NORM;
-        }
-        if (c == 0x12)
-            search_further(&s);
-        else if (c == 0x7F || c == 0x08)
-            widen(&s);
-        else if (c >= 0x20)
-            narrow(&s, c);
-        else { // Enter or another control key: the line found is kept and the key acts on it
-            end_search(&s, true);
-            wchar_t key[2] = {c, L'\0'};
-            el_wpush(el, key);
-            return CC_NORM;
-        }
-    }
+    searching = true;
+    unsigned char result = follow_search(el, &s);
+    searching = false;
+    key_sequence = KEY_PLAIN; // an Esc that ended it took its sequence along
+    return result;
 }
 
 // The edited line without its line break, into buf; false when it does not fit, and buf
@@ -522,7 +515,7 @@ static bool copy_line(const wchar_t* line, char* buf, int size) {
     int length = 0;
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line; *c != L'\0' && *c != L'\n'; c++) {
-        int n = bytes_of_char(*c, bytes);
+        int n = editor_bytes_of_char(*c, bytes);
         if (length + n > size - 1) {
             buf[length] = '\0';
             return false;
@@ -561,13 +554,26 @@ static int text_columns(const char* text) {
     return total;
 }
 
-static void write_padded(const char* text, int columns) {
-    con_write_bytes(text, std::strlen(text));
-    for (int pad = columns - text_columns(text); pad > 0; pad--)
+// A match as the listing shows it: a file name's control bytes as \x1b and the like, so that
+// a name cannot send the terminal a sequence.
+static constexpr int MATCH_SHOWN_BYTES = 4 * COMPLETION_BYTES + 1;
+
+static int shown_columns(const char* match) {
+    char shown[MATCH_SHOWN_BYTES];
+    visible_name(match, shown, sizeof shown);
+    return text_columns(shown);
+}
+
+static void write_padded(const char* match, int columns) {
+    char shown[MATCH_SHOWN_BYTES];
+    int n = visible_name(match, shown, sizeof shown);
+    con_write_bytes(shown, static_cast<std::size_t>(n));
+    for (int pad = columns - text_columns(shown); pad > 0; pad--)
         con_putc(' ');
 }
 
-// The matches in rows below the line, as many to a row as the width takes.
+// The matches in rows below the line, as many to a row as the width takes, and how many
+// more there are when the list could not keep them all.
 static void list_matches(const LineInfoW* line) {
     int width = terminal_columns();
     int prompt = columns_of(prompt_text, prompt_text + std::wcslen(prompt_text));
@@ -576,17 +582,18 @@ static void list_matches(const LineInfoW* line) {
     if (end / width > at / width) std::fprintf(editor_output, "\x1b[%dB", end / width - at / width);
     std::fputs("\r\n", editor_output);
     std::fflush(editor_output);
-    int listed =
-        completion.count < COMPLETION_MATCHES_MAX ? completion.count : COMPLETION_MATCHES_MAX;
+    int listed = completion.listed;
     int widest = 0;
     for (int i = 0; i < listed; i++)
-        if (text_columns(completion.shown[i]) > widest) widest = text_columns(completion.shown[i]);
+        if (shown_columns(completion.shown[i]) > widest)
+            widest = shown_columns(completion.shown[i]);
     int per_row = width / (widest + 2) > 0 ? width / (widest + 2) : 1;
     for (int i = 0; i < listed; i++) {
         bool row_ends = (i + 1) % per_row == 0 || i + 1 == listed;
         write_padded(completion.shown[i], row_ends ? 0 : widest + 2);
         if (row_ends) con_write_bytes("\r\n", 2);
     }
+    if (completion.count > listed) con_printf("(and %d more)\r\n", completion.count - listed);
     con_flush();
     draw_afresh();
 }
@@ -601,8 +608,9 @@ static unsigned char complete_name(EditLine* el, int) {
     if (completion.count == 0) return CC_REFRESH_BEEP;
     const char* added = completion.common + completion.word_length;
     if (added[0] != '\0') {
+        if (!line_has_room(static_cast<int>(std::strlen(added)))) return CC_REFRESH_BEEP;
         wchar_t wide[PROMPT_CHARS];
-        chars_of_bytes(added, wide, PROMPT_CHARS);
+        editor_chars_of_text(added, wide, PROMPT_CHARS);
         el_winsertstr(el, wide);
     } else if (completion.count > 1 && line_as_left_by_tab(line)) {
         list_matches(line);
@@ -613,32 +621,83 @@ static unsigned char complete_name(EditLine* el, int) {
     return CC_REFRESH_BEEP;
 }
 
-// Keys the terminals send that libedit does not know by itself, and the function keys,
-// which would otherwise leave the tail of their sequence in the line.
+// The keys tavix means, and nothing else: libedit's own command line (Esc x), its pattern
+// search (Esc p, Esc n) and every other default of its own are bound to nothing. Keys the
+// terminals send that libedit does not know by itself, and the function keys, would
+// otherwise leave the tail of their sequence in the line.
+static const char* const KEY_BINDINGS[][2] = {
+    {"^A", "ed-move-to-beg"},
+    {"^B", "ed-prev-char"},
+    {"^D", "em-delete-or-list"},
+    {"^E", "ed-move-to-end"},
+    {"^F", "ed-next-char"},
+    {"^H", "ed-delete-prev-char"},
+    {"^I", "tavix-complete"},
+    {"^J", "ed-newline"},
+    {"^K", "ed-kill-line"},
+    {"^L", "ed-clear-screen"},
+    {"^M", "ed-newline"},
+    {"^N", "ed-next-history"},
+    {"^P", "ed-prev-history"},
+    {"^R", "tavix-search"},
+    {"^U", "vi-kill-line-prev"},
+    {"^W", "ed-delete-prev-word"},
+    {"^Y", "em-yank"},
+    {"^?", "ed-delete-prev-char"},
+    {"\\eb", "ed-prev-word"},
+    {"\\ef", "em-next-word"},
+    {"\\e[H", "ed-move-to-beg"},
+    {"\\eOH", "ed-move-to-beg"},
+    {"\\e[1~", "ed-move-to-beg"},
+    {"\\e[7~", "ed-move-to-beg"},
+    {"\\e[F", "ed-move-to-end"},
+    {"\\eOF", "ed-move-to-end"},
+    {"\\e[4~", "ed-move-to-end"},
+    {"\\e[8~", "ed-move-to-end"},
+    {"\\e[3~", "ed-delete-next-char"},
+    {"\\e[1;5D", "ed-prev-word"},
+    {"\\e[1;5C", "em-next-word"},
+};
+static const char* const IGNORED_SEQUENCES[] = {
+    "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",
+    "\\e[11~", "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~",
+    "\\e[19~", "\\e[20~", "\\e[21~", "\\e[23~", "\\e[24~", "\\e[Z",
+};
+
+// A single key inserts itself when it is printable; the C1 controls and the other control
+// keys do nothing until the table gives them a meaning. Esc stays the start of the
+// sequences.
+static void bind_single_keys(EditLine* el) {
+    for (int key = 0; key < 256; key++) {
+        if (key == 0x1B) continue;
+        bool printable = (key >= 0x20 && key < 0x7F) || key >= 0xA0;
+        char name[8];
+        std::snprintf(name, sizeof name, "\\%03o", key);
+        el_set(el, EL_BIND, name, printable ? "ed-insert" : "tavix-ignore", nullptr);
+    }
+}
+
+// Esc and a key: libedit's meta commands, all of them dropped. "[" and "O" begin the
+// terminals' sequences (the arrows among them), which stay; Esc NUL would name Esc alone.
+static void bind_escape_keys(EditLine* el) {
+    for (int key = 1; key < 128; key++) {
+        if (key == '[' || key == 'O') continue;
+        char name[8];
+        std::snprintf(name, sizeof name, "\\e\\%03o", key);
+        el_set(el, EL_BIND, name, "tavix-ignore", nullptr);
+    }
+}
+
 static void bind_keys(EditLine* el) {
-    static const char* const bindings[][2] = {
-        {"^U", "vi-kill-line-prev"},       {"^W", "ed-delete-prev-word"},
-        {"\\e[H", "ed-move-to-beg"},       {"\\eOH", "ed-move-to-beg"},
-        {"\\e[1~", "ed-move-to-beg"},      {"\\e[7~", "ed-move-to-beg"},
-        {"\\e[F", "ed-move-to-end"},       {"\\eOF", "ed-move-to-end"},
-        {"\\e[4~", "ed-move-to-end"},      {"\\e[8~", "ed-move-to-end"},
-        {"\\e[3~", "ed-delete-next-char"}, {"\\e[1;5D", "ed-prev-word"},
-        {"\\e[1;5C", "em-next-word"},
-    };
-    for (const auto& b : bindings)
-        el_set(el, EL_BIND, b[0], b[1], nullptr);
     el_set(el, EL_ADDFN, "tavix-ignore", "does nothing", ignore_key);
     el_set(el, EL_ADDFN, "tavix-search", "searches the earlier lines as the text is typed",
            search_history);
-    el_set(el, EL_BIND, "^R", "tavix-search", nullptr);
     el_set(el, EL_ADDFN, "tavix-complete", "completes the name before the cursor", complete_name);
-    el_set(el, EL_BIND, "^I", "tavix-complete", nullptr);
-    static const char* const ignored[] = {
-        "\\e[2~",  "\\e[5~",  "\\e[6~",  "\\eOP",   "\\eOQ",   "\\eOR",   "\\eOS",
-        "\\e[11~", "\\e[12~", "\\e[13~", "\\e[14~", "\\e[15~", "\\e[17~", "\\e[18~",
-        "\\e[19~", "\\e[20~", "\\e[21~", "\\e[23~", "\\e[24~", "\\e[Z",
-    };
-    for (const char* key : ignored)
+    bind_single_keys(el);
+    bind_escape_keys(el);
+    for (const auto& b : KEY_BINDINGS)
+        el_set(el, EL_BIND, b[0], b[1], nullptr);
+    for (const char* key : IGNORED_SEQUENCES)
         el_set(el, EL_BIND, key, "tavix-ignore", nullptr);
 }
 
@@ -685,17 +744,17 @@ static void leave_interrupted_line() {
     const LineInfoW* line = el_wline(editor);
     char bytes[MB_LEN_MAX];
     for (const wchar_t* c = line->cursor; c < line->lastchar; c++) {
-        if (!byte_chars && is_stray_byte(*c))
+        if (editor_char_is_stray_byte(*c))
             con_printf("\\U+%04X", static_cast<unsigned>(*c)); // as the editor shows it
         else
-            con_write_bytes(bytes, static_cast<std::size_t>(bytes_of_char(*c, bytes)));
+            con_write_bytes(bytes, static_cast<std::size_t>(editor_bytes_of_char(*c, bytes)));
     }
     con_flush();
 }
 
 void prompt_editor_recall(const char* line) {
     wchar_t entry[PROMPT_CHARS];
-    chars_of_bytes(line, entry, PROMPT_CHARS);
+    editor_chars_of_text(line, entry, PROMPT_CHARS);
     HistEventW event;
     if (entry[0] != L'\0') history_w(line_history, &event, H_ENTER, entry);
 }
@@ -711,7 +770,10 @@ static void remember_line(const wchar_t* line) {
 }
 
 int prompt_editor_read(const char* prompt, char* buf, int size, bool remember) {
-    chars_of_bytes(prompt, prompt_text, PROMPT_CHARS);
+    editor_chars_of_text(prompt, prompt_text, PROMPT_CHARS);
+    line_limit = size - 1;
+    line_rows_told = false;
+    key_sequence = KEY_PLAIN;
     read_stop = STOP_NONE;
     interrupt_clear();
     el_resize(editor); // the window may have changed since the last line

@@ -10,25 +10,32 @@
 #include "shell/command_table.h"
 #include "shell/shell.h"
 
-static const int FILE_COMMANDS[] = {CMD_OPENR, CMD_OPENL, CMD_OPENX, CMD_SAVEX};
-
-static bool takes_file_name(const char* command, int length) {
-    int name_length = 0;
-    while (name_length < length && command[name_length] >= 'a' && command[name_length] <= 'z')
-        name_length++;
-    if (name_length == 0 || name_length == length || command[name_length] != ' ') return false;
-    for (int code : FILE_COMMANDS) {
-        const char* name = command_name(code);
-        if (std::strlen(name) == static_cast<std::size_t>(name_length) &&
-            std::strncmp(command, name, static_cast<std::size_t>(name_length)) == 0)
-            return true;
-    }
-    return false;
-}
+// The commands whose argument holds a file name: the whole argument, or for savex its last
+// word, after the selector and the "/a" or "/w".
+static const struct {
+    int code;
+    CompletionKind kind;
+} FILE_COMMANDS[] = {
+    {CMD_OPENR, COMPLETE_FILE},
+    {CMD_OPENL, COMPLETE_FILE},
+    {CMD_OPENX, COMPLETE_FILE},
+    {CMD_SAVEX, COMPLETE_LAST_FILE},
+};
 
 static CompletionKind kind_after(const char* command, int length) {
     if (length == 0) return COMPLETE_COMMAND;
-    return takes_file_name(command, length) ? COMPLETE_FILE : COMPLETE_NAME;
+    int name_length = 0;
+    while (name_length < length && command[name_length] >= 'a' && command[name_length] <= 'z')
+        name_length++;
+    if (name_length == 0 || name_length == length || command[name_length] != ' ')
+        return COMPLETE_NAME;
+    for (const auto& c : FILE_COMMANDS) {
+        const char* name = command_name(c.code);
+        if (std::strlen(name) == static_cast<std::size_t>(name_length) &&
+            std::strncmp(command, name, static_cast<std::size_t>(name_length)) == 0)
+            return c.kind;
+    }
+    return COMPLETE_NAME;
 }
 
 // The command names of letters, in the table's order.

@@ -146,8 +146,103 @@ TEST_F(PromptTerminal, TabCompletesCommandsFunctionsMemoriesAndFileNames) {
         {"C-u -l 1|savex su", "[コマンド]1|savex su", 20},
         {"Tab", "[コマンド]1|savex sub/", 22},
         {"Tab", "[コマンド]1|savex sub/inner.txt", 31},
+        {"C-u -l savex all res", "[コマンド]savex all res", 23},
+        {"Tab", "[コマンド]savex all result", 26}, // the last word, after the selector
+        {"C-u -l savex 2 3 /w sub/in", "[コマンド]savex 2 3 /w sub/in", 29},
+        {"Tab", "[コマンド]savex 2 3 /w sub/inner.txt", 36},
         {"C-u", "[コマンド]", 10},
     });
+    t().end();
+}
+
+// Tab lists what it finds in the shown form of names, and says how many more there are when
+// a folder holds more than the list keeps.
+TEST_F(PromptTerminal, TabListsNamesAsShownAndCountsThoseItCannotKeep) {
+    write_whole(std::string(dir_) + "fn\x1b]0;PWNED\x07"
+                                    "a.txt",
+                "");
+    write_whole(std::string(dir_) + "fn\x1b]0;PWNED\x07"
+                                    "b.txt",
+                "");
+    run_steps(
+        {{"-l openr fn", "[コマンド]openr fn", 18}, {"Tab", "[コマンド]openr fn^[]0;PWNED^G", 30}});
+    t().keys("Tab");
+    ASSERT_TRUE(t().wait_text("\nfn\\x1b]0;PWNED\\x07a.txt  fn\\x1b]0;PWNED\\x07b.txt\n"))
+        << t().screen();
+    EXPECT_EQ(t().title().find("PWNED"), std::string::npos) << t().title();
+    t().keys("C-u");
+
+    // 300 names of 65 bytes: the list keeps 124 of them
+    ASSERT_EQ(mkdir((std::string(dir_) + "many").c_str(), 0700), 0);
+    for (int i = 1; i <= 300; i++) {
+        char name[80];
+        std::snprintf(name, sizeof name, "many/f%064d", i);
+        write_whole(std::string(dir_) + name, "");
+    }
+    run_steps({{"-l openr many/", "[コマンド]openr many/", 21},
+               {"Tab", ("[コマンド]openr many/f" + std::string(61, '0')).c_str(), 83}});
+    t().keys("Tab");
+    ASSERT_TRUE(t().wait_text("\n(and 176 more)\n[コマンド]openr many/f")) << t().screen();
+    EXPECT_EQ(count_of(t().screen(), "\nf00000"), 124) << t().screen();
+    t().keys("C-u");
+    ASSERT_TRUE(t().command("1+1"));
+    t().end();
+}
+
+// What libedit does by itself and tavix does not mean: its command line (Esc x), its
+// pattern search through the history (Esc p, Esc n), repeat counts, and the other keys of
+// its own. Each leaves the line as it was.
+TEST_F(PromptTerminal, KeysTavixDoesNotMeanDoNothing) {
+    ASSERT_TRUE(t().command("7*6"));
+    run_steps({
+        {"-l 7", "[コマンド]7", 11},
+        {"Escape x", "[コマンド]7", 11},
+        {"-l \"", "[コマンド]7\"", 12}, // a quote went to libedit's command line
+        {"Escape X", "[コマンド]7\"", 12},
+        {"BSpace Escape p", "[コマンド]7", 11}, // 7*6 found by its start
+        {"Escape n", "[コマンド]7", 11},
+        {"Escape P", "[コマンド]7", 11},
+        {"Escape N", "[コマンド]7", 11},
+        {"Escape 5 -l a", "[コマンド]7a", 12}, // not five of them
+        {"C-t", "[コマンド]7a", 12},           // no transposing
+        {"C-v C-a", "[コマンド]7a", 10},       // no control key put in the line
+        {"C-x C-x", "[コマンド]7a", 10},       // no mark
+        {"C-@ C-e", "[コマンド]7a", 12},
+        {"Escape C-h", "[コマンド]7a", 12}, // no word deleted
+        {"Escape . Escape _", "[コマンド]7a", 12},
+        {"C-k C-a C-k -l 1+2", "[コマンド]1+2", 13},
+    });
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("[コマンド]1+2\n数 値 ＝ +3.0000")) << t().screen();
+    t().end();
+}
+
+// The keys the manual names that the tests above do not press.
+TEST_F(PromptTerminal, TheManualsOtherKeysEditTheLine) {
+    run_steps({
+        {"-l 12+34", "[コマンド]12+34", 15},
+        {"C-b C-b", "[コマンド]12+34", 13},
+        {"C-f", "[コマンド]12+34", 14},
+        {"M-b", "[コマンド]12+34", 13},
+        {"M-b", "[コマンド]12+34", 10},
+        {"M-f", "[コマンド]12+34", 12},
+        {"C-Right", "[コマンド]12+34", 15},
+        {"C-Left", "[コマンド]12+34", 13},
+        {"C-k", "[コマンド]12+", 13},
+        {"C-y", "[コマンド]12+34", 15},
+        {"C-h", "[コマンド]12+3", 14},
+    });
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows("[コマンド]12+3\n数 値 ＝ +15.0000")) << t().screen();
+    run_steps(
+        {{"C-p", "[コマンド]12+3", 14}, {"C-n", "[コマンド]", 10}, {"-l 5", "[コマンド]5", 11}});
+    t().keys("C-l");
+    ASSERT_TRUE(t().wait_until([&] { return t().visible().rfind("[コマンド]5\n", 0) == 0; }))
+        << t().visible();
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_text("数 値 ＝ +5.0000")) << t().screen();
     t().end();
 }
 
@@ -256,15 +351,60 @@ TEST_F(PromptTerminal, ARecalledLineIsLoggedAsTyped) {
     EXPECT_EQ(count_of(log, "-2^3\n数 値 ＝ +8.0"), 1) << log;
 }
 
-TEST_F(PromptTerminal, ALongLineIsRefusedAndCanBeRecalledToShorten) {
-    const std::string long_line = "1+1" + std::string(125, ' '); // 128 bytes
-    t().type(long_line);
+// A line holds 127 bytes: the keys past them are refused, a paste stops there, and text put
+// back with Ctrl-Y loses what is over them.
+TEST_F(PromptTerminal, ALineStopsAtItsLimitWhateverPutsTextThere) {
+    auto shown_text = [](char c) { // 125 of c, shown as the value of a quoted text
+        return "\n" + std::string(100, c) + "\n" + std::string(25, c) + "\n";
+    };
+    t().type("\"" + std::string(125, 'a') + "\"bb"); // 129 bytes in one write, as a paste
     t().keys("Enter");
-    ASSERT_TRUE(t().wait_text("コマンド行が長すぎます（127バイトまで）")) << t().screen();
     ASSERT_TRUE(t().wait_prompt());
-    t().keys("Up BSpace Enter"); // 127 bytes: accepted
+    EXPECT_TRUE(shows(shown_text('a'))) << t().screen();
+    t().type("\"" + std::string(125, 'b'));
+    t().type("\"");
+    t().type("b"); // one key at a full line
+    t().keys("Enter");
     ASSERT_TRUE(t().wait_prompt());
-    EXPECT_TRUE(shows("数 値 ＝ +2.0000")) << t().screen();
+    EXPECT_TRUE(shows(shown_text('b'))) << t().screen();
+
+    std::string japanese = "\"";
+    for (int i = 0; i < 42; i++)
+        japanese += "日"; // 127 bytes
+    t().type(japanese + "語\"");
+    ASSERT_TRUE(t().wait_cursor("[コマンド]" + japanese, 95)) << t().cursor_row();
+    t().keys("C-u");
+
+    const std::string xs(60, 'x');
+    run_steps({
+        {"-l \"\"", "[コマンド]\"\"", 12},
+        {("Left -l " + xs).c_str(), ("[コマンド]\"" + xs + "\"").c_str(), 71},
+    });
+    t().keys("C-w C-y C-y C-y"); // 182 bytes: the last 55 x put back go
+    t().keys("Enter");
+    ASSERT_TRUE(t().wait_prompt());
+    EXPECT_TRUE(shows(shown_text('x'))) << t().screen();
+    EXPECT_FALSE(shows("コマンド行が長すぎます")) << t().screen();
+    t().end();
+}
+
+// libedit's redisplay failed on a line longer than the window's area.
+TEST_F(PromptTerminal, ALongLineInATinyWindowIsEditedAndRun) {
+    t().tmux("resize-window -t t -x 8 -y 3");
+    t().type(std::string(40, 'a'));
+    t().keys("C-a");
+    t().keys("C-e");
+    for (int i = 0; i < 10; i++)
+        t().type("x");
+    ASSERT_TRUE(t().wait_until([&] { return t().visible().find("xxx") != std::string::npos; }))
+        << t().visible();
+    ASSERT_TRUE(t().wait_reading()); // all keys taken in the tiny window
+    t().tmux("resize-window -t t -x 100 -y 60");
+    ASSERT_TRUE(t().wait_cursor("[コマンド]" + std::string(40, 'a') + std::string(10, 'x'), 60))
+        << t().cursor_row() << t().screen();
+    t().keys("C-u");
+    ASSERT_TRUE(t().command("2+2"));
+    EXPECT_TRUE(shows("数 値 ＝ +4.0000")) << t().screen();
     t().end();
 }
 
@@ -319,4 +459,32 @@ TEST(PromptTerminalJobControl, CtrlZAtThePromptGivesTheShellItsTerminalAndFgGoes
         EXPECT_EQ(read_whole(std::string(dir) + "/after.txt"),
                   read_whole(std::string(dir) + "/before.txt"));
     }
+}
+
+// A byte that begins no UTF-8 character stays in the line as the editor shows it ("\U+DCFF")
+// and goes back as the byte: in a line of an earlier run and in a file name Tab completes.
+TEST(PromptTerminalBytes, ABadByteInARecalledLineOrAFileNameIsKept) {
+    ScratchDirectory scratch("tavix-prompt");
+    const std::string dir = scratch.path();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_EQ(mkdir((dir + "state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "state/tavix").c_str(), 0700), 0);
+    write_whole(dir + "state/tavix/history", "'ab\xff"
+                                             "cd\n");
+    write_whole(dir + "odd\xff"
+                      "name.txt",
+                "");
+    Pane t(dir, "", "-q");
+    ASSERT_TRUE(t.wait_prompt()) << t.screen();
+    t.keys("Up");
+    ASSERT_TRUE(t.wait_cursor("[コマンド]'ab\\U+DCFFcd", 22)) << t.cursor_row();
+    t.keys("C-u");
+    t.type("openr od");
+    t.keys("Tab");
+    ASSERT_TRUE(t.wait_cursor("[コマンド]openr odd\\U+DCFFname.txt", 34)) << t.cursor_row();
+    t.keys("Enter");
+    ASSERT_TRUE(t.wait_prompt());
+    ASSERT_TRUE(t.command("closer"));
+    EXPECT_EQ(t.screen().find("ｅｒｒｏｒ"), std::string::npos) << t.screen();
+    t.end();
 }
