@@ -94,25 +94,26 @@ static std::string printable_text() {
 // run at an empty prompt, seldom.
 static std::string control_key() {
     if (chance(20)) return std::string(1, char(chance(3) ? 0x7F : below(32)));
-    return pick({"\x01", "\x05", "\x02", "\x06", "\x08", "\x7f", "\x0b", "\x15", "\x17", "\x19",
-                 "\x14", "\x0c", "\x12", "\x10", "\x0e", "\x09", "\x09", "\r", "\n", "\x03",
-                 "\x07", "\x1a", "\x16"});
+    return pick({"\x01", "\x05", "\x02", "\x06", "\x08", "\x7f", "\x0b", "\x15",
+                 "\x17", "\x19", "\x14", "\x0c", "\x12", "\x10", "\x0e", "\x09",
+                 "\x09", "\r",   "\n",   "\x03", "\x07", "\x1a", "\x16"});
 }
 
 // The sequences a terminal sends for its keys: arrows, Home and End, Insert, Delete, the
 // pages, the function keys, with modifiers, focus and paste brackets, a position report.
 static const std::vector<std::string> KEY_SEQUENCES = {
-    "\x1b[A",    "\x1b[B",    "\x1b[C",    "\x1b[D",     "\x1bOA",     "\x1bOB",     "\x1bOC",
-    "\x1bOD",    "\x1b[H",    "\x1b[F",    "\x1bOH",     "\x1bOF",     "\x1b[1~",    "\x1b[4~",
-    "\x1b[7~",   "\x1b[8~",   "\x1b[2~",   "\x1b[3~",    "\x1b[5~",    "\x1b[6~",    "\x1bOP",
-    "\x1bOQ",    "\x1bOR",    "\x1bOS",    "\x1b[11~",   "\x1b[15~",   "\x1b[17~",   "\x1b[18~",
-    "\x1b[19~",  "\x1b[20~",  "\x1b[21~",  "\x1b[23~",   "\x1b[24~",   "\x1b[1;5C",  "\x1b[1;5D",
-    "\x1b[1;3C", "\x1b[1;2A", "\x1b[3;5~", "\x1b[1;5H",  "\x1b[200~",  "\x1b[201~",  "\x1b[I",
+    "\x1b[A",    "\x1b[B",    "\x1b[C",     "\x1b[D",    "\x1bOA",    "\x1bOB",    "\x1bOC",
+    "\x1bOD",    "\x1b[H",    "\x1b[F",     "\x1bOH",    "\x1bOF",    "\x1b[1~",   "\x1b[4~",
+    "\x1b[7~",   "\x1b[8~",   "\x1b[2~",    "\x1b[3~",   "\x1b[5~",   "\x1b[6~",   "\x1bOP",
+    "\x1bOQ",    "\x1bOR",    "\x1bOS",     "\x1b[11~",  "\x1b[15~",  "\x1b[17~",  "\x1b[18~",
+    "\x1b[19~",  "\x1b[20~",  "\x1b[21~",   "\x1b[23~",  "\x1b[24~",  "\x1b[1;5C", "\x1b[1;5D",
+    "\x1b[1;3C", "\x1b[1;2A", "\x1b[3;5~",  "\x1b[1;5H", "\x1b[200~", "\x1b[201~", "\x1b[I",
     "\x1b[O",    "\x1b[Z",    "\x1b[24;80R"};
 
 // Esc and a key (Alt-key): a letter mostly, any byte now and then.
 static std::string escaped_key() {
-    if (chance(70)) return "\x1b" + std::string(1, char(chance(50) ? 'a' + below(26) : 'A' + below(26)));
+    if (chance(70))
+        return "\x1b" + std::string(1, char(chance(50) ? 'a' + below(26) : 'A' + below(26)));
     if (chance(50)) return "\x1b" + std::string(1, char(0x20 + below(95)));
     return "\x1b" + std::string(1, char(below(256)));
 }
@@ -273,13 +274,30 @@ int key_signal_of_name(const std::string& name) {
     return 0;
 }
 
+// The length of the UTF-8 character of two to four bytes at i, 0 when there is none.
+static size_t utf8_length(const std::string& bytes, size_t i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+    if (n == 0 || i + n > bytes.size()) return 0;
+    for (size_t k = 1; k < n; k++)
+        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// Printable ASCII and whole UTF-8 characters as they are, every other byte and '\' as \xHH.
 static std::string escaped(const std::string& bytes) {
     std::string s;
-    for (unsigned char c : bytes) {
-        if (c > 0x20 && c < 0x7F && c != '\\') {
+    for (size_t i = 0; i < bytes.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t n = utf8_length(bytes, i);
+        if (n > 0) {
+            s += bytes.substr(i, n);
+            i += n - 1;
+        } else if (c >= 0x20 && c < 0x7F && c != '\\') {
             s += char(c);
-        } else if (c == ' ') {
-            s += ' ';
         } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);

@@ -89,12 +89,14 @@ static bool make_scratch(const KeySession& s, Run* run) {
     // the files the command lines name
     return mkdir((run->dir + "/home").c_str(), 0700) == 0 &&
            mkdir((run->dir + "/sub").c_str(), 0700) == 0 &&
-           mkfifo((run->dir + "/fifo").c_str(), 0600) == 0 && (!s.crowded || make_crowded(run->dir));
+           mkfifo((run->dir + "/fifo").c_str(), 0600) == 0 &&
+           (!s.crowded || make_crowded(run->dir));
 }
 
 static void remove_scratch(const std::string& dir) {
     std::string command = "rm -rf '" + dir + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "key_fuzzer: cannot remove %s\n", dir.c_str());
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "key_fuzzer: cannot remove %s\n", dir.c_str());
 }
 
 // ---------------------------------------------------------------- the terminal
@@ -288,10 +290,10 @@ static std::string sanitizer_reports(const std::string& dir) {
 // Where a hung tavix is: its state, its wait and its stack.
 static std::string where_hung(pid_t child) {
     std::string proc = "/proc/" + std::to_string(child);
-    std::string where = "stat: " + read_whole(proc + "/stat") + "\nwchan: " +
-                        read_whole(proc + "/wchan") + "\n";
-    std::string command = "gdb -batch -p " + std::to_string(child) +
-                          " -ex 'thread apply all bt' 2>/dev/null";
+    std::string where =
+        "stat: " + read_whole(proc + "/stat") + "\nwchan: " + read_whole(proc + "/wchan") + "\n";
+    std::string command =
+        "gdb -batch -p " + std::to_string(child) + " -ex 'thread apply all bt' 2>/dev/null";
     if (FILE* gdb = popen(command.c_str(), "r")) {
         char buf[4096];
         size_t n;
@@ -363,9 +365,10 @@ static std::string run_session(const std::string& tavix, const KeySession& s,
         std::ofstream(findings + "/" + label + ".keys") << "# " << finding << "\n"
                                                         << key_session_text(s);
         std::ofstream(findings + "/" + label + ".report")
-            << finding << "\n" << outcome(run) << "\n\n--- evidence\n" << details
-            << "\n--- standard error\n" << read_whole(run.dir + "/errors.out")
-            << "\n--- the end of what the terminal showed\n"
+            << finding << "\n"
+            << outcome(run) << "\n\n--- evidence\n"
+            << details << "\n--- standard error\n"
+            << read_whole(run.dir + "/errors.out") << "\n--- the end of what the terminal showed\n"
             << run.shown.substr(run.shown.size() > SHOWN_KEPT ? run.shown.size() - SHOWN_KEPT : 0);
     }
     if (run.master >= 0) close(run.master);
@@ -399,19 +402,22 @@ static std::string base_name(const std::string& path) {
     return name.size() > 5 ? name.substr(0, name.size() - 5) : name;
 }
 
-static int replay(const std::string& tavix, int count, char** paths, const std::string& findings) {
-    int found = 0;
-    for (int i = 0; i < count; i++) {
-        for (const std::string& file : session_files(paths[i])) {
-            KeySession s;
-            std::string error;
-            if (!key_session_parse(read_whole(file), &s, &error)) {
-                std::fprintf(stderr, "key_fuzzer: %s: %s\n", file.c_str(), error.c_str());
-                return 2;
-            }
-            if (!run_session(tavix, s, base_name(file), findings).empty()) found++;
-        }
+static KeySession parsed(const std::string& text, const std::string& file) {
+    KeySession s;
+    std::string error;
+    if (!key_session_parse(text, &s, &error)) {
+        std::fprintf(stderr, "key_fuzzer: %s: %s\n", file.c_str(), error.c_str());
+        std::exit(2);
     }
+    return s;
+}
+
+static int replay(const std::string& tavix, int count, char** paths) {
+    int found = 0;
+    for (int i = 0; i < count; i++)
+        for (const std::string& file : session_files(paths[i]))
+            if (!run_session(tavix, parsed(read_whole(file), file), base_name(file), "").empty())
+                found++;
     return found == 0 ? 0 : 1;
 }
 
@@ -437,16 +443,18 @@ static std::string program(const char* path) {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "print" && argc == 3) {
-        std::fputs(key_session_text(key_session_of_seed(std::strtoull(argv[2], nullptr, 10))).c_str(),
-                   stdout);
+        std::fputs(
+            key_session_text(key_session_of_seed(std::strtoull(argv[2], nullptr, 10))).c_str(),
+            stdout);
         return 0;
     }
     if (mode == "run" && argc == 5) {
         unsigned long long seed = std::strtoull(argv[3], nullptr, 10);
         std::string label = "seed-" + std::to_string(seed);
-        return run_session(program(argv[2]), key_session_of_seed(seed), label, argv[4]).empty() ? 0
-                                                                                           : 1;
+        // the session as its file gives it, so that what is kept replays what ran
+        KeySession s = parsed(key_session_text(key_session_of_seed(seed)), label);
+        return run_session(program(argv[2]), s, label, argv[4]).empty() ? 0 : 1;
     }
-    if (mode == "replay" && argc >= 4) return replay(program(argv[2]), argc - 3, argv + 3, "");
+    if (mode == "replay" && argc >= 4) return replay(program(argv[2]), argc - 3, argv + 3);
     return usage();
 }

@@ -334,7 +334,8 @@ static std::vector<int> command_codes() {
 const char* missing_command() {
     for (int code : command_codes()) {
         Command c;
-        if (!make_command(code, &c)) return command_name(code) != nullptr ? command_name(code) : "?";
+        if (!make_command(code, &c))
+            return command_name(code) != nullptr ? command_name(code) : "?";
     }
     return nullptr;
 }
