@@ -90,10 +90,16 @@ static std::string printable_text() {
     return s;
 }
 
+// Any control byte but Ctrl-\, which ends the run by SIGQUIT at once and so is typed seldom.
+static char control_byte() {
+    int c = below(32);
+    return char(c == 0x1C && !chance(5) ? 0x1D : c);
+}
+
 // The editing keys most of the time, any control byte now and then; Ctrl-D, which ends the
 // run at an empty prompt, seldom.
 static std::string control_key() {
-    if (chance(20)) return std::string(1, char(chance(3) ? 0x7F : below(32)));
+    if (chance(20)) return std::string(1, chance(3) ? '\x7f' : control_byte());
     return pick({"\x01", "\x05", "\x02", "\x06", "\x08", "\x7f", "\x0b", "\x15",
                  "\x17", "\x19", "\x14", "\x0c", "\x12", "\x10", "\x0e", "\x09",
                  "\x09", "\r",   "\n",   "\x03", "\x07", "\x1a", "\x16"});
@@ -115,7 +121,7 @@ static std::string escaped_key() {
     if (chance(70))
         return "\x1b" + std::string(1, char(chance(50) ? 'a' + below(26) : 'A' + below(26)));
     if (chance(50)) return "\x1b" + std::string(1, char(0x20 + below(95)));
-    return "\x1b" + std::string(1, char(below(256)));
+    return "\x1b" + std::string(1, chance(12) ? control_byte() : char(0x20 + below(224)));
 }
 
 // A sequence cut short, one of made-up parameters, an overlong one, an OSC, bytes that are

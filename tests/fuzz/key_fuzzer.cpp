@@ -233,10 +233,11 @@ static void close_terminal(Run* run) {
 
 // Whatever tavix waits for (a prompt, a dialogue, a listing, the line editor, a computation),
 // Ctrl-C gets it back to the prompt and end ends the run; a few rounds for the dialogues
-// that take the first end as their answer.
+// that take the first end as their answer. Ctrl-Q first: a Ctrl-S typed may have stopped
+// the terminal's output, and tavix with it.
 static void ask_to_end(Run* run) {
     for (int round = 0; round < END_ROUNDS && !run->ended; round++) {
-        write_keys(run, "\x03");
+        write_keys(run, "\x11\x03");
         pump(run, 200);
         send_signal(run, SIGINT);
         pump(run, 200);
