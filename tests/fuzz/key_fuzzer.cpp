@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,13 +232,25 @@ static void close_terminal(Run* run) {
     run->master = -1;
 }
 
+// Ctrl-Q: the output a typed Ctrl-S stopped goes on. The key itself waits unseen behind a
+// full input buffer while tavix waits for its output, so the stop is lifted as the terminal
+// does when its flow control is turned off, and the control turned on again.
+static void restart_output(const Run& run) {
+    termios modes;
+    if (run.master < 0 || tcgetattr(run.master, &modes) != 0 || (modes.c_iflag & IXON) == 0) return;
+    termios off = modes;
+    off.c_iflag &= ~tcflag_t(IXON);
+    tcsetattr(run.master, TCSANOW, &off);
+    tcsetattr(run.master, TCSANOW, &modes);
+}
+
 // Whatever tavix waits for (a prompt, a dialogue, a listing, the line editor, a computation),
 // Ctrl-C gets it back to the prompt and end ends the run; a few rounds for the dialogues
-// that take the first end as their answer. Ctrl-Q first: a Ctrl-S typed may have stopped
-// the terminal's output, and tavix with it.
+// that take the first end as their answer.
 static void ask_to_end(Run* run) {
     for (int round = 0; round < END_ROUNDS && !run->ended; round++) {
-        write_keys(run, "\x11\x03");
+        restart_output(*run);
+        write_keys(run, "\x03");
         pump(run, 200);
         send_signal(run, SIGINT);
         pump(run, 200);
@@ -288,13 +301,26 @@ static std::string sanitizer_reports(const std::string& dir) {
     return reports;
 }
 
-// Where a hung tavix is: its state, its wait and its stack.
-static std::string where_hung(pid_t child) {
-    std::string proc = "/proc/" + std::to_string(child);
-    std::string where =
-        "stat: " + read_whole(proc + "/stat") + "\nwchan: " + read_whole(proc + "/wchan") + "\n";
+// The terminal's modes that can hold a run: output stopped by Ctrl-S, lines, echo, signals.
+static std::string terminal_modes(int master) {
+    termios t;
+    if (master < 0 || tcgetattr(master, &t) != 0) return "terminal: closed\n";
+    std::string modes = "terminal:";
+    modes += t.c_iflag & IXON ? " ixon" : " -ixon";
+    modes += t.c_lflag & ICANON ? " icanon" : " -icanon";
+    modes += t.c_lflag & ECHO ? " echo" : " -echo";
+    modes += t.c_lflag & ISIG ? " isig" : " -isig";
+    return modes + "\n";
+}
+
+// Where a hung tavix is: its state, its wait, the terminal's modes and its stack.
+static std::string where_hung(const Run& run) {
+    std::string proc = "/proc/" + std::to_string(run.child);
+    std::string where = "stat: " + read_whole(proc + "/stat") +
+                        "\nwchan: " + read_whole(proc + "/wchan") + "\n" +
+                        terminal_modes(run.master);
     std::string command =
-        "gdb -batch -p " + std::to_string(child) + " -ex 'thread apply all bt' 2>/dev/null";
+        "gdb -batch -p " + std::to_string(run.child) + " -ex 'thread apply all bt' 2>/dev/null";
     if (FILE* gdb = popen(command.c_str(), "r")) {
         char buf[4096];
         size_t n;
@@ -319,7 +345,7 @@ static std::string judge(Run* run, std::string* details) {
     if (!run->ended) {
         finding = "hang: still running " + std::to_string(END_WAIT_MS / 1000) +
                   " s after the session ended it";
-        *details += where_hung(run->child);
+        *details += where_hung(*run);
         kill(run->child, SIGKILL);
         waitpid(run->child, &run->status, 0);
         run->ended = true;
