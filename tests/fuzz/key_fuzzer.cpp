@@ -33,7 +33,8 @@
 
 using Clock = std::chrono::steady_clock;
 
-// A write the terminal takes none of for this long is given up: tavix is busy, not reading.
+// A write the terminal takes none of for this long is given up: tavix is busy, not reading
+// (or stopped by a Ctrl-S), and the writes after it are only tried until it reads again.
 static const int WRITE_STALL_MS = 5000;
 // The time a run has to end once asked, and the rounds of Ctrl-C and end that ask it.
 static const int END_ROUNDS = 5;
@@ -50,6 +51,7 @@ struct Run {
     std::string dir;
     std::string shown; // the end of what the terminal showed
     std::vector<int> ending_signals;
+    bool stalled = false; // the last write was given up
     int writes = 0;
     int resizes = 0;
     int signals = 0;
@@ -195,8 +197,9 @@ static void write_keys(Run* run, const std::string& bytes) {
     run->writes++;
     size_t done = 0;
     auto progress = Clock::now();
+    int patience = run->stalled ? 10 : WRITE_STALL_MS;
     while (done < bytes.size() && !run->ended && run->master >= 0 &&
-           ms_since(progress) < WRITE_STALL_MS) {
+           ms_since(progress) < patience) {
         pollfd p{run->master, POLLIN | POLLOUT, 0};
         if (poll(&p, 1, 10) <= 0) {
             check_child(run);
@@ -205,10 +208,11 @@ static void write_keys(Run* run, const std::string& bytes) {
         if (p.revents & POLLIN) read_shown(run, 0);
         if (p.revents & POLLOUT) {
             ssize_t n = write(run->master, bytes.data() + done, bytes.size() - done);
-            if (n > 0) done += size_t(n), progress = Clock::now();
+            if (n > 0) done += size_t(n), progress = Clock::now(), patience = WRITE_STALL_MS;
         }
         check_child(run);
     }
+    run->stalled = done < bytes.size();
 }
 
 static void send_signal(Run* run, int sig) {
@@ -248,6 +252,7 @@ static void restart_output(const Run& run) {
 // Ctrl-C gets it back to the prompt and end ends the run; a few rounds for the dialogues
 // that take the first end as their answer.
 static void ask_to_end(Run* run) {
+    run->stalled = false; // tavix may read again once its output goes on
     for (int round = 0; round < END_ROUNDS && !run->ended; round++) {
         restart_output(*run);
         write_keys(run, "\x03");
@@ -360,8 +365,14 @@ static std::string judge(Run* run, std::string* details) {
     return finding;
 }
 
+// How the run ended; a failure status with the first line tavix gave for it.
 static std::string outcome(const Run& run) {
-    if (WIFEXITED(run.status)) return "exit " + std::to_string(WEXITSTATUS(run.status));
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) {
+        std::string errors = read_whole(run.dir + "/errors.out");
+        return "exit " + std::to_string(WEXITSTATUS(run.status)) + " (" +
+               errors.substr(0, errors.find('\n')) + ")";
+    }
+    if (WIFEXITED(run.status)) return "exit 0";
     if (WIFSIGNALED(run.status)) return std::string("signal ") + sigabbrev_np(WTERMSIG(run.status));
     return "?";
 }

@@ -41,7 +41,8 @@ worker() {
 end=$(($(date +%s) + seconds))
 for w in $(seq 0 $((parallel - 1))); do worker "$w" "$end" & done
 wait
-grep -v ': ok$' "$work"/sessions-* 2>/dev/null | sed 's/^[^:]*://' >&2
+# the findings, and the runs that ended with a failure status after all (not counted)
+grep -v ': exit 0: ok$\|: signal [A-Z]*: ok$' "$work"/sessions-* 2>/dev/null | sed 's/^[^:]*://' >&2
 read -r sessions writes resizes signals found < <(cat "$work"/sessions-* | awk '
     {s++; w += $3; r += $5; g += $7; if ($NF != "ok") f++}
     END {print s + 0, w + 0, r + 0, g + 0, f + 0}')
