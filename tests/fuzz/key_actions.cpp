@@ -167,13 +167,16 @@ static std::string paste() {
     return chance(40) ? "\x1b[200~" + s + "\x1b[201~" : s;
 }
 
-// A command line whole with what it waits for, or its beginning only, left for the keys that
-// follow (a Tab, say).
+// A command line whole with what it waits for, or its beginning only: cut anywhere or after
+// a word, often with a Tab or two to complete the next word (a file's name after openr).
 static std::string command_keys() {
     std::string after;
     std::string line = session_lines::line(&after);
-    if (chance(30)) return line.substr(0, size_t(below(int(line.size()) + 1)));
-    return line + (chance(50) ? "\r" : "\n") + after;
+    if (!chance(30)) return line + (chance(50) ? "\r" : "\n") + after;
+    size_t cut = size_t(below(int(line.size()) + 1));
+    size_t blank = line.rfind(' ', cut);
+    if (chance(50) && blank != std::string::npos) cut = blank + 1;
+    return line.substr(0, cut) + (chance(50) ? "" : chance(70) ? "\t" : "\t\t");
 }
 
 // Window sizes from 1x1 up, narrow ones most often.
@@ -245,7 +248,7 @@ KeySession key_session_of_seed(unsigned long long seed) {
     window_size(&s.rows, &s.columns);
     if (chance(40)) s.rows = 24, s.columns = 80;
     s.sjis = chance(20);
-    s.crowded = chance(10);
+    s.crowded = chance(20);
     for (int n = 20 + below(160); n > 0; n--) {
         add_one_action(&s);
         add(&s, KEY_WAIT, "", pause_ms());

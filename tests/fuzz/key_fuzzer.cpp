@@ -416,10 +416,15 @@ static std::string run_session(const std::string& tavix, const KeySession& s,
 
 // ---------------------------------------------------------------- the modes
 
+// The file, or the .keys files of the folder in order.
 static std::vector<std::string> session_files(const std::string& path) {
     std::vector<std::string> files;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) {
+        std::fprintf(stderr, "key_fuzzer: no file %s\n", path.c_str());
+        std::exit(2);
+    }
+    if (S_ISDIR(st.st_mode)) {
         if (DIR* d = opendir(path.c_str())) {
             while (dirent* e = readdir(d)) {
                 std::string name = e->d_name;
