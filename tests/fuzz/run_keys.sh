@@ -33,7 +33,7 @@ worker() {
     local seed=$((first_seed + $1)) end=$2
     while [ "$(date +%s)" -lt "$end" ]; do
         "$fuzzer" run "$tavix" "$seed" "$findings" >> "$work/sessions-$1"
-        [ $? = 2 ] && { echo "key_fuzzer failed" >&2; exit 2; }
+        [ $? -gt 1 ] && { echo "key_fuzzer failed" >&2; exit 2; }
         seed=$((seed + parallel))
     done
 }
