@@ -9,6 +9,7 @@
 // Each session prints one line: its writes, window changes, signals and what came of it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -96,9 +97,13 @@ static bool make_scratch(const KeySession& s, Run* run) {
            (!s.crowded || make_crowded(run->dir));
 }
 
+static int remove_entry(const char* path, const struct stat*, int, FTW*) {
+    return std::remove(path);
+}
+
+// The folder and all that the run wrote in it, following no link.
 static void remove_scratch(const std::string& dir) {
-    std::string command = "rm -rf '" + dir + "'";
-    if (std::system(command.c_str()) != 0)
+    if (nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) != 0)
         std::fprintf(stderr, "key_fuzzer: cannot remove %s\n", dir.c_str());
 }
 
