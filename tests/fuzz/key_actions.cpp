@@ -2,9 +2,9 @@
 // of a terminal's keys whole, cut short or made up, long pastes in one write, command lines
 // of the command table (session_lines.cpp), window changes from 1x1 up and signals, with
 // pauses between them; and the text form that keeps a session for replay.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "key_actions.h"
@@ -325,12 +325,11 @@ static bool unescaped(const std::string& text, std::string* bytes) {
             *bytes += text[i];
             continue;
         }
-        if (text.compare(i, 2, "\\x") != 0 || i + 4 > text.size()) return false;
-        char* end = nullptr;
-        std::string hex = text.substr(i + 2, 2);
-        long value = std::strtol(hex.c_str(), &end, 16);
-        if (end != hex.c_str() + 2) return false;
-        *bytes += char(value);
+        if (text.compare(i, 2, "\\x") != 0 || i + 4 > text.size() ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 3])))
+            return false;
+        *bytes += char(std::stoi(text.substr(i + 2, 2), nullptr, 16));
         i += 3;
     }
     return true;
