@@ -361,6 +361,11 @@ static std::string judge(Run* run, std::string* details) {
         run->ended = true;
     } else if (WIFSIGNALED(run->status) && !sent_to_end(*run, WTERMSIG(run->status))) {
         finding = std::string("died of signal ") + strsignal(WTERMSIG(run->status));
+    } else if (WIFEXITED(run->status) && WEXITSTATUS(run->status) != 0 &&
+               run->ending_signals.empty()) {
+        // a run that ended at its own end has nothing to fail: a write cut short by a key's
+        // signal once did
+        finding = "exit " + std::to_string(WEXITSTATUS(run->status)) + " after a good session";
     }
     std::string reports = sanitizer_reports(run->dir);
     if (!reports.empty()) {
