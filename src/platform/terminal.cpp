@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -22,6 +23,7 @@ static volatile std::sig_atomic_t ending_signal = 0;
 static volatile std::sig_atomic_t interrupt_ends_run = 0;
 static volatile std::sig_atomic_t resumed = 0;
 static volatile std::sig_atomic_t resized = 0;
+static volatile std::sig_atomic_t output_flags = -1; // standard output's, before the ending
 static void (*volatile termination_hook)() = nullptr;
 static void (*resize_handler)() = nullptr;
 
@@ -62,6 +64,22 @@ static void die_of(int sig) {
     _exit(128 + sig);
 }
 
+// Once the run is ending, no write to standard output may wait: a terminal held by Ctrl-S or
+// a full pipe would keep the run alive, whoever writes (the line editor writes on its own).
+// The flag is on the descriptor, which a shell may share, so it is put back before the end.
+static void stop_output_waits() {
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+    output_flags = flags;
+    fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+}
+
+static void restore_output_waits() {
+    if (output_flags < 0) return;
+    fcntl(STDOUT_FILENO, F_SETFL, output_flags);
+    output_flags = -1;
+}
+
 // In ordinary code: the files and the history are saved whatever signal comes meanwhile, as
 // the handler only notes it.
 static void end_run(int sig) {
@@ -73,7 +91,13 @@ static void end_run(int sig) {
     termination_hook = nullptr;
     if (hook != nullptr) hook();
     std::fflush(stdout); // as far as standard output takes it without a wait
+    restore_output_waits();
     die_of(sig);
+}
+
+static void restore_at_exit() {
+    restore_terminal();
+    restore_output_waits();
 }
 
 static void on_signal(int sig) {
@@ -81,7 +105,11 @@ static void on_signal(int sig) {
         interrupt_flag = 1; // the run ends only at end or at the end of input
         return;
     }
-    if (ending_signal == 0) ending_signal = sig;
+    if (ending_signal != 0) return;
+    ending_signal = sig;
+    int saved_errno = errno;
+    stop_output_waits();
+    errno = saved_errno;
 }
 
 static void install_handler(int sig, void (*handler)(int), int flags = 0) {
@@ -167,7 +195,7 @@ void terminal_init() {
     // same, as ppoll is never restarted.
     install_handler(SIGWINCH, on_resize, SA_RESTART);
     install_fault_handlers();
-    std::atexit(restore_terminal);
+    std::atexit(restore_at_exit);
 }
 
 void terminal_end_on_interrupt() {
