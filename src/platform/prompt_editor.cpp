@@ -747,7 +747,7 @@ static void leave_interrupted_line() {
         if (editor_char_is_stray_byte(*c))
             con_printf("\\U+%04X", static_cast<unsigned>(*c)); // as the editor shows it
         else
-            con_write_bytes(bytes, static_cast<std::size_t>(editor_bytes_of_char(*c, bytes)));
+            con_write_shown(bytes, static_cast<std::size_t>(editor_bytes_of_char(*c, bytes)));
     }
     con_flush();
 }

@@ -155,6 +155,26 @@ TEST_F(PromptTerminal, TabCompletesCommandsFunctionsMemoriesAndFileNames) {
     t().end();
 }
 
+// A line recalled from the history file comes from outside: what Ctrl-C leaves of it on the
+// screen is shown as the editor shows it, never sent to the terminal.
+TEST(PromptTerminalHistory, CtrlCLeavesARecalledLineShownNeverSent) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ScratchDirectory scratch("tavix-prompt-recall");
+    const std::string place = scratch.path() + "history";
+    write_whole(place, "'a\x1b]0;PWNED\x07"
+                       "b\n");
+    Pane t(scratch.path(), "", "-q", "TAVIX_HISTORY=" + place);
+    ASSERT_TRUE(t.wait_prompt()) << t.screen();
+    const std::string before = t.title();
+    t.keys("Up");
+    ASSERT_TRUE(t.wait_text("[コマンド]'a^[]0;PWNED^Gb")) << t.screen();
+    t.keys("Home");
+    t.keys("C-c");
+    EXPECT_TRUE(t.wait_text("[コマンド]'a^[]0;PWNED^Gb\n[コマンド]")) << t.screen();
+    EXPECT_EQ(t.title(), before);
+    t.end();
+}
+
 // Tab lists what it finds in the shown form of names, and says how many more there are when
 // a folder holds more than the list keeps.
 TEST_F(PromptTerminal, TabListsNamesAsShownAndCountsThoseItCannotKeep) {
