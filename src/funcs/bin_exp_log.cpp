@@ -81,7 +81,7 @@ int limbs_for_bits(double bits) {
 // - s squarings, each doubling the relative error and adding eps': within
 //   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
 // wp carries the bits of those factors beyond prec, so the bound in eps of prec is small.
-BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
+ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     if (bf_is_zero(a)) {
         bf_set_u64(r, 1);
         return {0, 0};
@@ -106,12 +106,14 @@ BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     for (int i = 0; i < s; ++i)
         bf_mul(&sum, &sum, &sum, wp);
     bf_mul_2exp(r, &sum, k);
-    // the bound in eps of wp, then in eps of prec (2^(64 (wp - prec)) finer)
-    const double bound_wp = std::ldexp(3.0 * terms + 2 * k_used + 10, s) + 3 * abs_a + 3;
-    const double bound = std::ldexp(bound_wp, -64 * (wp - prec)) + 1;
-    const std::uint64_t c = std::uint64_t(bound) + 1;
+    // in eps' of wp, relatively; then the cut to prec, one eps of prec
+    const EpsUnits reduction = 3 * (EpsUnits(abs_a) + 1) + 3;
+    const ErrorBound series =
+        error_times_2exp(error_of(3 * EpsUnits(terms) + 2 * k_used + 10, 0), s);
+    const ErrorBound in_wp = error_sum(series, error_of(reduction, 0));
+    const ErrorBound computed = error_of_units(r, in_wp.ulps, wp);
     bf_cut(r, prec);
-    return bf_relative_error(r, c + 1, prec); // the cut to prec: one eps more
+    return error_sum(error_times_2exp(computed, in_wp.exp), error_of_units(r, 1, prec));
 }
 
 namespace {
@@ -170,7 +172,7 @@ int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
 //   within (3N + 2k + 8) eps': 2 z times those stays below 2^-k (3N + 2k + 20) eps';
 // - times 2^k: (3 2^k + 3N + 2k + 20) eps'; e ln 2 within 3 |e| eps'; the sum within
 //   eps' (|ln a| + 1). wp carries k bits and those factors beyond prec.
-BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
+ErrorBound bf_log(BinFloat* r, const BinFloat* a, int prec) {
     static BinFloat one;
     bf_set_u64(&one, 1);
     if (bf_cmp(a, &one) == 0) {
@@ -206,10 +208,13 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     }
     bf_copy(r, &t);
     bf_cut(r, prec);
-    // absolute bound in eps' = 2^(-64(wp - 1)), then in 2^(-64(prec - 1)), with the cut
-    const long double magnitude = std::fabs(0.7 * double(e)) + 2;
-    const long double c_wp =
-        std::ldexp(3.0L, k) + 3.0L * n + 2 * k_used + 25 + 3.0L * std::fabs(double(e)) + magnitude;
-    const long double c = std::ldexp(c_wp, -64 * (wp - prec)) + magnitude + 2;
-    return {std::uint64_t(c) + 1, -64L * (prec - 1)};
+    // absolute, in eps' = 2^(-64(wp - 1)); the cut to prec within eps of prec times
+    // |ln a| <= 0.7 |e| + 2
+    const EpsUnits magnitude = (7 * EpsUnits(e < 0 ? -e : e) + 9) / 10 + 2;
+    const ErrorBound roots = error_times_2exp(error_of(3, 0), k);
+    const EpsUnits rest =
+        3 * EpsUnits(n) + 2 * k_used + 25 + 3 * EpsUnits(e < 0 ? -e : e) + magnitude;
+    const ErrorBound in_wp = error_sum(roots, error_of(rest, 0));
+    return error_sum(error_times_2exp(in_wp, -64L * (wp - 1)),
+                     error_of(magnitude + 2, -64L * (prec - 1)));
 }

@@ -5,6 +5,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "funcs/power_exact.h"
+#include "funcs/ziv.h"
 
 // Largest n whose factorial is kept exactly by the plain product (44 digits).
 static constexpr int EXACT_FACTORIAL = 37;
@@ -28,7 +29,7 @@ static constexpr std::uint64_t LEAF_FACTORS = 32;
 // r = lo (lo + 1) ... hi by a product tree, the factors of a leaf packed into limbs. Returns
 // r's relative error count in units of eps: 2 per inexact product over the tree (each adds
 // a + b + 2 to its operands' counts), so below 2n.
-static std::uint64_t range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
+static EpsUnits range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
     if (hi - lo < LEAF_FACTORS) {
         BinFloat leaf;
         std::uint64_t c = 0, packed = 1;
@@ -59,15 +60,12 @@ FuncStatus factorial(MpNumber* dst, int n, int W) {
     if (W < 10 || n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
     const bool exact = long(n) * (64 - __builtin_clzll(std::uint64_t(n))) <= EXACT_FACTORIAL_BITS;
-    int prec = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
-    for (; prec != BF_NO_PRECISION; prec = bf_next_precision(prec)) {
+    const int first = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
+    return ziv_loop(first, [&](int& prec) {
         BinFloat y;
-        const std::uint64_t c = range_product(&y, 2, std::uint64_t(n), prec);
-        const BfOutcome outcome = truncate_held(dst, &y, bf_relative_error(&y, c, prec), 0, W);
-        if (outcome == BF_DONE) return FUNC_OK;
-        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
-    }
-    return FUNC_UNSETTLED;
+        const EpsUnits c = range_product(&y, 2, std::uint64_t(n), prec);
+        return truncate_held(dst, &y, error_of_units(&y, c, prec), 0, W);
+    });
 }
 
 FuncStatus factorial_small(MpNumber* dst, int n) {
