@@ -23,23 +23,47 @@ int halvings_for(int prec) {
 constexpr int POWERS = 17;
 BinFloat powers[POWERS];
 
+// log2 j!, from below: a table made once, and past it log2 of the last entry's j for each
+// further factor.
+constexpr int FACTORIAL_LOGS = 4096;
+double log2_factorials[FACTORIAL_LOGS];
+double log2_factorial(int j) {
+    if (log2_factorials[2] == 0)
+        for (int i = 2; i < FACTORIAL_LOGS; ++i)
+            log2_factorials[i] = log2_factorials[i - 1] + std::log2(double(i));
+    if (j < FACTORIAL_LOGS) return log2_factorials[j];
+    const int last = FACTORIAL_LOGS - 1;
+    return log2_factorials[last] + (j - last) * std::log2(double(last));
+}
+
 // Terms of the series of e^r until |r|^N / N! < 2^(-64 wp - 2).
 int terms_for(const BinFloat* r, int wp) {
     if (bf_is_zero(r)) return 1;
     const double lr = double(bf_bits(r));
     int n = 1;
-    for (double lg = lr; lg > -64.0 * wp - 2; lg += lr - std::log2(double(n)))
+    while (n * lr - log2_factorial(n) > -64.0 * wp - 2)
         ++n;
     return n;
 }
 
+// Limbs block m of the series may drop: it reaches the sum scaled by its weight
+// r^(mk) / (mk)! < 2^(mk bits(r) - log2 (mk)!), so at wp - d limbs its unit, scaled, stays below
+// eps' for d = floor(-log2 weight / 64). log2 (mk)! from doubles, one bit taken off for their
+// rounding.
+int block_limbs_dropped(long bits_r, int m, int k, double log2_mk_factorial) {
+    const double weight = double(m) * k * double(bits_r) - (log2_mk_factorial - 1);
+    return weight < 0 ? int(-weight / 64) : 0;
+}
+
 // out = e^r = sum of r^j / j! for |r| < 1/2 at wp limbs, by rectangular splitting: with
 // blocks of k terms, U_m = sum_{i<k} r^i / ((mk+1)..(mk+i)) + r^k U_{m+1} / ((mk+1)..(mk+k))
-// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one full product a
-// block (and k - 1 for the powers). Returns the terms N.
-// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more,
-// a block's product within eps': below (3N + 2k + 8) eps' absolutely, which is relatively
-// as e^r > 1/2; the tail past N is below eps'.
+// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one product a block
+// (and k - 1 for the powers). Block m works at the limbs its weight leaves
+// (block_limbs_dropped), the terms of the series at shrinking length. Returns the terms N.
+// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more
+// (of its block's unit, which its weight brings below eps'), a block's product within 2
+// eps' (r^k cut to the block's limbs, and the product): below (3N + 2k + 8 + N / k + 1) eps'
+// absolutely, which is relatively as e^r > 1/2; the tail past N is below eps'.
 int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
     const int n = terms_for(r, wp);
     int k = 1;
@@ -50,11 +74,18 @@ int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
     for (int i = 2; i <= k; ++i)
         bf_mul(&powers[i], &powers[i - 1], r, wp);
     bf_set_zero(out);
+    const long bits_r = bf_is_zero(r) ? 0 : bf_bits(r);
     for (int m = n / k; m >= 0; --m) {
-        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
+        const int dropped = block_limbs_dropped(bits_r, m, k, log2_factorial(m * k));
+        const int wm = dropped < wp ? wp - dropped : 1;
+        if (!bf_is_zero(out)) {
+            bf_copy(&term, &powers[k]);
+            bf_cut(&term, wm);
+            bf_mul(out, out, &term, wm);
+        }
         for (int i = k; i >= 1; --i) {
-            bf_div_u64(out, out, std::uint64_t(m) * k + i, wp);
-            bf_add(out, out, &powers[i - 1], wp);
+            bf_div_u64(out, out, std::uint64_t(m) * k + i, wm);
+            bf_add(out, out, &powers[i - 1], wm);
         }
     }
     *k_used = k;
@@ -109,7 +140,7 @@ ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     // in eps' of wp, relatively; then the cut to prec, one eps of prec
     const EpsUnits reduction = 3 * (EpsUnits(abs_a) + 1) + 3;
     const ErrorBound series =
-        error_times_2exp(error_of(3 * EpsUnits(terms) + 2 * k_used + 10, 0), s);
+        error_times_2exp(error_of(3 * EpsUnits(terms) + 2 * k_used + terms / k_used + 11, 0), s);
     const ErrorBound in_wp = error_sum(series, error_of(reduction, 0));
     const ErrorBound computed = error_of_units(r, in_wp.ulps, wp);
     bf_cut(r, prec);

@@ -243,21 +243,46 @@ void bf_mul_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
     store_cut(r, wide_a.m, a->n + 1, a->exp, a->negative, prec);
 }
 
-void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
-    assert(v != 0);
+void bf_div_limb(BinFloat* r, const BinFloat* a, const LimbDivisor* d, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS && d->n == 1);
     if (a->n == 0) {
         bf_set_zero(r);
         return;
     }
-    // dividend with prec + 1 limbs at least, so the quotient keeps prec after the cut
-    const int up = a->n < prec + 1 ? prec + 1 - a->n : 0;
-    const int n = a->n + up;
+    // the dividend's top limbs only, moved up to `target` limbs so that the quotient has prec:
+    // floor(floor(a / 2^j) / v) = floor(a / (v 2^j)), so the low limbs dropped first are the
+    // cut that follows
+    const bool top_smaller = a->m[a->n - 1] < (d->limbs[0] >> d->shift); // quotient's top: 0
+    const int target = prec + (top_smaller ? 1 : 0);
+    const int take = a->n < target ? a->n : target;
+    const int up = target - take;
     std::memset(wide_a.m, 0, sizeof(Limb) * up);
-    std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
-    const Limb divisor = v;
-    limbs_divide(quotient, remainder, wide_a.m, n, &divisor, 1);
-    std::memcpy(wide_a.m, quotient, sizeof(Limb) * n);
-    store_cut(r, wide_a.m, n, a->exp - 64L * up, a->negative, prec);
+    std::memcpy(wide_a.m + up, a->m + (a->n - take), sizeof(Limb) * take);
+    limbs_divide_by_limb(wide_a.m, wide_a.m, target, d);
+    store_cut(r, wide_a.m, target, a->exp + 64L * (a->n - take - up), a->negative, prec);
+}
+
+// The small divisors of the series (terms' indices, their products), each prepared the first
+// time it is met and kept: its reciprocal is not computed again.
+constexpr std::uint64_t KEPT_DIVISORS = 4096;
+struct KeptDivisor {
+    Limb normalised;
+    LimbDivisor divisor; // divisor.limbs: normalised; unset while inverse is 0
+};
+static KeptDivisor kept_divisors[KEPT_DIVISORS];
+
+static const LimbDivisor* prepared_divisor(std::uint64_t v, KeptDivisor* scratch) {
+    KeptDivisor* d = v < KEPT_DIVISORS ? &kept_divisors[v] : scratch;
+    // a prepared reciprocal is never 0: it is that of a limb with its top bit set
+    if (d->divisor.inverse == 0 || d == scratch)
+        limbs_prepare_divisor(&d->divisor, &d->normalised, &v, 1);
+    return &d->divisor;
+}
+
+void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
+    assert(v != 0);
+    KeptDivisor scratch;
+    bf_div_limb(r, a, prepared_divisor(v, &scratch), prec);
 }
 
 void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k) {

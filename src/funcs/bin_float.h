@@ -56,6 +56,9 @@ void bf_div(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec);
 void bf_mul_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec);
 // v nonzero.
 void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec);
+// The same by a one-limb divisor prepared once (limbs_prepare_divisor), for a divisor used
+// again and again: its reciprocal is not computed again.
+void bf_div_limb(BinFloat* r, const BinFloat* a, const LimbDivisor* d, int prec);
 // r = a * 2^k, exact.
 void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k);
 void bf_neg(BinFloat* r);
