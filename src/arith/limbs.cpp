@@ -86,6 +86,33 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     return c;
 }
 
+Limb limbs_add_1(Limb* a, int n, Limb v) {
+    for (int i = 0; i < n && v != 0; i++) {
+        a[i] += v;
+        v = a[i] < v;
+    }
+    return v;
+}
+
+Limb limbs_sub_1(Limb* a, int n, Limb v) {
+    for (int i = 0; i < n && v != 0; i++) {
+        const Limb before = a[i];
+        a[i] -= v;
+        v = before < v;
+    }
+    return v;
+}
+
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v) {
+    Limb carry = 0;
+    for (int i = 0; i < n; i++) {
+        const Wide t = Wide(a[i]) * v + r[i] + carry;
+        r[i] = Limb(t);
+        carry = Limb(t >> 64);
+    }
+    return carry;
+}
+
 Limb limbs_sub_n(Limb* a, const Limb* b, int n) {
     Limb borrow = 0;
     for (int i = 0; i < n; i++) {

@@ -65,6 +65,11 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n);
 // r may be a itself, or lie below a (left shift: above a) in the same array.
 Limb limbs_shift_left(Limb* r, const Limb* a, int n, int bits);
 Limb limbs_shift_right(Limb* r, const Limb* a, int n, int bits);
+// a += v and a -= v over n limbs (n >= 0); return the carry or borrow out.
+Limb limbs_add_1(Limb* a, int n, Limb v);
+Limb limbs_sub_1(Limb* a, int n, Limb v);
+// r += a * v over n limbs; returns the limb carried out.
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v);
 // a -= b over n limbs; returns the borrow out.
 Limb limbs_sub_n(Limb* a, const Limb* b, int n);
 // a against b, both n limbs (n >= 0): -1, 0, +1.

@@ -35,6 +35,18 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     return mpn_add_n(a, a, b, n);
 }
 
+Limb limbs_add_1(Limb* a, int n, Limb v) {
+    return n > 0 ? mpn_add_1(a, a, n, v) : v;
+}
+
+Limb limbs_sub_1(Limb* a, int n, Limb v) {
+    return n > 0 ? mpn_sub_1(a, a, n, v) : v;
+}
+
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v) {
+    return mpn_addmul_1(r, a, n, v);
+}
+
 Limb limbs_sub_n(Limb* a, const Limb* b, int n) {
     return mpn_sub_n(a, a, b, n);
 }

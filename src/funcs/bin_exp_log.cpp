@@ -3,6 +3,7 @@
 #include "funcs/bin_exp_log.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "funcs/bin_constants.h"
 
@@ -55,39 +56,95 @@ int block_limbs_dropped(long bits_r, int m, int k, double log2_mk_factorial) {
     return weight < 0 ? int(-weight / 64) : 0;
 }
 
-// out = e^r = sum of r^j / j! for |r| < 1/2 at wp limbs, by rectangular splitting: with
-// blocks of k terms, U_m = sum_{i<k} r^i / ((mk+1)..(mk+i)) + r^k U_{m+1} / ((mk+1)..(mk+k))
-// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one product a block
-// (and k - 1 for the powers). Block m works at the limbs its weight leaves
-// (block_limbs_dropped), the terms of the series at shrinking length. Returns the terms N.
-// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more
-// (of its block's unit, which its weight brings below eps'), a block's product within 2
-// eps' (r^k cut to the block's limbs, and the product): below (3N + 2k + 8 + N / k + 1) eps'
-// absolutely, which is relatively as e^r > 1/2; the tail past N is below eps'.
+// The values of the series in fixed point: an integer of limbs standing for itself times
+// 2^(-64 w), w the limbs of its unit. r^i at the unit of wp, a block's sum and the sum so far.
+Limb fixed_powers[POWERS][BF_LIMBS + 2];
+int fixed_power_limbs[POWERS];
+Limb block_sum[BF_LIMBS + 4], sum_so_far[BF_LIMBS + 4], carried[2 * BF_LIMBS + 4];
+
+// Terms a block of the series takes: about the square root of the terms N, and few enough
+// that the product of a block's divisors, below (N + k)^k, fits a limb.
+int block_terms(int n) {
+    int k = 1;
+    while (k * k < n && k < POWERS - 1 && double(k + 1) * std::log2(double(n + k + 1)) < 63)
+        ++k;
+    return k;
+}
+
+// s += sign * a * v over s's n limbs, a of an limbs (an <= n - 1; s stays positive).
+void add_multiple(Limb* s, int n, const Limb* a, int an, Limb v, bool negative) {
+    if (an <= 0) return;
+    if (negative)
+        limbs_sub_1(s + an, n - an, limbs_submul_1(s, a, an, v));
+    else
+        limbs_add_1(s + an, n - an, limbs_addmul_1(s, a, an, v));
+}
+
+// out = e^r = sum of r^j / j! for |r| < 1/16 at wp limbs, by rectangular splitting in fixed
+// point: with blocks of k terms and D_m = (mk+1)..(mk+k),
+//   D_m U_m = sum_{i<k} r^i (mk+i+1)..(mk+k) + r^k U_(m+1),  U_0 = e^r,
+// each term one product by a limb added in place, one division by D_m a block, one product
+// for the carried r^k U_(m+1). Block m works at the unit its weight r^(mk) / (mk)! leaves
+// (block_limbs_dropped): the terms at shrinking length. Every sum stays near D_m (the terms
+// after the first are below D_m / 16 together), so none changes sign. Returns the terms N.
+// Error: r^i within (i - 1) eps' relatively, placed at the unit of wp within one unit; each
+// product, placement and the division within one unit of the block, which its weight brings
+// below 2^-64 eps'; U_m below 2: within (3N + 2k + 8 + N / k + 1) eps' absolutely, which is
+// relatively as e^r > 1/2; the tail past N is below eps'.
 int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
     const int n = terms_for(r, wp);
-    int k = 1;
-    while (k * k < n && k < POWERS - 1)
-        ++k;
+    const int k = block_terms(n);
     bf_set_u64(&powers[0], 1);
     bf_copy(&powers[1], r);
     for (int i = 2; i <= k; ++i)
         bf_mul(&powers[i], &powers[i - 1], r, wp);
-    bf_set_zero(out);
+    for (int i = 1; i <= k; ++i) {
+        bf_place(fixed_powers[i], wp + 1, &powers[i], -64L * wp);
+        fixed_power_limbs[i] = limbs_trim(fixed_powers[i], wp + 1);
+    }
+    const bool alternating = r->negative;
     const long bits_r = bf_is_zero(r) ? 0 : bf_bits(r);
+    int un = 0, uw = 0; // the carried U_(m+1): its limbs and its unit
     for (int m = n / k; m >= 0; --m) {
         const int dropped = block_limbs_dropped(bits_r, m, k, log2_factorial(m * k));
-        const int wm = dropped < wp ? wp - dropped : 1;
-        if (!bf_is_zero(out)) {
-            bf_copy(&term, &powers[k]);
-            bf_cut(&term, wm);
-            bf_mul(out, out, &term, wm);
+        const int w = dropped < wp ? wp - dropped : 1;
+        const int drop = wp - w; // limbs r^i loses at the block's unit
+        const int sn = w + 2;
+        std::uint64_t divisor = 1, coefficient = 1;
+        for (int i = 1; i <= k; ++i)
+            divisor *= std::uint64_t(m) * k + i;
+        std::memset(block_sum, 0, sizeof(Limb) * sn);
+        block_sum[w] = divisor; // r^0 (mk+1)..(mk+k)
+        for (int i = 1; i < k; ++i) {
+            coefficient *= std::uint64_t(m) * k + k + 1 - i; // coefficient of r^(k-i)
+            const int j = k - i;
+            add_multiple(block_sum, sn, fixed_powers[j] + drop, fixed_power_limbs[j] - drop,
+                         coefficient, alternating && (j & 1));
         }
-        for (int i = k; i >= 1; --i) {
-            bf_div_u64(out, out, std::uint64_t(m) * k + i, wm);
-            bf_add(out, out, &powers[i - 1], wm);
+        if (un != 0 && fixed_power_limbs[k] > drop) {
+            // r^k U_(m+1): at the unit uw + w, then at w with its low uw limbs dropped
+            const int pn = fixed_power_limbs[k] - drop;
+            limbs_multiply(carried, sum_so_far, un, fixed_powers[k] + drop, pn);
+            if (un + pn > uw) {
+                const int tn = limbs_trim(carried + uw, un + pn - uw);
+                if (alternating && (k & 1))
+                    limbs_sub_1(block_sum + tn, sn - tn, limbs_sub_n(block_sum, carried + uw, tn));
+                else
+                    limbs_add_1(block_sum + tn, sn - tn, limbs_add_n(block_sum, carried + uw, tn));
+            }
         }
+        Limb normalised = 0;
+        LimbDivisor d;
+        limbs_prepare_divisor(&d, &normalised, &divisor, 1);
+        limbs_divide_by_limb(sum_so_far, block_sum, sn, &d);
+        un = limbs_trim(sum_so_far, sn);
+        uw = w;
     }
+    std::memcpy(out->m, sum_so_far, sizeof(Limb) * un);
+    out->n = un;
+    out->exp = -64L * uw;
+    out->negative = false;
+    bf_cut(out, wp);
     *k_used = k;
     return n;
 }
@@ -160,10 +217,13 @@ int roots_for(int wp) {
 }
 
 // out = sum_j u^j / (2j + 1) for 0 <= u < 2^-8 at wp limbs, by rectangular splitting:
-// blocks B_m = sum_{i<k} u^i / (2(mk + i) + 1) joined by Horner's scheme in u^k, one full
-// product a block and k - 1 for the powers. Returns the terms N; *k_used is k.
-// Error: u^i within (i - 1) eps', each quotient and sum within eps' more, every partial
-// value below 2: below (3N + 2k + 8) eps' absolutely; the tail past N is below eps'.
+// blocks B_m = sum_{i<k} u^i / (2(mk + i) + 1) joined by Horner's scheme in u^k, one
+// product a block and k - 1 for the powers; block m at the limbs its weight u^(mk) leaves.
+// Returns the terms N; *k_used is k.
+// Error: u^i within (i - 1) eps', each quotient and sum within eps' more (of its block's
+// unit, which the weight brings below eps'), u^k cut to the block's limbs one more, every
+// partial value below 2: below (3N + 2k + 8 + N / k + 1) eps' absolutely; the tail past N is
+// below eps'.
 int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
     int n = 1;
     if (!bf_is_zero(v)) {
@@ -179,14 +239,23 @@ int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
     for (int i = 2; i <= k; ++i)
         bf_mul(&powers[i], &powers[i - 1], v, wp);
     bf_set_zero(out);
+    const long bits_v = bf_is_zero(v) ? 0 : bf_bits(v);
     for (int m = n / k; m >= 0; --m) {
-        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
+        // block m reaches the sum scaled by v^(mk) < 2^(mk bits(v)): its unit, scaled, stays
+        // below eps' at wp less the limbs that weight drops
+        const long dropped = -long(m) * k * bits_v / 64;
+        const int wm = dropped < wp ? wp - int(dropped) : 1;
+        if (!bf_is_zero(out)) {
+            bf_copy(&term, &powers[k]);
+            bf_cut(&term, wm);
+            bf_mul(out, out, &term, wm);
+        }
         bf_set_zero(&block);
         for (int i = 0; i < k; ++i) {
-            bf_div_u64(&term, &powers[i], 2 * (std::uint64_t(m) * k + i) + 1, wp);
-            bf_add(&block, &block, &term, wp);
+            bf_div_u64(&term, &powers[i], 2 * (std::uint64_t(m) * k + i) + 1, wm);
+            bf_add(&block, &block, &term, wm);
         }
-        bf_add(out, out, &block, wp);
+        bf_add(out, out, &block, wm);
     }
     *k_used = k;
     return n;
@@ -244,7 +313,7 @@ ErrorBound bf_log(BinFloat* r, const BinFloat* a, int prec) {
     const EpsUnits magnitude = (7 * EpsUnits(e < 0 ? -e : e) + 9) / 10 + 2;
     const ErrorBound roots = error_times_2exp(error_of(3, 0), k);
     const EpsUnits rest =
-        3 * EpsUnits(n) + 2 * k_used + 25 + 3 * EpsUnits(e < 0 ? -e : e) + magnitude;
+        3 * EpsUnits(n) + 2 * k_used + n / k_used + 26 + 3 * EpsUnits(e < 0 ? -e : e) + magnitude;
     const ErrorBound in_wp = error_sum(roots, error_of(rest, 0));
     return error_sum(error_times_2exp(in_wp, -64L * (wp - 1)),
                      error_of(magnitude + 2, -64L * (prec - 1)));
