@@ -9,7 +9,7 @@
 
 namespace {
 
-BinFloat reduced, sum, k_ln2, guess, t, term;
+BinFloat reduced, sum, k_ln2, guess, t;
 
 // Halvings of the reduced argument: a third of the square root of the bits, where the
 // squarings and the series by rectangular splitting cost about the same.
@@ -63,12 +63,44 @@ int fixed_power_limbs[POWERS];
 Limb block_sum[BF_LIMBS + 4], sum_so_far[BF_LIMBS + 4], carried[2 * BF_LIMBS + 4];
 
 // Terms a block of the series takes: about the square root of the terms N, and few enough
-// that the product of a block's divisors, below (N + k)^k, fits a limb.
-int block_terms(int n) {
+// that the product of a block's divisors, below (scale (N + k) + 1)^k, fits a limb.
+int block_terms(int n, int scale) {
     int k = 1;
-    while (k * k < n && k < POWERS - 1 && double(k + 1) * std::log2(double(n + k + 1)) < 63)
+    while (k * k < n && k < POWERS - 1 &&
+           double(k + 1) * std::log2(double(scale) * (n + k + 1) + 1) < 63)
         ++k;
     return k;
+}
+
+// powers[i] = v^i at wp limbs for i <= k (powers[0] = 1), and |v^i| for i >= 1 in fixed point
+// at the unit 2^(-64 wp) (|v| < 1: wp limbs at most).
+void make_powers(const BinFloat* v, int k, int wp) {
+    bf_set_u64(&powers[0], 1);
+    bf_copy(&powers[1], v);
+    for (int i = 2; i <= k; ++i)
+        bf_mul(&powers[i], &powers[i - 1], v, wp);
+    for (int i = 1; i <= k; ++i) {
+        bf_place(fixed_powers[i], wp + 1, &powers[i], -64L * wp);
+        fixed_power_limbs[i] = limbs_trim(fixed_powers[i], wp + 1);
+    }
+}
+
+// out = the fixed-point value of un limbs at the unit 2^(-64 uw), cut to wp limbs.
+void set_from_fixed(BinFloat* out, const Limb* value, int un, int uw, int wp) {
+    std::memcpy(out->m, value, sizeof(Limb) * un);
+    out->n = un == 1 && value[0] == 0 ? 0 : un;
+    out->exp = -64L * uw;
+    out->negative = false;
+    bf_cut(out, wp);
+}
+
+// q = s / divisor (s: n limbs), one limb divisor prepared for the one division; q's limbs.
+int divide_by(Limb* q, const Limb* s, int n, std::uint64_t divisor) {
+    Limb normalised = 0;
+    LimbDivisor d;
+    limbs_prepare_divisor(&d, &normalised, &divisor, 1);
+    limbs_divide_by_limb(q, s, n, &d);
+    return limbs_trim(q, n);
 }
 
 // s += sign * a * v over s's n limbs, a of an limbs (an <= n - 1; s stays positive).
@@ -93,15 +125,8 @@ void add_multiple(Limb* s, int n, const Limb* a, int an, Limb v, bool negative) 
 // relatively as e^r > 1/2; the tail past N is below eps'.
 int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
     const int n = terms_for(r, wp);
-    const int k = block_terms(n);
-    bf_set_u64(&powers[0], 1);
-    bf_copy(&powers[1], r);
-    for (int i = 2; i <= k; ++i)
-        bf_mul(&powers[i], &powers[i - 1], r, wp);
-    for (int i = 1; i <= k; ++i) {
-        bf_place(fixed_powers[i], wp + 1, &powers[i], -64L * wp);
-        fixed_power_limbs[i] = limbs_trim(fixed_powers[i], wp + 1);
-    }
+    const int k = block_terms(n, 1);
+    make_powers(r, k, wp);
     const bool alternating = r->negative;
     const long bits_r = bf_is_zero(r) ? 0 : bf_bits(r);
     int un = 0, uw = 0; // the carried U_(m+1): its limbs and its unit
@@ -133,18 +158,10 @@ int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
                     limbs_add_1(block_sum + tn, sn - tn, limbs_add_n(block_sum, carried + uw, tn));
             }
         }
-        Limb normalised = 0;
-        LimbDivisor d;
-        limbs_prepare_divisor(&d, &normalised, &divisor, 1);
-        limbs_divide_by_limb(sum_so_far, block_sum, sn, &d);
-        un = limbs_trim(sum_so_far, sn);
+        un = divide_by(sum_so_far, block_sum, sn, divisor);
         uw = w;
     }
-    std::memcpy(out->m, sum_so_far, sizeof(Limb) * un);
-    out->n = un;
-    out->exp = -64L * uw;
-    out->negative = false;
-    bf_cut(out, wp);
+    set_from_fixed(out, sum_so_far, un, uw, wp);
     *k_used = k;
     return n;
 }
@@ -206,7 +223,7 @@ ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
 
 namespace {
 
-BinFloat root, num, den, z, u, block;
+BinFloat root, num, den, z, u;
 
 // Square roots taken before the series: about a quarter of the square root of the bits.
 int roots_for(int wp) {
@@ -216,14 +233,16 @@ int roots_for(int wp) {
     return k;
 }
 
-// out = sum_j u^j / (2j + 1) for 0 <= u < 2^-8 at wp limbs, by rectangular splitting:
-// blocks B_m = sum_{i<k} u^i / (2(mk + i) + 1) joined by Horner's scheme in u^k, one
-// product a block and k - 1 for the powers; block m at the limbs its weight u^(mk) leaves.
-// Returns the terms N; *k_used is k.
-// Error: u^i within (i - 1) eps', each quotient and sum within eps' more (of its block's
-// unit, which the weight brings below eps'), u^k cut to the block's limbs one more, every
-// partial value below 2: below (3N + 2k + 8 + N / k + 1) eps' absolutely; the tail past N is
-// below eps'.
+// out = sum_j u^j / (2j + 1) for 0 <= u < 2^-8 at wp limbs, by rectangular splitting in
+// fixed point: blocks of k terms, D_m = (2mk + 1)(2mk + 3)..(2mk + 2k - 1),
+//   D_m B_m = sum_{i<k} u^i D_m / (2(mk + i) + 1),  S_m = u^k S_(m+1) + B_m,  S_0 = out,
+// each term one product by a limb added in place, one division by D_m a block and one
+// product for u^k S_(m+1); block m at the unit its weight u^(mk) leaves. Returns the terms N;
+// *k_used is k.
+// Error: u^i within (i - 1) eps' relatively, placed at the unit of wp within one unit; each
+// product, placement, the division and the sum within one unit of the block, which its
+// weight brings below 2^-64 eps'; every partial value below 2: below
+// (3N + 2k + 8 + N / k + 1) eps' absolutely; the tail past N is below eps'.
 int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
     int n = 1;
     if (!bf_is_zero(v)) {
@@ -231,32 +250,40 @@ int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
         while (lv * n > -64.0 * wp - 2)
             ++n;
     }
-    int k = 1;
-    while (k * k < n && k < POWERS - 1)
-        ++k;
-    bf_set_u64(&powers[0], 1);
-    bf_copy(&powers[1], v);
-    for (int i = 2; i <= k; ++i)
-        bf_mul(&powers[i], &powers[i - 1], v, wp);
-    bf_set_zero(out);
+    const int k = block_terms(n, 2);
+    make_powers(v, k, wp);
     const long bits_v = bf_is_zero(v) ? 0 : bf_bits(v);
+    int un = 0, uw = 0; // S_(m+1): its limbs and its unit
     for (int m = n / k; m >= 0; --m) {
         // block m reaches the sum scaled by v^(mk) < 2^(mk bits(v)): its unit, scaled, stays
         // below eps' at wp less the limbs that weight drops
         const long dropped = -long(m) * k * bits_v / 64;
-        const int wm = dropped < wp ? wp - int(dropped) : 1;
-        if (!bf_is_zero(out)) {
-            bf_copy(&term, &powers[k]);
-            bf_cut(&term, wm);
-            bf_mul(out, out, &term, wm);
+        const int w = dropped < wp ? wp - int(dropped) : 1;
+        const int drop = wp - w;
+        const int sn = w + 2;
+        std::uint64_t divisor = 1;
+        for (int i = 0; i < k; ++i)
+            divisor *= 2 * (std::uint64_t(m) * k + i) + 1;
+        std::memset(block_sum, 0, sizeof(Limb) * sn);
+        block_sum[w] = divisor / (2 * std::uint64_t(m) * k + 1); // u^0
+        for (int i = 1; i < k; ++i)
+            add_multiple(block_sum, sn, fixed_powers[i] + drop, fixed_power_limbs[i] - drop,
+                         divisor / (2 * (std::uint64_t(m) * k + i) + 1), false);
+        divide_by(block_sum, block_sum, sn, divisor);
+        if (un != 0 && fixed_power_limbs[k] > drop) {
+            // u^k S_(m+1) at the unit uw + w, then at w, added
+            const int pn = fixed_power_limbs[k] - drop;
+            limbs_multiply(carried, sum_so_far, un, fixed_powers[k] + drop, pn);
+            if (un + pn > uw) {
+                const int tn = limbs_trim(carried + uw, un + pn - uw);
+                limbs_add_1(block_sum + tn, sn - tn, limbs_add_n(block_sum, carried + uw, tn));
+            }
         }
-        bf_set_zero(&block);
-        for (int i = 0; i < k; ++i) {
-            bf_div_u64(&term, &powers[i], 2 * (std::uint64_t(m) * k + i) + 1, wm);
-            bf_add(&block, &block, &term, wm);
-        }
-        bf_add(out, out, &block, wm);
+        un = limbs_trim(block_sum, sn);
+        std::memcpy(sum_so_far, block_sum, sizeof(Limb) * un);
+        uw = w;
     }
+    set_from_fixed(out, sum_so_far, un, uw, wp);
     *k_used = k;
     return n;
 }
