@@ -11,6 +11,7 @@
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "funcs/series.h"
 #include "funcs/ziv.h"
 
 // Errors below are counted in units of eps = 2^(64 - 64 prec): one operation at prec limbs
@@ -127,70 +128,37 @@ struct SinCos {
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
-// save series terms; K about sqrt(bits) / 2 balanced them best in the benchmark.
+// save series terms; K about sqrt(bits) / 4 balanced them best in the benchmark.
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
-    while (4 * K * K < 64L * prec)
+    while (16 * K * K < 64L * prec)
         ++K;
     const long k = K + bf_bits(r);
     return k > 0 ? k : 0;
 }
 
-// 64 log2 d, rounded down (log2(1 + f) >= f for 0 <= f <= 1), d >= 1.
-static long sixty_fourths_of_log2(std::uint64_t d) {
-    const int whole = limb_bit_length(d) - 1;
-    const std::uint64_t rest = d - (std::uint64_t(1) << whole);
-    const std::uint64_t f = whole >= 6 ? rest >> (whole - 6) : rest << (6 - whole);
-    return 64L * whole + static_cast<long>(f);
+// The divisors of the series of (1 - cos s) / (s^2 / 2) in u = s^2: (-u)^j 2 / (2j + 2)!.
+static std::uint64_t cosine_divisor(std::uint64_t l) {
+    return (2 * l + 1) * (2 * l + 2);
 }
 
-// t = 1 - cos s = sum_{j>=1} (-1)^(j+1) a_j, a_j = u^j / (2j)!, u = s^2 < 1, in Horner's form
-// t = (u/2) h_1, h_J = 1, h_j = 1 - u h_(j+1) / ((2j+1)(2j+2)), the innermost level first.
-// Returns the bound of t in units of eps. With U = 1 ulp of a_1 at prec (U <= eps a_1):
-//   J: the first a_(J+1) below U/2 (from bounds of log2 a_j, with two bits to spare)
-//   level j errs by 2.25 eps_j (the difference eps_j times 2, u cut, product and quotient
-//       eps_j times h's factor 1/12), which reaches t scaled by a_j: its limbs are those that
-//       bring that below 1.13 U; J levels 1.2 J U
-//   u/2 and the last product 2U each, the tail U/2; t >= 11/12 a_1
-//   so |t - t~| <= (1.2 J + 4.5) U: taken as (2J + 5) eps relatively.
+// t = 1 - cos s = (u/2) h, u = s^2 <= 1/16, h = sum_{j>=0} (-u)^j / (3 4)(5 6)..((2j+1)(2j+2))
+// (series_of_divisors). Returns the bound of t in units of eps: h within (3N + 2k + 8 + N/k +
+// 1) eps absolutely and h > 11/12, so one unit more relatively; u and the product one each.
 static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
-    BinFloat u, uj, h, one;
+    BinFloat u, h;
     bf_mul(&u, s, s, prec);
     if (bf_is_zero(&u)) {
         bf_set_zero(t);
         return 0;
     }
-    // sizes in 1/64 bits: a_j < 2^(a / 64), from u < 2^u_bits and the divisors' logarithms
-    const long u_bits = 64 * bf_bits(&u);
-    const long last = unit_exponent(bf_bits(&u) - 1, prec);
-    long terms = 1;
-    long a = u_bits - 64; // a_1 = u/2
-    for (;;) {
-        const long next = a + u_bits - sixty_fourths_of_log2((2 * terms + 1) * (2 * terms + 2));
-        if (next < 64 * (last - 1)) break;
-        a = next;
-        ++terms;
-    }
-    bf_set_u64(&one, 1);
-    bf_set_u64(&h, 1);
-    int uj_limbs = 0; // u cut to the level's limbs, which only grow outwards
-    for (long j = terms - 1; j >= 1; --j) {
-        const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
-        a += sixty_fourths_of_log2(divisor) - u_bits; // now the bound of a_j (a < 0: / rounds up)
-        const long reach = (a / 64 + 2 - last + 67 + 63) / 64;
-        const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
-        if (pj != uj_limbs) {
-            bf_copy(&uj, &u);
-            bf_cut(&uj, pj);
-            uj_limbs = pj;
-        }
-        bf_mul(&h, &h, &uj, pj);
-        bf_div_u64(&h, &h, divisor, pj);
-        bf_sub(&h, &one, &h, pj);
-    }
+    u.negative = true; // the series in -u
+    int k = 1;
+    const long terms = series_of_divisors(&h, &u, cosine_divisor, prec, &k);
+    u.negative = false;
     bf_mul(t, &u, &h, prec);
     bf_mul_2exp(t, t, -1);
-    return 2 * terms + 5;
+    return 3 * terms + 2 * k + terms / k + 12;
 }
 
 // t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
