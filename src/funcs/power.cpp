@@ -146,7 +146,10 @@ static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places,
 static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact,
                                     double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    return ziv_loop(first_precision(lead10, p, W), [&](int& prec) {
+    // the bound, below n (cx + 4) eps (cx <= 2 for a decimal), takes bits(n) + 3 of the guard
+    // limb: digits for them too, so that a large n is not certain to straddle at first
+    const double bound10 = double(64 - __builtin_clzll(un) + 3) * LOG10_2;
+    return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
         BinFloat base, y;
         const EpsUnits cx = bf_from_number(&base, x, prec);
         EpsUnits c = raise_binary(&y, &base, un, cx, prec);
