@@ -331,3 +331,42 @@ TEST(Kernels, DivisionByALimbWithItsReciprocalKeptAgainstGmp) {
         ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << divisor << " in place";
     }
 }
+
+// A product by a limb added in place and the carry or borrow of one limb, as the series use
+// them, against GMP's integers.
+TEST(Kernels, ProductAddedInPlaceAndOneLimbCarriesAgainstGmp) {
+    std::mt19937_64 gen(2718);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = int(gen() % 30) + 1;
+        std::vector<Limb> r(static_cast<size_t>(n)), a(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            r[size_t(i)] = round % 9 == 0 ? ~Limb(0) : gen();
+            a[size_t(i)] = gen();
+        }
+        const Limb v = round % 4 == 0 ? ~Limb(0) : gen() >> (gen() % 64);
+        Z zr, za, want, got, high;
+        mpz_import(zr.v, size_t(n), -1, sizeof(Limb), 0, 0, r.data());
+        mpz_import(za.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        mpz_set_ui(want.v, v);
+        mpz_mul(want.v, want.v, za.v);
+        mpz_add(want.v, want.v, zr.v);
+        const Limb carry = limbs_addmul_1(r.data(), a.data(), n, v);
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, r.data());
+        mpz_set_ui(high.v, carry);
+        mpz_mul_2exp(high.v, high.v, 64UL * unsigned(n));
+        mpz_add(got.v, got.v, high.v);
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "addmul_1 of " << n << " limbs";
+
+        // one limb added and taken away again: the carry and the borrow out
+        std::vector<Limb> c(r);
+        const Limb w = gen();
+        const Limb carried = limbs_add_1(c.data(), n, w);
+        const Limb borrowed = limbs_sub_1(c.data(), n, w);
+        EXPECT_EQ(carried, borrowed);
+        EXPECT_EQ(c, r);
+        std::vector<Limb> ones(static_cast<size_t>(n), ~Limb(0));
+        EXPECT_EQ(limbs_add_1(ones.data(), n, 1), Limb(1));
+        EXPECT_EQ(ones, std::vector<Limb>(static_cast<size_t>(n), 0));
+        EXPECT_EQ(limbs_sub_1(ones.data(), n, 1), Limb(1));
+    }
+}
