@@ -15,6 +15,6 @@ using SeriesDivisor = std::uint64_t (*)(std::uint64_t l);
 // N / k + 1) eps' absolutely (eps' = 2^(-64(wp - 1))); the sum lies near 1. Returns N; *k_used is
 // the terms a block takes.
 int series_of_divisors(BinFloat* out, const BinFloat* x, SeriesDivisor d, int wp, int* k_used);
-// out = sum_{j>=0} v^j / (2j + 1) for 0 <= v < 2^-8 at wp limbs (atanh z = z S(z^2)), within
+// out = sum_{j>=0} v^j / (2j + 1) for 0 <= v < 1/16 at wp limbs (atanh z = z S(z^2)), within
 // the same bound. Returns N; *k_used as above.
 int series_of_odd_reciprocals(BinFloat* out, const BinFloat* v, int wp, int* k_used);
