@@ -1,12 +1,15 @@
 // The elementary functions at 8, 64, 128, 256 and 400 places: tavix (its evaluator, in this
 // process), MPFR (in this process) and the calculators a user would pick instead, calc, gp
 // and bc -l, on the same argument at the same places. Every tool is timed the same way: n
-// evaluations, n grown until they take TARGET seconds, per evaluation; the peers by one
-// process each run with n evaluations and with none, so that their start-up is not counted.
-// The tools take turns on each function and places, the whole table is measured ROUNDS times
-// and each cell keeps its fastest round. Prints a markdown table in microseconds per
+// evaluations, n grown until they take TARGET seconds, less n runs of the same loop doing a
+// plain copy (tavix: the literal, MPFR: mpfr_set, the peers: x = u), per evaluation; so each
+// is net of its own loop and, for the peers, of their start-up. The rows "stored" take their
+// operands from memories u and v set as an assignment leaves them (cut to the precision, as
+// a replayed line finds them); the peers read u and v in every row. The tools take turns on
+// each function and places, the whole table is measured ROUNDS times and each cell keeps
+// its fastest round. Prints a markdown table in microseconds per
 // evaluation, with calc/tavix and gp/tavix (above 1: tavix is faster) and tavix/MPFR.
-//   funcs_bench [rounds] [-f NAME]
+//   funcs_bench [rounds] [-f NAME] [-p PLACES]
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -36,6 +39,7 @@ struct Case {
     const char* bc; // bc -l expression
     const char* calc;
     const char* gp;
+    bool stored; // tavix reads u and v from memories
 };
 
 int m_set(mpfr_t r, const mpfr_t x, const mpfr_t) {
@@ -71,6 +75,12 @@ int m_acos(mpfr_t r, const mpfr_t x, const mpfr_t) {
 int m_pow(mpfr_t r, const mpfr_t x, const mpfr_t y) {
     return mpfr_pow(r, x, y, MPFR_RNDZ);
 }
+int m_mul(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    return mpfr_mul(r, x, y, MPFR_RNDZ);
+}
+int m_div(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    return mpfr_div(r, x, y, MPFR_RNDZ);
+}
 int m_fact(mpfr_t r, const mpfr_t x, const mpfr_t) {
     return mpfr_fac_ui(r, mpfr_get_ui(x, MPFR_RNDZ), MPFR_RNDZ);
 }
@@ -78,7 +88,7 @@ int m_fact(mpfr_t r, const mpfr_t x, const mpfr_t) {
 // The peers read the arguments from the variables u and v, set before their loop, so that
 // calc cannot fold a constant expression once for all evaluations.
 const Case CASES[] = {
-    {"literal", "2.5", "2.5", "0", m_set, "u", "u", "u"},
+    {"copy", "2.5", "2.5", "0", m_set, "u", "u", "u"},
     {"sqrt", "sqrt(2)", "2", "0", m_sqrt, "sqrt(u)", "sqrt(u)", "sqrt(u)"},
     {"exp", "exp(1.5)", "1.5", "0", m_exp, "e(u)", "exp(u)", "exp(u)"},
     {"log", "log(2.5)", "2.5", "0", m_log, "l(u)", "ln(u)", "log(u)"},
@@ -92,7 +102,15 @@ const Case CASES[] = {
     {"1.5^25", "1.5^25", "1.5", "25", m_pow, "u^v", "u^v", "u^v"},
     {"fact 1000", "fact 1000", "1000", "0", m_fact, "f(u)", "fact(u)", "u!"},
     {"1.0001^32767", "1.0001^32767", "1.0001", "32767", m_pow, "u^v", "u^v", "u^v"},
+    {"stored x^1.7", "u^v", "2.5", "1.7", m_pow, "e(v*l(u))", "power(u,v)", "u^v", true},
+    {"stored 1.5^25", "u^25", "1.5", "25", m_pow, "u^v", "u^v", "u^v", true},
+    {"stored √2^25", "u^25", "sqrt(2)", "25", m_pow, "u^v", "u^v", "u^v", true},
+    {"stored 1.0001^32767", "u^32767", "1.0001", "32767", m_pow, "u^v", "u^v", "u^v", true},
+    {"a×b (√2, √3)", "u*v", "sqrt(2)", "sqrt(3)", m_mul, "u*v", "u*v", "u*v", true},
+    {"a÷b (√2, √3)", "u/v", "sqrt(2)", "sqrt(3)", m_div, "u/v", "u/v", "u/v", true},
 };
+// The loop of a plain copy, taken from every measurement of its tool.
+const Case& COPY = CASES[0];
 constexpr int CASE_COUNT = int(sizeof CASES / sizeof CASES[0]);
 
 constexpr int PLACES[] = {8, 64, 128, 256, 400};
@@ -116,8 +134,11 @@ int precision_of(int places) {
 // n evaluations through the evaluator, as the calculator runs a typed line; negative when
 // the expression fails.
 double time_tavix(const Case& c, int places, long n) {
-    const int work = -precision_of(places) - 1;
+    const int P = precision_of(places), work = -P - 1;
     if (load_constants(work) != 0) return -1;
+    if (c.stored &&
+        (evaluator_store('u', c.x, P) != EXPR_OK || evaluator_store('v', c.y, P) != EXPR_OK))
+        return -1;
     if (evaluator_compile(c.tavix) != 0) return -1;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i)
@@ -125,12 +146,22 @@ double time_tavix(const Case& c, int places, long n) {
     return seconds_since(start);
 }
 
+// MPFR's operands: the decimal argument, or the root its text names.
+void mpfr_operand(mpfr_t v, const char* text) {
+    if (std::strncmp(text, "sqrt(", 5) == 0) {
+        mpfr_set_str(v, text + 5, 10, MPFR_RNDN); // "sqrt(2)": 2, then its root
+        mpfr_sqrt(v, v, MPFR_RNDZ);
+    } else {
+        mpfr_set_str(v, text, 10, MPFR_RNDN);
+    }
+}
+
 double time_mpfr(const Case& c, int places, long n) {
     const mpfr_prec_t bits = mpfr_prec_t(std::ceil(places * 3.321928094887362)) + 1;
     mpfr_t r, x, y;
     mpfr_inits2(bits, r, x, y, nullptr);
-    mpfr_set_str(x, c.x, 10, MPFR_RNDN);
-    mpfr_set_str(y, c.y, 10, MPFR_RNDN);
+    mpfr_operand(x, c.x);
+    mpfr_operand(y, c.y);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i)
         c.mpfr(r, x, y);
@@ -182,14 +213,19 @@ double run_script(Tool tool, const std::string& text) {
     return status == 0 ? t : -1;
 }
 
-// Seconds of n evaluations by the tool: for the peers, a run of n less a run of none.
-double time_tool(Tool tool, const Case& c, int places, long n) {
+// Seconds of n evaluations by the tool, unmeasured loop costs included.
+double time_loop(Tool tool, const Case& c, int places, long n) {
     if (tool == TAVIX) return time_tavix(c, places, n);
     if (tool == MPFR) return time_mpfr(c, places, n);
-    const double none = run_script(tool, script_of(tool, c, places, 0));
-    const double some = run_script(tool, script_of(tool, c, places, n));
-    if (none < 0 || some < 0) return -1;
-    return std::max(some - none, 1e-9);
+    return run_script(tool, script_of(tool, c, places, n));
+}
+
+// Seconds of n evaluations net of the tool's own loop: n runs less n runs of the copy.
+double time_tool(Tool tool, const Case& c, int places, long n) {
+    const double copy = time_loop(tool, COPY, places, n);
+    const double some = time_loop(tool, c, places, n);
+    if (copy < 0 || some < 0) return -1;
+    return std::max(some - copy, 1e-9);
 }
 
 // The evaluations that take about TARGET seconds, found by growing n; 0 when the tool fails.
@@ -241,21 +277,25 @@ std::string ratio(double a, double b) {
 int main(int argc, char** argv) {
     int rounds = 3;
     const char* only = nullptr;
+    int only_places = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc)
+            only_places = std::atoi(argv[++i]);
         else if ((rounds = std::atoi(argv[i])) < 1) {
-            std::fprintf(stderr, "usage: %s [rounds] [-f NAME]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [rounds] [-f NAME] [-p PLACES]\n", argv[0]);
             return 2;
         }
     }
     evaluator_set_up();
     static Cell cells[CASE_COUNT][PLACE_COUNT];
     for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < CASE_COUNT; ++k) {
+        for (int k = 1; k < CASE_COUNT; ++k) {
             if (only != nullptr && std::strcmp(CASES[k].name, only) != 0) continue;
             for (int j = 0; j < PLACE_COUNT; ++j)
-                measure_round(cells[k][j], CASES[k], PLACES[j], r == 0);
+                if (only_places == 0 || PLACES[j] == only_places)
+                    measure_round(cells[k][j], CASES[k], PLACES[j], r == 0);
         }
         std::fprintf(stderr, "round %d of %d measured\n", r + 1, rounds);
     }
@@ -270,9 +310,10 @@ int main(int argc, char** argv) {
     for (int t = 0; t < TOOL_COUNT + 3; ++t)
         std::printf("---:|");
     std::printf("\n");
-    for (int k = 0; k < CASE_COUNT; ++k) {
+    for (int k = 1; k < CASE_COUNT; ++k) {
         if (only != nullptr && std::strcmp(CASES[k].name, only) != 0) continue;
         for (int j = 0; j < PLACE_COUNT; ++j) {
+            if (only_places != 0 && PLACES[j] != only_places) continue;
             const double* m = cells[k][j].micros;
             std::printf("| %s | %d |", CASES[k].name, PLACES[j]);
             for (int t = 0; t < TOOL_COUNT; ++t)

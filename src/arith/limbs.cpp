@@ -86,6 +86,69 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     return c;
 }
 
+Limb limbs_add_1(Limb* a, int n, Limb v) {
+    for (int i = 0; i < n && v != 0; i++) {
+        a[i] += v;
+        v = a[i] < v;
+    }
+    return v;
+}
+
+Limb limbs_sub_1(Limb* a, int n, Limb v) {
+    for (int i = 0; i < n && v != 0; i++) {
+        const Limb before = a[i];
+        a[i] -= v;
+        v = before < v;
+    }
+    return v;
+}
+
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v) {
+    Limb carry = 0;
+    for (int i = 0; i < n; i++) {
+        const Wide t = Wide(a[i]) * v + r[i] + carry;
+        r[i] = Limb(t);
+        carry = Limb(t >> 64);
+    }
+    return carry;
+}
+
+Limb limbs_sub_n(Limb* a, const Limb* b, int n) {
+    Limb borrow = 0;
+    for (int i = 0; i < n; i++) {
+        const Wide difference = Wide(a[i]) - b[i] - borrow;
+        a[i] = Limb(difference);
+        borrow = Limb(difference >> 64) & 1;
+    }
+    return borrow;
+}
+
+// From the top down, so that r may lie above a.
+Limb limbs_shift_left(Limb* r, const Limb* a, int n, int bits) {
+    assert(n >= 1 && bits >= 1 && bits <= 63);
+    const Limb out = a[n - 1] >> (64 - bits);
+    for (int i = n - 1; i > 0; i--)
+        r[i] = (a[i] << bits) | (a[i - 1] >> (64 - bits));
+    r[0] = a[0] << bits;
+    return out;
+}
+
+// From the bottom up, so that r may lie below a.
+Limb limbs_shift_right(Limb* r, const Limb* a, int n, int bits) {
+    assert(n >= 1 && bits >= 1 && bits <= 63);
+    const Limb out = a[0] << (64 - bits);
+    for (int i = 0; i < n - 1; i++)
+        r[i] = (a[i] >> bits) | (a[i + 1] << (64 - bits));
+    r[n - 1] = a[n - 1] >> bits;
+    return out;
+}
+
+int limbs_compare(const Limb* a, const Limb* b, int n) {
+    for (int i = n - 1; i >= 0; i--)
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+    return 0;
+}
+
 void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
     LimbDivisor d;

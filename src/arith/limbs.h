@@ -60,6 +60,30 @@ int limbs_sqrt(Limb* s, const Limb* a, int na);
 Limb limbs_submul_1(Limb* a, const Limb* b, int n, Limb q);
 Limb limbs_add_n(Limb* a, const Limb* b, int n);
 
+// r = a << bits and r = a >> bits over n limbs (1 <= bits <= 63); return the bits shifted
+// out (at the low end of the limb for the left shift, at its high end for the right one).
+// r may be a itself, or lie below a (left shift: above a) in the same array.
+Limb limbs_shift_left(Limb* r, const Limb* a, int n, int bits);
+Limb limbs_shift_right(Limb* r, const Limb* a, int n, int bits);
+// a += v and a -= v over n limbs (n >= 0); return the carry or borrow out.
+Limb limbs_add_1(Limb* a, int n, Limb v);
+Limb limbs_sub_1(Limb* a, int n, Limb v);
+// r += a * v over n limbs; returns the limb carried out.
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v);
+// a -= b over n limbs; returns the borrow out.
+Limb limbs_sub_n(Limb* a, const Limb* b, int n);
+// a against b, both n limbs (n >= 0): -1, 0, +1.
+int limbs_compare(const Limb* a, const Limb* b, int n);
+// Bits of the value of a (n limbs): 0 for zero.
+inline long limbs_bit_length(const Limb* a, int n) {
+    n = limbs_trim(a, n);
+    return a[n - 1] == 0 ? 0 : 64L * n - __builtin_clzll(a[n - 1]);
+}
+// Bits of v: 0 for zero.
+inline int limb_bit_length(Limb v) {
+    return v == 0 ? 0 : 64 - __builtin_clzll(v);
+}
+
 // A divisor made ready for division once, for divisors used again and again (the powers):
 // its limbs shifted so that the top bit is set, the shift, and the top limb's reciprocal.
 struct LimbDivisor {
@@ -70,6 +94,9 @@ struct LimbDivisor {
 };
 // Prepares b (nb limbs, top limb nonzero) with its shifted limbs written to `normalised`.
 void limbs_prepare_divisor(LimbDivisor* d, Limb* normalised, const Limb* b, int nb);
+// q = a / d for a one-limb prepared divisor (q: n limbs, may be a); returns the remainder.
+// The divisor's reciprocal is the one kept in d: no hardware division per call.
+Limb limbs_divide_by_limb(Limb* q, const Limb* a, int n, const LimbDivisor* d);
 // limbs_divide by a prepared divisor.
 void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d);
 // The same for the dividend a >> drop (a: na limbs, the top one nonzero; a >> drop: at least

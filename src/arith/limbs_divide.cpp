@@ -144,6 +144,13 @@ static void divide_by_limb(Limb* q, Limb* r, const Limb* a, int na, const LimbDi
     r[0] = rem >> s;
 }
 
+Limb limbs_divide_by_limb(Limb* q, const Limb* a, int n, const LimbDivisor* d) {
+    assert(d->n == 1 && n >= 1);
+    Limb rest = 0;
+    divide_by_limb(q, &rest, a, n, d);
+    return rest;
+}
+
 // D1, normalising the divisor, is done by limbs_prepare_divisor.
 void limbs_divide_prepared(Limb* q, Limb* r, const Limb* a, int na, const LimbDivisor* d) {
     assert(d->n >= 1 && na >= d->n);

@@ -35,6 +35,37 @@ Limb limbs_add_n(Limb* a, const Limb* b, int n) {
     return mpn_add_n(a, a, b, n);
 }
 
+Limb limbs_add_1(Limb* a, int n, Limb v) {
+    return n > 0 ? mpn_add_1(a, a, n, v) : v;
+}
+
+Limb limbs_sub_1(Limb* a, int n, Limb v) {
+    return n > 0 ? mpn_sub_1(a, a, n, v) : v;
+}
+
+Limb limbs_addmul_1(Limb* r, const Limb* a, int n, Limb v) {
+    return mpn_addmul_1(r, a, n, v);
+}
+
+Limb limbs_sub_n(Limb* a, const Limb* b, int n) {
+    return mpn_sub_n(a, a, b, n);
+}
+
+Limb limbs_shift_left(Limb* r, const Limb* a, int n, int bits) {
+    assert(n >= 1 && bits >= 1 && bits <= 63);
+    return mpn_lshift(r, a, n, unsigned(bits));
+}
+
+Limb limbs_shift_right(Limb* r, const Limb* a, int n, int bits) {
+    assert(n >= 1 && bits >= 1 && bits <= 63);
+    return mpn_rshift(r, a, n, unsigned(bits));
+}
+
+int limbs_compare(const Limb* a, const Limb* b, int n) {
+    const int order = n > 0 ? mpn_cmp(a, b, n) : 0;
+    return (order > 0) - (order < 0);
+}
+
 void limbs_divide(Limb* q, Limb* r, const Limb* a, int na, const Limb* b, int nb) {
     assert(nb >= 1 && na >= nb && b[nb - 1] != 0);
     mpn_tdiv_qr(q, r, 0, a, na, b, nb);

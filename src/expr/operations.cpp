@@ -9,17 +9,17 @@
 // A function of its operand at the working exponent.
 template <FuncStatus (*F)(MpNumber*, const MpNumber*, int)>
 static int at_exponent(MpNumber* d, const MpNumber* r, int p, int) {
-    return F(d, r, p);
+    return func_status_code(F(d, r, p));
 }
 
 static int apply_power(MpNumber* d, const MpNumber* r, int p, int w) {
-    return power_operator(d, r, p, w);
+    return func_status_code(power_operator(d, r, p, w));
 }
 static int apply_exp(MpNumber* d, const MpNumber* r, int p, int w) {
-    return exponential(d, r, p, w);
+    return func_status_code(exponential(d, r, p, w));
 }
 static int apply_fact(MpNumber* d, const MpNumber* r, int, int w) {
-    return factorial_operator(d, r, w);
+    return func_status_code(factorial_operator(d, r, w));
 }
 static int apply_abs(MpNumber* d, const MpNumber* r, int, int) {
     absolute_value(d, r);

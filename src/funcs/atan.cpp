@@ -13,8 +13,7 @@
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
-
-using Units = std::uint64_t; // a relative error in units of eps
+#include "funcs/ziv.h"
 
 // Most powers y, y^2, .., y^m the series keeps.
 constexpr int MAX_POWERS = 6;
@@ -65,7 +64,7 @@ static int square_root_at_most(long n, int cap) {
 // (1.15 m + 1.37) eps times the sum of 2^-i < 2 on S, relative (S >= 1 - y/3 >= 0.979)
 // 2.35 m + 2.8 units. The tail beyond N is below y^N / (2N + 1) <= eps / 3, 0.35 units; the
 // last product z S 1 unit: below 3m + 5 units.
-static Units sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
+static EpsUnits sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
     const long z_bits = -bf_bits(z); // z < 2^-z_bits, z_bits >= 2
     const long target = 64L * (prec - 1);
     const long terms = (target + 2 * z_bits - 1) / (2 * z_bits);
@@ -100,13 +99,13 @@ static Units sum_atan_series(BinFloat* r, const BinFloat* z, int prec) {
         }
     }
     bf_mul(r, &sum, z, prec);
-    return Units(3 * m + 5);
+    return EpsUnits(3 * m + 5);
 }
 
 // r = atan z for 0 <= z <= 1 (z within z_units): 2^k atan(z_k), z_k the k-th halving of z,
 // taken until z_k < 2^-K. Each halving adds 4 units; atan passes z_k's error with the factor
 // z atan'(z) / atan z <= 1, and the scaling by 2^k is exact.
-static Units atan_of_reduced(BinFloat* r, BinFloat* z, Units z_units, int prec) {
+static EpsUnits atan_of_reduced(BinFloat* r, BinFloat* z, EpsUnits z_units, int prec) {
     if (bf_is_zero(z)) {
         bf_set_zero(r);
         return 0;
@@ -115,9 +114,9 @@ static Units atan_of_reduced(BinFloat* r, BinFloat* z, Units z_units, int prec) 
     if (halvings < 0) halvings = 0;
     for (long i = 0; i < halvings; ++i)
         halve_angle(z, prec);
-    const Units units = sum_atan_series(r, z, prec);
+    const EpsUnits units = sum_atan_series(r, z, prec);
     bf_mul_2exp(r, r, halvings);
-    return z_units + 4 * Units(halvings) + units;
+    return z_units + 4 * EpsUnits(halvings) + units;
 }
 
 // r = atan(num / den) for num, den >= 0, not both 0 (den null: 1 exactly), or pi minus that
@@ -126,8 +125,8 @@ static Units atan_of_reduced(BinFloat* r, BinFloat* z, Units z_units, int prec) 
 // When pi enters, it is as pi +- 2^(2-c) atan z >= pi/2, atan z <= pi/4, scaled exactly: pi
 // (within 2 units, at most 4 of the sum), 2^(2-c) atan z (at most its units of the sum) and
 // the sum's cut (1): 5 units more.
-static BfError arc_of_ratio(BinFloat* r, const BinFloat* num, Units num_units, const BinFloat* den,
-                            Units den_units, bool from_pi, int prec) {
+static ErrorBound arc_of_ratio(BinFloat* r, const BinFloat* num, EpsUnits num_units,
+                               const BinFloat* den, EpsUnits den_units, bool from_pi, int prec) {
     const bool den_zero = den && bf_is_zero(den);
     BinFloat one, z;
     bf_set_u64(&one, 1);
@@ -135,14 +134,14 @@ static BfError arc_of_ratio(BinFloat* r, const BinFloat* num, Units num_units, c
     const bool inverted = den_zero || (!bf_is_zero(num) && bf_cmp_abs(num, above) > 0);
     const BinFloat* top = inverted ? above : num;
     const BinFloat* bottom = inverted ? num : above;
-    Units z_units = num_units + den_units;
+    EpsUnits z_units = num_units + den_units;
     if (bf_is_zero(top) || (!den && !inverted)) {
         bf_copy(&z, top);
     } else {
         bf_div(&z, top, bottom, prec);
         z_units += 1;
     }
-    Units units = atan_of_reduced(r, &z, z_units, prec);
+    EpsUnits units = atan_of_reduced(r, &z, z_units, prec);
     // r = c pi/2 + s atan z, as 2^(c-2) (pi + s 2^(2-c) atan z), the scalings exact
     const int quarter_turns = from_pi ? (inverted ? 1 : 2) : (inverted ? 1 : 0);
     if (quarter_turns != 0) {
@@ -154,20 +153,20 @@ static BfError arc_of_ratio(BinFloat* r, const BinFloat* num, Units num_units, c
         bf_mul_2exp(r, r, quarter_turns - 2);
         units += 5;
     }
-    return bf_relative_error(r, units, prec);
+    return error_of_units(r, units, prec);
 }
 
 // |x| to prec limbs, and its relative error.
-static Units magnitude_of(BinFloat* a, const MpNumber* x, int prec) {
-    const Units units = bf_from_number(a, x, prec);
+static EpsUnits magnitude_of(BinFloat* a, const MpNumber* x, int prec) {
+    const EpsUnits units = bf_from_number(a, x, prec);
     a->negative = false;
     return units;
 }
 
 // root = sqrt(1 - x^2) from a = |x| within a_units, and rest = 1 - |x| exact. Returns root's
 // relative error.
-static Units cosine_of_arc(BinFloat* root, const BinFloat* a, Units a_units, const MpNumber* rest,
-                           int prec) {
+static EpsUnits cosine_of_arc(BinFloat* root, const BinFloat* a, EpsUnits a_units,
+                              const MpNumber* rest, int prec) {
     BinFloat t;
     if (bf_is_zero(a) || bf_bits(a) <= -1) {
         // a < 1/2: a^2 within 2 a_units + 1, at most 1/4 of 1 - a^2 >= 3/4, which is cut (1):
@@ -187,7 +186,7 @@ static Units cosine_of_arc(BinFloat* root, const BinFloat* a, Units a_units, con
         return 0;
     }
     BinFloat d, two;
-    const Units rest_units = bf_from_number(&d, rest, prec);
+    const EpsUnits rest_units = bf_from_number(&d, rest, prec);
     bf_set_u64(&two, 2);
     bf_sub(&t, &two, &d, prec);
     bf_mul(&t, &t, &d, prec);
@@ -195,38 +194,35 @@ static Units cosine_of_arc(BinFloat* root, const BinFloat* a, Units a_units, con
     return rest_units + 2;
 }
 
-using Evaluation = BfError (*)(BinFloat* r, const MpNumber* x, const MpNumber* rest, int prec);
+using Evaluation = ErrorBound (*)(BinFloat* r, const MpNumber* x, const MpNumber* rest, int prec);
 
-static BfError evaluate_arc_tangent(BinFloat* r, const MpNumber* x, const MpNumber*, int prec) {
+static ErrorBound evaluate_arc_tangent(BinFloat* r, const MpNumber* x, const MpNumber*, int prec) {
     BinFloat a;
-    const Units a_units = magnitude_of(&a, x, prec);
-    const BfError e = arc_of_ratio(r, &a, a_units, nullptr, 0, false, prec);
+    const EpsUnits a_units = magnitude_of(&a, x, prec);
+    const ErrorBound e = arc_of_ratio(r, &a, a_units, nullptr, 0, false, prec);
     if (mp_sign(x) < 0) bf_neg(r);
     return e;
 }
 
 // asin x = atan(x / sqrt(1 - x^2)).
-static BfError evaluate_arc_sine(BinFloat* r, const MpNumber* x, const MpNumber* rest, int prec) {
+static ErrorBound evaluate_arc_sine(BinFloat* r, const MpNumber* x, const MpNumber* rest,
+                                    int prec) {
     BinFloat a, root;
-    const Units a_units = magnitude_of(&a, x, prec);
-    const Units root_units = cosine_of_arc(&root, &a, a_units, rest, prec);
-    const BfError e = arc_of_ratio(r, &a, a_units, &root, root_units, false, prec);
+    const EpsUnits a_units = magnitude_of(&a, x, prec);
+    const EpsUnits root_units = cosine_of_arc(&root, &a, a_units, rest, prec);
+    const ErrorBound e = arc_of_ratio(r, &a, a_units, &root, root_units, false, prec);
     if (mp_sign(x) < 0) bf_neg(r);
     return e;
 }
 
 // acos x = atan(sqrt(1 - x^2) / x) for x >= 0, pi minus that of |x| below: near 1 the small
 // result keeps its relative precision, as no pi/2 is taken from it.
-static BfError evaluate_arc_cosine(BinFloat* r, const MpNumber* x, const MpNumber* rest, int prec) {
+static ErrorBound evaluate_arc_cosine(BinFloat* r, const MpNumber* x, const MpNumber* rest,
+                                      int prec) {
     BinFloat a, root;
-    const Units a_units = magnitude_of(&a, x, prec);
-    const Units root_units = cosine_of_arc(&root, &a, a_units, rest, prec);
+    const EpsUnits a_units = magnitude_of(&a, x, prec);
+    const EpsUnits root_units = cosine_of_arc(&root, &a, a_units, rest, prec);
     return arc_of_ratio(r, &root, root_units, &a, a_units, mp_sign(x) < 0, prec);
-}
-
-// About log2 |x| (its bit length), x nonzero.
-static long log2_of(const MpNumber* x) {
-    return long(mp_magnitude(x)) - long(unit_magnitude(0)) + 1;
 }
 
 // Decimal digits of a result of about 2^bits above the unit 10^(8p), at least 1.
@@ -235,19 +231,15 @@ static long result_digits(long bits, int p) {
     return digits > 1 ? digits : 1;
 }
 
-// dst = the true value truncated at p (Ziv's strategy: finer until no truncation boundary
-// lies within the bound; none can lie on the value, which is 0 or transcendental).
+// dst = the true value truncated at p, in Ziv's loop (none can lie on a boundary: the value
+// is 0 or transcendental).
 static FuncStatus truncate_finely(MpNumber* dst, Evaluation evaluate, const MpNumber* x,
                                   const MpNumber* rest, long digits, int p) {
-    BinFloat r;
-    for (int prec = bf_first_precision(digits); prec != BF_NO_PRECISION;
-         prec = bf_next_precision(prec)) {
-        const BfError e = evaluate(&r, x, rest, prec);
-        const BfOutcome outcome = bf_truncate(dst, &r, e, p, FUNCS_WORD_LIMIT);
-        if (outcome == BF_DONE) return FUNC_OK;
-        if (outcome != BF_RETRY) return FUNC_TOO_LARGE;
-    }
-    return FUNC_UNSETTLED;
+    return ziv_loop(bf_first_precision(digits), [&](int& prec) {
+        BinFloat r;
+        const ErrorBound e = evaluate(&r, x, rest, prec);
+        return bf_truncate(dst, &r, e, p, FUNCS_WORD_LIMIT);
+    });
 }
 
 static long smaller(long a, long b) {
@@ -255,7 +247,7 @@ static long smaller(long a, long b) {
 }
 
 FuncStatus arc_tangent(MpNumber* dst, const MpNumber* x, int p) {
-    const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
+    const long bits = mp_sign(x) == 0 ? 0 : smaller(stored_bits(x), 1);
     return truncate_finely(dst, evaluate_arc_tangent, x, nullptr, result_digits(bits, p), p);
 }
 
@@ -282,7 +274,7 @@ static const MpNumber* one_minus_magnitude(const MpNumber* x) {
 FuncStatus arc_sine(MpNumber* dst, const MpNumber* x, int p) {
     if (outside_one(x) != 0) return FUNC_OUT_OF_DOMAIN;
     const MpNumber* rest = one_minus_magnitude(x);
-    const long bits = mp_sign(x) == 0 ? 0 : smaller(log2_of(x), 1);
+    const long bits = mp_sign(x) == 0 ? 0 : smaller(stored_bits(x), 1);
     return truncate_finely(dst, evaluate_arc_sine, x, rest, result_digits(bits, p), p);
 }
 
@@ -291,6 +283,6 @@ FuncStatus arc_cosine(MpNumber* dst, const MpNumber* x, int p) {
     const MpNumber* rest = one_minus_magnitude(x);
     // acos x is about sqrt(2 rest) near 1, at most pi
     long bits = 2;
-    if (mp_sign(x) > 0 && mp_sign(rest) > 0) bits = smaller((log2_of(rest) + 2) / 2, 2);
+    if (mp_sign(x) > 0 && mp_sign(rest) > 0) bits = smaller((stored_bits(rest) + 2) / 2, 2);
     return truncate_finely(dst, evaluate_arc_cosine, x, rest, result_digits(bits, p), p);
 }

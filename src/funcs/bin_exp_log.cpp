@@ -3,12 +3,19 @@
 #include "funcs/bin_exp_log.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "funcs/bin_constants.h"
+#include "funcs/series.h"
 
 namespace {
 
-BinFloat reduced, sum, k_ln2, guess, t, term;
+BinFloat reduced, sum, k_ln2, guess, t;
+
+// The divisors of e^r's series, r^j / j!.
+std::uint64_t term_index(std::uint64_t l) {
+    return l;
+}
 
 // Halvings of the reduced argument: a third of the square root of the bits, where the
 // squarings and the series by rectangular splitting cost about the same.
@@ -17,48 +24,6 @@ int halvings_for(int prec) {
     while (9 * s * s < 64 * prec)
         ++s;
     return s;
-}
-
-// The powers r^0 .. r^k of rectangular splitting, k at most POWERS - 1.
-constexpr int POWERS = 17;
-BinFloat powers[POWERS];
-
-// Terms of the series of e^r until |r|^N / N! < 2^(-64 wp - 2).
-int terms_for(const BinFloat* r, int wp) {
-    if (bf_is_zero(r)) return 1;
-    const double lr = double(bf_bits(r));
-    int n = 1;
-    for (double lg = lr; lg > -64.0 * wp - 2; lg += lr - std::log2(double(n)))
-        ++n;
-    return n;
-}
-
-// out = e^r = sum of r^j / j! for |r| < 1/2 at wp limbs, by rectangular splitting: with
-// blocks of k terms, U_m = sum_{i<k} r^i / ((mk+1)..(mk+i)) + r^k U_{m+1} / ((mk+1)..(mk+k))
-// is Horner's scheme in the small divisors, w = w / (mk+i) + r^(i-1), one full product a
-// block (and k - 1 for the powers). Returns the terms N.
-// Error: r^i within (i - 1) eps', every partial w below 2, each step within 2 eps' more,
-// a block's product within eps': below (3N + 2k + 8) eps' absolutely, which is relatively
-// as e^r > 1/2; the tail past N is below eps'.
-int exp_series(BinFloat* out, const BinFloat* r, int wp, int* k_used) {
-    const int n = terms_for(r, wp);
-    int k = 1;
-    while (k * k < n && k < POWERS - 1)
-        ++k;
-    bf_set_u64(&powers[0], 1);
-    bf_copy(&powers[1], r);
-    for (int i = 2; i <= k; ++i)
-        bf_mul(&powers[i], &powers[i - 1], r, wp);
-    bf_set_zero(out);
-    for (int m = n / k; m >= 0; --m) {
-        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
-        for (int i = k; i >= 1; --i) {
-            bf_div_u64(out, out, std::uint64_t(m) * k + i, wp);
-            bf_add(out, out, &powers[i - 1], wp);
-        }
-    }
-    *k_used = k;
-    return n;
 }
 
 // The working limbs, within the form's room; the bounds below are computed from the limbs
@@ -81,7 +46,7 @@ int limbs_for_bits(double bits) {
 // - s squarings, each doubling the relative error and adding eps': within
 //   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
 // wp carries the bits of those factors beyond prec, so the bound in eps of prec is small.
-BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
+ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     if (bf_is_zero(a)) {
         bf_set_u64(r, 1);
         return {0, 0};
@@ -102,21 +67,23 @@ BfError bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     bf_sub(&reduced, a, &k_ln2, wp);
     bf_mul_2exp(&reduced, &reduced, -s);
     int k_used = 0;
-    const int terms = exp_series(&sum, &reduced, wp, &k_used);
+    const int terms = series_of_divisors(&sum, &reduced, term_index, wp, &k_used);
     for (int i = 0; i < s; ++i)
         bf_mul(&sum, &sum, &sum, wp);
     bf_mul_2exp(r, &sum, k);
-    // the bound in eps of wp, then in eps of prec (2^(64 (wp - prec)) finer)
-    const double bound_wp = std::ldexp(3.0 * terms + 2 * k_used + 10, s) + 3 * abs_a + 3;
-    const double bound = std::ldexp(bound_wp, -64 * (wp - prec)) + 1;
-    const std::uint64_t c = std::uint64_t(bound) + 1;
+    // in eps' of wp, relatively; then the cut to prec, one eps of prec
+    const EpsUnits reduction = 3 * (EpsUnits(abs_a) + 1) + 3;
+    const ErrorBound series =
+        error_times_2exp(error_of(3 * EpsUnits(terms) + 2 * k_used + terms / k_used + 11, 0), s);
+    const ErrorBound in_wp = error_sum(series, error_of(reduction, 0));
+    const ErrorBound computed = error_of_units(r, in_wp.ulps, wp);
     bf_cut(r, prec);
-    return bf_relative_error(r, c + 1, prec); // the cut to prec: one eps more
+    return error_sum(error_times_2exp(computed, in_wp.exp), error_of_units(r, 1, prec));
 }
 
 namespace {
 
-BinFloat root, num, den, z, u, block;
+BinFloat root, num, den, z, u;
 
 // Square roots taken before the series: about a quarter of the square root of the bits.
 int roots_for(int wp) {
@@ -124,39 +91,6 @@ int roots_for(int wp) {
     while (16 * k * k < 64 * wp)
         ++k;
     return k;
-}
-
-// out = sum_j u^j / (2j + 1) for 0 <= u < 2^-8 at wp limbs, by rectangular splitting:
-// blocks B_m = sum_{i<k} u^i / (2(mk + i) + 1) joined by Horner's scheme in u^k, one full
-// product a block and k - 1 for the powers. Returns the terms N; *k_used is k.
-// Error: u^i within (i - 1) eps', each quotient and sum within eps' more, every partial
-// value below 2: below (3N + 2k + 8) eps' absolutely; the tail past N is below eps'.
-int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
-    int n = 1;
-    if (!bf_is_zero(v)) {
-        const double lv = double(bf_bits(v));
-        while (lv * n > -64.0 * wp - 2)
-            ++n;
-    }
-    int k = 1;
-    while (k * k < n && k < POWERS - 1)
-        ++k;
-    bf_set_u64(&powers[0], 1);
-    bf_copy(&powers[1], v);
-    for (int i = 2; i <= k; ++i)
-        bf_mul(&powers[i], &powers[i - 1], v, wp);
-    bf_set_zero(out);
-    for (int m = n / k; m >= 0; --m) {
-        if (!bf_is_zero(out)) bf_mul(out, out, &powers[k], wp);
-        bf_set_zero(&block);
-        for (int i = 0; i < k; ++i) {
-            bf_div_u64(&term, &powers[i], 2 * (std::uint64_t(m) * k + i) + 1, wp);
-            bf_add(&block, &block, &term, wp);
-        }
-        bf_add(out, out, &block, wp);
-    }
-    *k_used = k;
-    return n;
 }
 
 } // namespace
@@ -170,7 +104,7 @@ int atanh_series(BinFloat* out, const BinFloat* v, int wp, int* k_used) {
 //   within (3N + 2k + 8) eps': 2 z times those stays below 2^-k (3N + 2k + 20) eps';
 // - times 2^k: (3 2^k + 3N + 2k + 20) eps'; e ln 2 within 3 |e| eps'; the sum within
 //   eps' (|ln a| + 1). wp carries k bits and those factors beyond prec.
-BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
+ErrorBound bf_log(BinFloat* r, const BinFloat* a, int prec) {
     static BinFloat one;
     bf_set_u64(&one, 1);
     if (bf_cmp(a, &one) == 0) {
@@ -196,7 +130,7 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     bf_div(&z, &num, &den, wp);
     bf_mul(&u, &z, &z, wp);
     int k_used = 0;
-    const int n = atanh_series(&t, &u, wp, &k_used);
+    const int n = series_of_odd_reciprocals(&t, &u, wp, &k_used);
     bf_mul(&t, &t, &z, wp);
     bf_mul_2exp(&t, &t, k + 1);
     if (e != 0) {
@@ -206,10 +140,13 @@ BfError bf_log(BinFloat* r, const BinFloat* a, int prec) {
     }
     bf_copy(r, &t);
     bf_cut(r, prec);
-    // absolute bound in eps' = 2^(-64(wp - 1)), then in 2^(-64(prec - 1)), with the cut
-    const long double magnitude = std::fabs(0.7 * double(e)) + 2;
-    const long double c_wp =
-        std::ldexp(3.0L, k) + 3.0L * n + 2 * k_used + 25 + 3.0L * std::fabs(double(e)) + magnitude;
-    const long double c = std::ldexp(c_wp, -64 * (wp - prec)) + magnitude + 2;
-    return {std::uint64_t(c) + 1, -64L * (prec - 1)};
+    // absolute, in eps' = 2^(-64(wp - 1)); the cut to prec within eps of prec times
+    // |ln a| <= 0.7 |e| + 2
+    const EpsUnits magnitude = (7 * EpsUnits(e < 0 ? -e : e) + 9) / 10 + 2;
+    const ErrorBound roots = error_times_2exp(error_of(3, 0), k);
+    const EpsUnits rest =
+        3 * EpsUnits(n) + 2 * k_used + n / k_used + 26 + 3 * EpsUnits(e < 0 ? -e : e) + magnitude;
+    const ErrorBound in_wp = error_sum(roots, error_of(rest, 0));
+    return error_sum(error_times_2exp(in_wp, -64L * (wp - 1)),
+                     error_of(magnitude + 2, -64L * (prec - 1)));
 }

@@ -17,10 +17,6 @@ struct WideValue {
 static WideValue wide_a, wide_b;
 static Limb quotient[WIDE_LIMBS], remainder[WIDE_LIMBS];
 
-static int top_bits(Limb v) {
-    return 64 - __builtin_clzll(v);
-}
-
 // Writes the wide value, cut to prec limbs, into r (the cut drops whole low limbs).
 static void store_cut(BinFloat* r, const Limb* m, int n, long exp, bool negative, int prec) {
     n = limbs_trim(m, n);
@@ -66,7 +62,7 @@ void bf_cut(BinFloat* r, int prec) {
 }
 
 long bf_bits(const BinFloat* a) {
-    return 64L * (a->n - 1) + top_bits(a->m[a->n - 1]) + a->exp;
+    return 64L * (a->n - 1) + limb_bit_length(a->m[a->n - 1]) + a->exp;
 }
 
 void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
@@ -75,7 +71,7 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
         *e2 = 0;
         return;
     }
-    const int t = top_bits(a->m[a->n - 1]);
+    const int t = limb_bit_length(a->m[a->n - 1]);
     // the top 64 bits, then scaled below 1
     Limb top = a->m[a->n - 1] << (64 - t);
     if (t < 64 && a->n > 1) top |= a->m[a->n - 2] >> t;
@@ -85,7 +81,7 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
 
 // The t-th 64 bits of a's mantissa from its top bit down (zeros past its lowest bit).
 static Limb chunk_from_top(const BinFloat* a, int t) {
-    const int shift = 64 - top_bits(a->m[a->n - 1]);
+    const int shift = 64 - limb_bit_length(a->m[a->n - 1]);
     const int i = a->n - 1 - t;
     const Limb high = i >= 0 ? a->m[i] << shift : 0;
     const Limb low = shift && i >= 1 ? a->m[i - 1] >> (64 - shift) : 0;
@@ -135,12 +131,8 @@ static void place_shifted(Limb* dst, int n, const Limb* m, int mn, long shift) {
     if (part == 0) {
         std::memcpy(d, m, sizeof(Limb) * count);
     } else {
-        Limb below = 0;
-        for (int i = 0; i < count; ++i) {
-            d[i] = (m[i] << part) | below;
-            below = m[i] >> (64 - part);
-        }
-        if (whole + count < n) d[count++] = below;
+        const Limb out = limbs_shift_left(d, m, count, part);
+        if (whole + count < n) d[count++] = out;
     }
     std::memset(d + count, 0, sizeof(Limb) * (n - whole - count));
 }
@@ -153,38 +145,20 @@ static void place_shifted_down(Limb* dst, int n, const Limb* m, int mn, long shi
     if (count < 0) count = 0;
     if (count > n) count = n;
     const Limb* src = m + whole;
-    if (part == 0) {
+    if (count > 0 && part == 0) {
         std::memcpy(dst, src, sizeof(Limb) * count);
-    } else {
-        for (long i = 0; i < count; ++i)
-            dst[i] = (src[i] >> part) | (whole + i + 1 < mn ? src[i + 1] << (64 - part) : 0);
+    } else if (count > 0) {
+        limbs_shift_right(dst, src, int(count), part);
+        if (whole + count < mn) dst[count - 1] |= src[count] << (64 - part);
     }
     std::memset(dst + count, 0, sizeof(Limb) * (n - count));
 }
 
-// a's mantissa placed at the base exponent `base` (a->exp >= base: shifted up; else down,
-// its lowest bits dropped).
-static void place_at(Limb* dst, int n, const BinFloat* a, long base) {
+void bf_place(Limb* dst, int n, const BinFloat* a, long base) {
     if (a->exp >= base)
         place_shifted(dst, n, a->m, a->n, a->exp - base);
     else
         place_shifted_down(dst, n, a->m, a->n, base - a->exp);
-}
-
-// a = a - b, a >= b.
-static void sub_limbs(Limb* a, const Limb* b, int n) {
-    Limb borrow = 0;
-    for (int i = 0; i < n; ++i) {
-        const Limb bi = b[i] + borrow;
-        borrow = (bi < borrow) || (a[i] < bi);
-        a[i] -= bi;
-    }
-}
-
-static int cmp_limbs(const Limb* a, const Limb* b, int n) {
-    for (int i = n - 1; i >= 0; --i)
-        if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
-    return 0;
 }
 
 // r = a + (negate_b ? -b : b). Both are placed exactly in a window from the lower exponent;
@@ -214,15 +188,15 @@ static void add_signed(BinFloat* r, const BinFloat* a, const BinFloat* b, bool n
     const long needed = apart > 2 ? 64L * (prec + 3) : 64L * (WIDE_LIMBS - 1);
     if (top - base > needed) base = top - needed;
     const int n = int((top - base + 63) / 64);
-    place_at(wide_a.m, n, a, base);
-    place_at(wide_b.m, n, b, base);
+    bf_place(wide_a.m, n, a, base);
+    bf_place(wide_b.m, n, b, base);
     bool negative = a->negative;
     if (a->negative == b_negative) {
         limbs_add_n(wide_a.m, wide_b.m, n);
-    } else if (cmp_limbs(wide_a.m, wide_b.m, n) >= 0) {
-        sub_limbs(wide_a.m, wide_b.m, n);
+    } else if (limbs_compare(wide_a.m, wide_b.m, n) >= 0) {
+        limbs_sub_n(wide_a.m, wide_b.m, n);
     } else {
-        sub_limbs(wide_b.m, wide_a.m, n);
+        limbs_sub_n(wide_b.m, wide_a.m, n);
         std::memcpy(wide_a.m, wide_b.m, sizeof(Limb) * n);
         negative = b_negative;
     }
@@ -269,21 +243,46 @@ void bf_mul_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
     store_cut(r, wide_a.m, a->n + 1, a->exp, a->negative, prec);
 }
 
-void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
-    assert(v != 0);
+void bf_div_limb(BinFloat* r, const BinFloat* a, const LimbDivisor* d, int prec) {
+    assert(prec >= 1 && prec <= BF_LIMBS && d->n == 1);
     if (a->n == 0) {
         bf_set_zero(r);
         return;
     }
-    // dividend with prec + 1 limbs at least, so the quotient keeps prec after the cut
-    const int up = a->n < prec + 1 ? prec + 1 - a->n : 0;
-    const int n = a->n + up;
+    // the dividend's top limbs only, moved up to `target` limbs so that the quotient has prec:
+    // floor(floor(a / 2^j) / v) = floor(a / (v 2^j)), so the low limbs dropped first are the
+    // cut that follows
+    const bool top_smaller = a->m[a->n - 1] < (d->limbs[0] >> d->shift); // quotient's top: 0
+    const int target = prec + (top_smaller ? 1 : 0);
+    const int take = a->n < target ? a->n : target;
+    const int up = target - take;
     std::memset(wide_a.m, 0, sizeof(Limb) * up);
-    std::memcpy(wide_a.m + up, a->m, sizeof(Limb) * a->n);
-    const Limb divisor = v;
-    limbs_divide(quotient, remainder, wide_a.m, n, &divisor, 1);
-    std::memcpy(wide_a.m, quotient, sizeof(Limb) * n);
-    store_cut(r, wide_a.m, n, a->exp - 64L * up, a->negative, prec);
+    std::memcpy(wide_a.m + up, a->m + (a->n - take), sizeof(Limb) * take);
+    limbs_divide_by_limb(wide_a.m, wide_a.m, target, d);
+    store_cut(r, wide_a.m, target, a->exp + 64L * (a->n - take - up), a->negative, prec);
+}
+
+// The small divisors of the series (terms' indices, their products), each prepared the first
+// time it is met and kept: its reciprocal is not computed again.
+constexpr std::uint64_t KEPT_DIVISORS = 4096;
+struct KeptDivisor {
+    Limb normalised;
+    LimbDivisor divisor; // divisor.limbs: normalised; unset while inverse is 0
+};
+static KeptDivisor kept_divisors[KEPT_DIVISORS];
+
+static const LimbDivisor* prepared_divisor(std::uint64_t v, KeptDivisor* scratch) {
+    KeptDivisor* d = v < KEPT_DIVISORS ? &kept_divisors[v] : scratch;
+    // a prepared reciprocal is never 0: it is that of a limb with its top bit set
+    if (d->divisor.inverse == 0 || d == scratch)
+        limbs_prepare_divisor(&d->divisor, &d->normalised, &v, 1);
+    return &d->divisor;
+}
+
+void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec) {
+    assert(v != 0);
+    KeptDivisor scratch;
+    bf_div_limb(r, a, prepared_divisor(v, &scratch), prec);
 }
 
 void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k) {
@@ -306,12 +305,8 @@ void bf_sqrt(BinFloat* r, const BinFloat* a, int prec) {
     const long want = 64L * (2 * prec + 1);
     const long over = bf_bits(a) - want;
     const long f = over >= 0 ? over / 2 : -((1 - over) / 2); // floor(over / 2)
-    const long shift = a->exp - 2 * f;
     const int n = int((bf_bits(a) - 2 * f + 63) / 64);
-    if (shift >= 0)
-        place_shifted(wide_a.m, n, a->m, a->n, shift);
-    else
-        place_shifted_down(wide_a.m, n, a->m, a->n, -shift);
+    bf_place(wide_a.m, n, a, 2 * f);
     static Limb root[BF_LIMBS + 2];
     const int rn = limbs_sqrt(root, wide_a.m, limbs_trim(wide_a.m, n));
     store_cut(r, root, rn, f, false, prec);
@@ -321,12 +316,7 @@ std::int64_t bf_trunc_to_i64(const BinFloat* a) {
     if (a->n == 0 || bf_bits(a) <= 0) return 0;
     const std::int64_t limit = std::int64_t(1) << 62;
     if (bf_bits(a) > 62) return a->negative ? -limit : limit;
-    std::uint64_t v;
-    if (a->exp >= 0)
-        v = a->m[0] << a->exp; // bits <= 62, so one limb
-    else {
-        place_shifted_down(wide_b.m, 1, a->m, a->n, -a->exp);
-        v = wide_b.m[0];
-    }
+    Limb v = 0;
+    bf_place(&v, 1, a, 0); // bits <= 62, so one limb
     return a->negative ? -std::int64_t(v) : std::int64_t(v);
 }

@@ -1,6 +1,6 @@
 // Binary floating point for the inside of a function: a value is converted once on the way
 // in, computed on 64-bit limbs with a known error bound, and converted once on the way out,
-// truncated at the unit it is held to (bin_round.h). No decimal rescaling between the steps.
+// truncated at the unit it is held to (bin_number.h). No decimal rescaling between the steps.
 //
 // A BinFloat is (-1)^negative * m * 2^exp with m an integer of n limbs, least significant
 // first, its top limb nonzero; zero has n = 0. Every operation takes the precision `prec` in
@@ -56,11 +56,17 @@ void bf_div(BinFloat* r, const BinFloat* a, const BinFloat* b, int prec);
 void bf_mul_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec);
 // v nonzero.
 void bf_div_u64(BinFloat* r, const BinFloat* a, std::uint64_t v, int prec);
+// The same by a one-limb divisor prepared once (limbs_prepare_divisor), for a divisor used
+// again and again: its reciprocal is not computed again.
+void bf_div_limb(BinFloat* r, const BinFloat* a, const LimbDivisor* d, int prec);
 // r = a * 2^k, exact.
 void bf_mul_2exp(BinFloat* r, const BinFloat* a, long k);
 void bf_neg(BinFloat* r);
 // r = sqrt(a) truncated toward zero at r's lowest bit (an integer square root, so exact
 // roots come out exact), a >= 0; within eps.
 void bf_sqrt(BinFloat* r, const BinFloat* a, int prec);
+// dst (n limbs) = |a| / 2^base, the bits below 2^base dropped and those past n limbs lost:
+// a's mantissa placed at the binary exponent base (the integer part for base 0).
+void bf_place(Limb* dst, int n, const BinFloat* a, long base);
 // The integer part of a (toward zero) as a signed 64-bit value, saturated at +-2^62.
 std::int64_t bf_trunc_to_i64(const BinFloat* a);

@@ -11,27 +11,6 @@ constexpr double BITS_PER_UNIT = 26.575424759098897;
 static BinFloat power, scaled, low_end, high_end;
 static Limb exact_quotient[2 * BF_LIMBS + 2], exact_remainder[2 * BF_LIMBS + 2];
 
-BfError bf_error_sum(BfError a, BfError b) {
-    if (a.ulps == 0) return b;
-    if (b.ulps == 0) return a;
-    if (a.exp < b.exp) {
-        const BfError t = a;
-        a = b;
-        b = t;
-    }
-    // b (the finer) in units of a's exponent, rounded up; kept below 2^62
-    const long shift = a.exp - b.exp;
-    const std::uint64_t b_in_a = shift >= 62 ? 1 : (b.ulps >> shift) + 1;
-    if (a.ulps + b_in_a < (std::uint64_t(1) << 62)) return {a.ulps + b_in_a, a.exp};
-    return {(a.ulps >> 1) + (b_in_a >> 1) + 2, a.exp + 1};
-}
-
-BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec) {
-    if (c == 0 || y->n == 0) return {c, 0};
-    // |true| <= |y| (1 + c eps) < 2^bits (1 + c eps), and c^2 eps stays far below 1
-    return {c + 1, bf_bits(y) - 64L * (prec - 1)};
-}
-
 // 5^(8k) for k = 0 .. FIVES_KEPT, exactly: the odd parts of the powers of 10^8 every
 // conversion and truncation at the everyday exponents needs, made once.
 constexpr int FIVES_KEPT = 120;
@@ -63,7 +42,7 @@ static void build_fives() {
 // squarings and products by 5, left to right. Each inexact step adds at most eps to the
 // relative error and a squaring doubles what is there: at most 2^(bits(e) + 1) eps in
 // all, and none while the power fits.
-static std::uint64_t power_of_five(BinFloat* r, unsigned long e, int prec) {
+static EpsUnits power_of_five(BinFloat* r, unsigned long e, int prec) {
     if (e % 8 == 0 && e / 8 <= FIVES_KEPT) {
         if (!fives.built) build_fives();
         const int k = int(e / 8), n = fives.start[k + 1] - fives.start[k];
@@ -85,7 +64,7 @@ static std::uint64_t power_of_five(BinFloat* r, unsigned long e, int prec) {
     return bits_of_power <= 64.0 * prec ? 0 : std::uint64_t(1) << (top + 2);
 }
 
-std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
+EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
     if (k == 0) {
         bf_set_u64(r, 1);
         return 0;
@@ -95,8 +74,8 @@ std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
     // eps, stays under one eps of prec; at the form's finest it counts in eps of prec
     static BinFloat five;
     const int finer = prec < BF_LIMBS ? prec + 1 : BF_LIMBS;
-    const std::uint64_t c = power_of_five(&five, e, finer);
-    const std::uint64_t in_prec = c == 0 ? 0 : finer > prec ? 1 : c;
+    const EpsUnits c = power_of_five(&five, e, finer);
+    const EpsUnits in_prec = c == 0 ? 0 : finer > prec ? 1 : c;
     if (k > 0) {
         bf_copy(r, &five);
         bf_cut(r, prec);
@@ -110,8 +89,7 @@ std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec) {
     return in_prec + 1;
 }
 
-// The mantissa of x as an integer in r (exact).
-static void set_mantissa(BinFloat* r, const MpNumber* x) {
+void bf_from_mantissa(BinFloat* r, const MpNumber* x) {
     const MpHeader h = mp_read_header(x);
     bf_set_zero(r);
     const int nl = limbs_from_words(r->m, mp_mantissa(x), h.length);
@@ -148,9 +126,9 @@ static bool divide_exactly(BinFloat* r, const BinFloat* m, long j) {
     return true;
 }
 
-std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
+EpsUnits bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
     static BinFloat m;
-    set_mantissa(&m, x);
+    bf_from_mantissa(&m, x);
     const int e = mp_exponent(x);
     if (m.n == 0) {
         bf_set_zero(r);
@@ -166,8 +144,8 @@ std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec) {
     // M times or over 10^(8|e|) held one limb finer: one eps for the operation, under one
     // for the power; at the finest precision the power's own count, and one more
     const int finer = prec < BF_LIMBS ? prec + 1 : prec;
-    const std::uint64_t c = bf_power_of_ten(&power, e > 0 ? e : -e, finer);
-    const std::uint64_t inexact = finer > prec ? 2 : c + 2;
+    const EpsUnits c = bf_power_of_unit(&power, e > 0 ? e : -e, finer);
+    const EpsUnits inexact = finer > prec ? 2 : c + 2;
     if (e > 0) {
         const bool exact = c == 0 && m.n + power.n <= prec;
         bf_mul(r, &m, &power, prec);
@@ -184,32 +162,15 @@ int bf_floor_limbs(Limb* q, int qn_max, const BinFloat* v) {
         q[0] = 0;
         return 1;
     }
-    const long bits = bf_bits(v);
-    const int n = int((bits + 63) / 64);
+    const int n = int((bf_bits(v) + 63) / 64);
     if (n > qn_max) return BF_NO_ROOM;
-    std::memset(q, 0, sizeof(Limb) * n);
-    if (v->exp >= 0) {
-        const long whole = v->exp / 64;
-        const int part = int(v->exp % 64);
-        for (int i = 0; i < v->n; ++i) {
-            if (i + whole < n) q[i + whole] |= v->m[i] << part;
-            if (part && i + whole + 1 < n) q[i + whole + 1] |= v->m[i] >> (64 - part);
-        }
-    } else {
-        const long whole = (-v->exp) / 64;
-        const int part = int((-v->exp) % 64);
-        for (long i = whole; i < v->n; ++i) {
-            const long at = i - whole;
-            if (at < n) q[at] |= v->m[i] >> part;
-            if (part && at >= 1) q[at - 1] |= v->m[i] << (64 - part);
-        }
-    }
+    bf_place(q, n, v, 0);
     return limbs_trim(q, n);
 }
 
 // v = v +- (c eps) |v| at prec limbs, pushed outward (up) or inward (down) by its own
 // error: a directed bound on the value v stood for.
-static void widen(BinFloat* v, std::uint64_t c, int prec, bool up) {
+static void widen(BinFloat* v, EpsUnits c, int prec, bool up) {
     if (v->n == 0 || c == 0) return;
     static BinFloat margin;
     bf_set_u64(&margin, c + 1);
@@ -240,7 +201,7 @@ static void scaled_bound(BinFloat* z, const BinFloat* v, int u, bool up) {
     }
     int prec = v->n + (u < 0 ? power_limbs(-u) + 1 : 3);
     if (prec > BF_LIMBS) prec = BF_LIMBS;
-    const std::uint64_t c = bf_power_of_ten(&power, -u, prec);
+    const EpsUnits c = bf_power_of_unit(&power, -u, prec);
     const bool exact = c == 0 && v->n + power.n <= prec;
     bf_mul(z, v, &power, prec);
     z->negative = false;
@@ -271,7 +232,7 @@ static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
     t[0] = 0;
     const int most = power_limbs(u); // at most 2 limbs above the power's
     // a power past the room or past the integer: the quotient is 0
-    if (most - 2 > wn || bf_power_of_ten(&power, u, most < BF_LIMBS ? most : BF_LIMBS) != 0)
+    if (most - 2 > wn || bf_power_of_unit(&power, u, most < BF_LIMBS ? most : BF_LIMBS) != 0)
         return 1;
     const int pn = bf_floor_limbs(ten, BF_LIMBS, &power);
     if (pn > wn) return 1;
@@ -281,7 +242,7 @@ static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
     return limbs_trim(t, qn);
 }
 
-BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words) {
+BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, ErrorBound e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
     const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : BF_NO_ROOM;
     if (exact_n != BF_NO_ROOM) {
@@ -326,7 +287,7 @@ static int held_exponent_guess(const BinFloat* y, int p, int words) {
     return u > p ? u : p;
 }
 
-BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int words) {
+BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, ErrorBound e, int p, int words) {
     int u = held_exponent_guess(y, p, words);
     BfOutcome outcome;
     while ((outcome = bf_truncate_at(dst, y, e, u, words)) == BF_TOO_LARGE)

@@ -7,36 +7,29 @@
 
 #include "arith/renop.h"
 #include "funcs/bin_float.h"
+#include "funcs/error_bound.h"
 
+// r = the mantissa of x as an integer (exponent 0), with x's sign; exact.
+void bf_from_mantissa(BinFloat* r, const MpNumber* x);
 // r = x to prec limbs. Returns the relative error bound in units of eps (0: exact).
-std::uint64_t bf_from_number(BinFloat* r, const MpNumber* x, int prec);
+EpsUnits bf_from_number(BinFloat* r, const MpNumber* x, int prec);
 // r = 10^(8k) to prec limbs, |k| <= 32767 * 2. Returns the relative error bound in units of
 // eps (0: exact).
-std::uint64_t bf_power_of_ten(BinFloat* r, long k, int prec);
-
-// The error bound of an approximation y: |true value - y| <= ulps * 2^exp.
-struct BfError {
-    std::uint64_t ulps;
-    long exp;
-};
-// The bound of a sum of two errors.
-BfError bf_error_sum(BfError a, BfError b);
-// The absolute bound of a relative error of c units of eps = 2^(-64(prec - 1)) on y.
-BfError bf_relative_error(const BinFloat* y, std::uint64_t c, int prec);
+EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec);
 
 enum BfOutcome {
-    BF_DONE = 0,      // dst holds the true value truncated
-    BF_RETRY = 1,     // a truncation boundary lies within the error bound: evaluate finer
-    BF_TOO_LARGE = 9, // the result cannot be held (exponent range or room)
+    BF_DONE,      // dst holds the true value truncated
+    BF_RETRY,     // a truncation boundary lies within the error bound: evaluate finer
+    BF_TOO_LARGE, // the result cannot be held (exponent range or room)
 };
 // Truncates the true value, known as y within e, toward zero at its held unit and writes
 // it to dst: at exponent p, or, when the integer at p would pass `words` words, at the
 // first coarser exponent at which it fits (its lowest groups dropped). dst is written only
 // for BF_DONE.
-BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, BfError e, int p, int words);
+BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, ErrorBound e, int p, int words);
 // The same at exponent u exactly, however long the integer (at most `words` words, else
 // BF_TOO_LARGE).
-BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, BfError e, int u, int words);
+BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, ErrorBound e, int u, int words);
 
 // floor(|v|) into q (room for q_room limbs): its limb count (at least 1), or BF_NO_ROOM when
 // it does not fit.

@@ -53,6 +53,10 @@ std::uint32_t unit_magnitude(int e) {
     return mp_magnitude(unit);
 }
 
+long stored_bits(const MpNumber* x) {
+    return long(mp_magnitude(x)) - long(unit_magnitude(0)) + 1;
+}
+
 bool constant_unset(const MpNumber* c) {
     return mp_sign(c) == MP_UNSET;
 }

@@ -25,6 +25,9 @@ void set_from_text(MpNumber* dst, const char* text);
 void negate(MpNumber* x);
 // mp_magnitude of 1 x 10^(8e): the stopping bound of the series at exponent e.
 std::uint32_t unit_magnitude(int e);
+// About log2 |x| rounded up, from its magnitude without converting it (x nonzero): |x| lies
+// within a few bits below 2^stored_bits(x).
+long stored_bits(const MpNumber* x);
 // True when one of the stored constants is an unset place (no constants file was read).
 bool constant_unset(const MpNumber* c);
 // The value of x as an exact integer 0..32767 (exponent 0, leading zero words ignored) in

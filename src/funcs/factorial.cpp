@@ -5,6 +5,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "funcs/power_exact.h"
+#include "funcs/ziv.h"
 
 // Largest n whose factorial is kept exactly by the plain product (44 digits).
 static constexpr int EXACT_FACTORIAL = 37;
@@ -23,26 +24,32 @@ FuncStatus factorial_operator(MpNumber* dst, const MpNumber* y, int W) {
 // Bits of the exact products: n! < n^n has at most n bits(n) bits, formed exactly up to this.
 static constexpr long EXACT_FACTORIAL_BITS = 64L * (BF_LIMBS - 1);
 // Consecutive factors a leaf of the product tree takes (packed into limbs).
-static constexpr std::uint64_t LEAF_FACTORS = 32;
+static constexpr std::uint64_t LEAF_FACTORS = 128;
 
-// r = lo (lo + 1) ... hi by a product tree, the factors of a leaf packed into limbs. Returns
-// r's relative error count in units of eps: 2 per inexact product over the tree (each adds
-// a + b + 2 to its operands' counts), so below 2n.
-static std::uint64_t range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
+// r = r * v (one limb) at prec limbs with r's count c: 0 while r is exact and the product
+// fits, else c + 2 as a product's.
+static EpsUnits counted_limb_product(BinFloat* r, EpsUnits c, std::uint64_t v, int prec) {
+    const bool fits = r->n < prec;
+    bf_mul_u64(r, r, v, prec);
+    return fits && c == 0 ? 0 : c + 2;
+}
+
+// r = lo (lo + 1) ... hi by a product tree, the factors of a leaf packed into limbs, each
+// limb a product by one limb. Returns r's relative error count in units of eps: 2 per
+// inexact product over the tree (each adds a + b + 2 to its operands' counts), so below 2n.
+static EpsUnits range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
     if (hi - lo < LEAF_FACTORS) {
-        BinFloat leaf;
-        std::uint64_t c = 0, packed = 1;
+        EpsUnits c = 0;
+        std::uint64_t packed = 1;
         bf_set_u64(r, 1);
         for (std::uint64_t i = lo; i <= hi; ++i) {
             if (packed > UINT64_MAX / i) {
-                bf_set_u64(&leaf, packed);
-                c = counted_product(r, r, c, &leaf, 0, prec);
+                c = counted_limb_product(r, c, packed, prec);
                 packed = 1;
             }
             packed *= i;
         }
-        bf_set_u64(&leaf, packed);
-        return counted_product(r, r, c, &leaf, 0, prec);
+        return counted_limb_product(r, c, packed, prec);
     }
     const std::uint64_t mid = lo + (hi - lo) / 2;
     BinFloat right;
@@ -59,15 +66,12 @@ FuncStatus factorial(MpNumber* dst, int n, int W) {
     if (W < 10 || n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
     const bool exact = long(n) * (64 - __builtin_clzll(std::uint64_t(n))) <= EXACT_FACTORIAL_BITS;
-    int prec = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
-    for (; prec != BF_NO_PRECISION; prec = bf_next_precision(prec)) {
+    const int first = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
+    return ziv_loop(first, [&](int& prec) {
         BinFloat y;
-        const std::uint64_t c = range_product(&y, 2, std::uint64_t(n), prec);
-        const BfOutcome outcome = truncate_held(dst, &y, bf_relative_error(&y, c, prec), 0, W);
-        if (outcome == BF_DONE) return FUNC_OK;
-        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
-    }
-    return FUNC_UNSETTLED;
+        const EpsUnits c = range_product(&y, 2, std::uint64_t(n), prec);
+        return truncate_held(dst, &y, error_of_units(&y, c, prec), 0, W);
+    });
 }
 
 FuncStatus factorial_small(MpNumber* dst, int n) {

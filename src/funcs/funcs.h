@@ -31,18 +31,32 @@ constexpr int FUNCS_WORD_LIMIT = 100;
 // theirs in memories longer than the evaluator's results, as far as the length guard lets.
 constexpr int FUNCS_POWER_WORD_LIMIT = 196;
 
-// What a function's result reports. The numbers are those its callers have always been
-// given, so several names share 9: the expression code turns any failure into its own
-// EXPR_OPERATION_FAILED, and the memory commands into a failed step.
+// What a function's result reports, one name for each condition. The calculator's callers
+// have always been given the codes of func_status_code: the expression code turns any failure
+// into its own EXPR_OPERATION_FAILED, and the memory commands into a failed step.
 enum FuncStatus {
-    FUNC_OK = 0,
-    FUNC_ZERO_DIVISOR = 1,      // a power of zero with a negative exponent, 0^0 as 0 / 0
-    FUNC_CONSTANTS_MISSING = 8, // no constants file, or a constant missing, coarse or corrupt
-    FUNC_OUT_OF_DOMAIN = 9,     // x <= 0 for ln and x^y, x < 0 for the root, |x| > 1 for asin
-    FUNC_TOO_LARGE = 9,         // the result cannot be held: exponent range or the room
-    FUNC_BAD_ARGUMENT = 9,      // not an argument the function takes (fact of a fraction, ...)
-    FUNC_UNSETTLED = 9,         // the finest evaluation still straddled a truncation boundary
+    FUNC_OK,                // the result is written
+    FUNC_ZERO_DIVISOR,      // a power of zero with a negative exponent, 0^0 as 0 / 0
+    FUNC_CONSTANTS_MISSING, // no constants file, or a constant missing, coarse or corrupt
+    FUNC_OUT_OF_DOMAIN,     // x <= 0 for ln and x^y, x < 0 for the root, |x| > 1 for asin
+    FUNC_TOO_LARGE,         // the result cannot be held: exponent range or the room
+    FUNC_BAD_ARGUMENT,      // not an argument the function takes (fact of a fraction, ...)
+    FUNC_UNSETTLED,         // the finest evaluation still straddled a truncation boundary
 };
+// The calculator's code of a status: 0, 1 for the zero divisor, 8 for missing constants, 9
+// for every other failure.
+constexpr int func_status_code(FuncStatus status) {
+    switch (status) {
+    case FUNC_OK:
+        return 0;
+    case FUNC_ZERO_DIVISOR:
+        return 1;
+    case FUNC_CONSTANTS_MISSING:
+        return 8;
+    default:
+        return 9;
+    }
+}
 
 // square root
 // FUNC_OUT_OF_DOMAIN for x < 0, FUNC_TOO_LARGE past the binary form's room

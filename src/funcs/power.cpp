@@ -9,6 +9,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "funcs/power_exact.h"
+#include "funcs/ziv.h"
 
 // Largest distance, in units, between a result's exponent and p that a result is kept at.
 static constexpr int FARTHEST_UNITS = 2000;
@@ -28,29 +29,6 @@ static FuncStatus one_at(MpNumber* dst, int p) {
     return bring_to_exponent(dst, p, ROUND_DOWN) == MP_OK ? FUNC_OK : FUNC_TOO_LARGE;
 }
 
-// --- error bounds as powers of two ------------------------------------------------------
-// A bound 2^e on an absolute error; EXACT_BOUND for none. Sums lose at most a bit each.
-static constexpr long EXACT_BOUND = LONG_MIN / 4;
-
-static long bit_length(std::uint64_t c) {
-    return 64 - __builtin_clzll(c);
-}
-static long bound_of(BfError e) {
-    return e.ulps == 0 ? EXACT_BOUND : e.exp + bit_length(e.ulps);
-}
-static long bound_sum(long a, long b) {
-    if (a == EXACT_BOUND) return b;
-    if (b == EXACT_BOUND) return a;
-    return (a > b ? a : b) + 1;
-}
-// The bound of c units of eps relative on v at prec limbs.
-static long relative_bound(const BinFloat* v, std::uint64_t c, int prec) {
-    return bound_of(bf_relative_error(v, c, prec));
-}
-static BfError as_error(long e) {
-    return e == EXACT_BOUND ? BfError{0, 0} : BfError{1, e};
-}
-
 // Significant digits a result of about 10^lead10 needs at exponent p in W words: from its
 // leading digit to the unit, at least one, at most what W words hold.
 static long result_digits(double lead10, int p, int W) {
@@ -64,15 +42,15 @@ static int first_precision(double lead10, int p, int W) {
     return prec > 2 ? prec : 2;
 }
 
-// After a retry: the boundary the bound 2^e around y straddled (the truncation of y + 2^e)
-// into dst; true when it is the value itself, b^den == |x|^num. y > 0.
-static bool boundary_is_value(MpNumber* dst, const BinFloat* y, long e, int p, int W,
+// After a retry: the boundary the bound e around y straddled (the truncation of y + e) into
+// dst; true when it is the value itself, b^den == |x|^num. y > 0.
+static bool boundary_is_value(MpNumber* dst, const BinFloat* y, ErrorBound e, int p, int W,
                               const MpNumber* x, std::uint64_t den, std::int64_t num) {
     BinFloat above, step;
-    bf_set_u64(&step, 1);
-    bf_mul_2exp(&step, &step, e);
-    bf_add(&above, y, &step, BF_LIMBS); // exact: 2^e lies a few bits below y's last limb
-    return truncate_held(dst, &above, BfError{0, 0}, p, W) == BF_DONE &&
+    bf_set_u64(&step, e.ulps);
+    bf_mul_2exp(&step, &step, e.exp);
+    bf_add(&above, y, &step, BF_LIMBS); // exact: e lies a few bits below y's last limb
+    return truncate_held(dst, &above, EXACT_VALUE, p, W) == BF_DONE &&
            power_identity(dst, den, x, num);
 }
 
@@ -106,7 +84,7 @@ static double power_log2(const BinFloat* m, long places, long n) {
 // the operands would not fit the binary form.
 static int scaled_exact(Limb* t, const BinFloat* power, long k) {
     BinFloat ten;
-    if (power_of_ten(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact
+    if (power_of_ten_places(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact
     if (k >= 0) {
         if (bf_bits(power) + bf_bits(&ten) > 64L * (BF_LIMBS - 1)) return BF_NO_ROOM;
         BinFloat product;
@@ -171,24 +149,25 @@ static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places,
 static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact,
                                     double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    for (int prec = first_precision(lead10, p, W); prec != BF_NO_PRECISION;
-         prec = bf_next_precision(prec)) {
+    // the bound, below n (cx + 4) eps (cx <= 2 for a decimal), takes bits(n) + 3 of the guard
+    // limb: digits for them too, so that a large n is not certain to straddle at first
+    const double bound10 = double(64 - __builtin_clzll(un) + 3) * LOG10_2;
+    return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
         BinFloat base, y;
-        const std::uint64_t cx = bf_from_number(&base, x, prec);
-        std::uint64_t c = raise_binary(&y, &base, un, cx, prec);
+        const EpsUnits cx = bf_from_number(&base, x, prec);
+        EpsUnits c = raise_binary(&y, &base, un, cx, prec);
         if (n < 0) {
             BinFloat one;
             bf_set_u64(&one, 1);
             bf_div(&y, &one, &y, prec);
             c += 3;
         }
-        const long e = relative_bound(&y, c, prec);
-        const BfOutcome outcome = truncate_held(dst, &y, as_error(e), p, W);
-        if (outcome == BF_DONE) return FUNC_OK;
-        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
-        if (exact && boundary_is_value(dst, &y, e, p, W, x, 1, n)) return FUNC_OK;
-    }
-    return FUNC_UNSETTLED;
+        const ErrorBound e = error_of_units(&y, c, prec);
+        const BfOutcome outcome = truncate_held(dst, &y, e, p, W);
+        if (outcome == BF_RETRY && exact && boundary_is_value(dst, &y, e, p, W, x, 1, n))
+            return BF_DONE;
+        return outcome;
+    });
 }
 
 // dst = x^n truncated at p, or at the first coarser exponent at which it fits W words
@@ -219,8 +198,8 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
 }
 
 // --- e^t for t = y ln x, and e^y ------------------------------------------------------
-// t = y ln x (x null: t = y) to q or more limbs with its error bound 2^*bound, refined until
-// the bound is at most 2^target (RELATIVE_TARGET: 2^-8 |t|). Returns the limbs used,
+// t = y ln x (x null: t = y) to q or more limbs with its error bound *bound, refined until
+// the bound is below 2^target (RELATIVE_TARGET: 2^-8 |t|). Returns the limbs used,
 // ARGUMENT_OUT_OF_ROOM when the binary form's room is not enough. With y^ = y (1 + cy eps), x^ = x
 // (1 + cx eps) and L^ = ln x^ within eL: |L^ - ln x| <= eL + 2 cx eps = EL, and |y^ L^ - y ln x| <=
 // |y^| EL + 2 cy eps |y^| (|L^| + EL), plus the product's own eps.
@@ -229,36 +208,38 @@ static constexpr long RELATIVE_TARGET = LONG_MAX;
 static constexpr int ARGUMENT_LIMBS = BF_LIMBS / 2;
 static constexpr int ARGUMENT_OUT_OF_ROOM = 0;
 
-static long argument_bound(const BinFloat* t, const BinFloat* yb, std::uint64_t cy,
-                           const BinFloat* l, long el, int q) {
-    const long eps = -64L * (q - 1);
-    const long from_y = cy == 0 ? EXACT_BOUND : bf_bits(yb) + 1 + bit_length(cy) + eps;
+static ErrorBound argument_bound(const BinFloat* t, const BinFloat* yb, EpsUnits cy,
+                                 const BinFloat* l, ErrorBound el, int q) {
+    // 2 cy eps |y^|: |y^| < 2^bits(y^)
+    const ErrorBound from_y = error_of(2 * cy, bf_bits(yb) - 64L * (q - 1));
     if (l == nullptr) return from_y;
-    const long top_l = (bf_is_zero(l) || bf_bits(l) < el ? el : bf_bits(l)) + 1;
-    const long own = bf_is_zero(t) ? EXACT_BOUND : bf_bits(t) + eps;
-    const long through_y = from_y == EXACT_BOUND ? EXACT_BOUND : from_y + top_l;
-    return bound_sum(bound_sum(bf_bits(yb) + el, through_y), own);
+    const long top_l =
+        (bf_is_zero(l) || bf_bits(l) < error_bits(el) ? error_bits(el) : bf_bits(l)) + 1;
+    const ErrorBound own = bf_is_zero(t) ? EXACT_VALUE : error_of(1, bf_bits(t) - 64L * (q - 1));
+    const ErrorBound through_y = error_times_2exp(from_y, top_l);
+    return error_sum(error_sum(error_times_2exp(el, bf_bits(yb)), through_y), own);
 }
 
-static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const MpNumber* y, int q,
-                             long target) {
+static int exponent_argument(BinFloat* t, ErrorBound* bound, const MpNumber* x, const MpNumber* y,
+                             int q, long target) {
     while (q <= ARGUMENT_LIMBS) {
         BinFloat yb;
-        const std::uint64_t cy = bf_from_number(&yb, y, q);
+        const EpsUnits cy = bf_from_number(&yb, y, q);
         if (x == nullptr) {
             bf_copy(t, &yb);
-            *bound = argument_bound(t, &yb, cy, nullptr, 0, q);
+            *bound = argument_bound(t, &yb, cy, nullptr, EXACT_VALUE, q);
         } else {
             BinFloat xb, l;
-            const std::uint64_t cx = bf_from_number(&xb, x, q);
-            const long from_x = cx == 0 ? EXACT_BOUND : 1 + bit_length(cx) - 64L * (q - 1);
-            const long el = bound_sum(bound_of(bf_log(&l, &xb, q)), from_x);
+            const EpsUnits cx = bf_from_number(&xb, x, q);
+            // 2 cx eps absolutely on ln x
+            const ErrorBound el = error_sum(bf_log(&l, &xb, q), error_of(2 * cx, -64L * (q - 1)));
             bf_mul(t, &yb, &l, q);
             *bound = argument_bound(t, &yb, cy, &l, el, q);
         }
         const long goal = target == RELATIVE_TARGET ? bf_bits(t) - 8 : target;
-        if (*bound <= goal) return q;
-        q += int((*bound - goal) / 64) + 1;
+        const long bits = error_bits(*bound);
+        if (bits <= goal) return q;
+        q += int((bits - goal) / 64) + 1;
     }
     return ARGUMENT_OUT_OF_ROOM;
 }
@@ -267,14 +248,14 @@ static int exponent_argument(BinFloat* t, long* bound, const MpNumber* x, const 
 // of two in e^t cannot be held. d = |t| - 2^15 ln 2 with
 // ln 2 below the truth by eps: its sign is certain once |d| > 2 (2^bound + 2^15 eps).
 enum RangeSide { WITHIN_RANGE, BEYOND_RANGE, TOO_CLOSE_TO_TELL };
-static RangeSide beyond_range(const BinFloat* t, long bound, int q) {
+static RangeSide beyond_range(const BinFloat* t, ErrorBound bound, int q) {
     BinFloat k, d;
     bf_mul_2exp(&k, bf_ln2(q), 15);
     bf_copy(&d, t);
     d.negative = false;
     bf_sub(&d, &d, &k, q);
-    const long e = bound_sum(bound, bf_bits(&k) - 64L * (q - 1));
-    if (bf_is_zero(&d) || bf_bits(&d) <= e + 1) return TOO_CLOSE_TO_TELL;
+    const ErrorBound e = error_sum(bound, error_of(1, bf_bits(&k) - 64L * (q - 1)));
+    if (bf_is_zero(&d) || bf_bits(&d) <= error_bits(e) + 1) return TOO_CLOSE_TO_TELL;
     return d.negative ? WITHIN_RANGE : BEYOND_RANGE;
 }
 
@@ -315,7 +296,7 @@ static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
 static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y,
                                     std::uint64_t den, std::int64_t num, int p, int W) {
     BinFloat t;
-    long bound = 0;
+    ErrorBound bound = EXACT_VALUE;
     double estimate = 0;
     if (!estimate_argument(&estimate, x, y)) {
         if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == ARGUMENT_OUT_OF_ROOM)
@@ -323,22 +304,20 @@ static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNu
         estimate = double_of(&t);
     }
     const double lead10 = estimate * 0.43429448190325182;
-    for (int prec = first_precision(lead10, p, W); prec != BF_NO_PRECISION;
-         prec = bf_next_precision(prec)) {
+    return ziv_loop(first_precision(lead10, p, W), [&](int& prec) {
         const int q = exponent_argument(&t, &bound, x, y, prec + 1, -64L * (prec - 1) - 2);
-        if (q == ARGUMENT_OUT_OF_ROOM) return FUNC_TOO_LARGE;
+        if (q == ARGUMENT_OUT_OF_ROOM) return BF_TOO_LARGE;
         const RangeSide range = beyond_range(&t, bound, q);
-        if (range == BEYOND_RANGE) return FUNC_TOO_LARGE;
-        if (range == TOO_CLOSE_TO_TELL) continue;
+        if (range == BEYOND_RANGE) return BF_TOO_LARGE;
+        if (range == TOO_CLOSE_TO_TELL) return BF_RETRY;
         BinFloat r;
-        const long from_exp = bound_of(bf_exp(&r, &t, prec));
-        const long e = bound_sum(from_exp, bf_bits(&r) + 2 + bound);
-        const BfOutcome outcome = truncate_held(dst, &r, as_error(e), p, W);
-        if (outcome == BF_DONE) return FUNC_OK;
-        if (outcome == BF_TOO_LARGE) return FUNC_TOO_LARGE;
-        if (den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num)) return FUNC_OK;
-    }
-    return FUNC_UNSETTLED;
+        const ErrorBound from_exp = bf_exp(&r, &t, prec);
+        const ErrorBound e = error_sum(from_exp, error_times_2exp(bound, bf_bits(&r) + 2));
+        const BfOutcome outcome = truncate_held(dst, &r, e, p, W);
+        if (outcome == BF_RETRY && den != 0 && boundary_is_value(dst, &r, e, p, W, x, den, num))
+            return BF_DONE;
+        return outcome;
+    });
 }
 
 // y = num / den in lowest terms (den = 2^a 5^b), when y's digits fit 62 bits and its places

@@ -2,6 +2,8 @@
 // truncation boundary is the true value of a power.
 #include "funcs/power_exact.h"
 
+#include <cstring>
+
 #include "arith/limbs.h"
 #include "funcs/bin_number.h"
 
@@ -9,57 +11,81 @@
 // spare for the multiplications by powers of ten up to 10^7).
 static constexpr long EXACT_BITS = 64L * (BF_LIMBS - 1);
 
-// Remainder of the limb integer a (n limbs) by d.
-static Limb limbs_remainder(const Limb* a, int n, Limb d) {
-    Wide r = 0;
-    for (int i = n - 1; i >= 0; --i)
-        r = ((r << 64) | a[i]) % d;
-    return Limb(r);
+// Trailing zero bits of the integer a (n limbs, nonzero).
+static long trailing_zero_bits(const Limb* a, int n) {
+    int i = 0;
+    while (i < n - 1 && a[i] == 0)
+        ++i;
+    return 64L * i + __builtin_ctzll(a[i]);
 }
 
-// a = a / d in place (an exact division here).
-static void limbs_divide_small(Limb* a, int n, Limb d) {
-    Wide r = 0;
-    for (int i = n - 1; i >= 0; --i) {
-        const Wide cur = (r << 64) | a[i];
-        a[i] = Limb(cur / d);
-        r = cur % d;
+// q = a / 10^(8g) when 10^(8g) divides the integer a (g >= 1, a's trailing zero bits at
+// least 8g); false otherwise, q untouched. The factor 2^(8g) is a shift, 5^(8g) one division.
+static bool divide_by_groups(BinFloat* q, const BinFloat* a, long g) {
+    static BinFloat five;
+    static Limb shifted[BF_LIMBS + 2], quotient[BF_LIMBS + 2], rest[BF_LIMBS + 2];
+    if (bf_power_of_unit(&five, g, BF_LIMBS) != 0) return false; // past the room: above a
+    const int sn = int((bf_bits(a) - 8 * g + 63) / 64);
+    if (sn < five.n) return false;
+    bf_place(shifted, sn, a, 8 * g);
+    limbs_divide(quotient, rest, shifted, sn, five.m, five.n);
+    if (limbs_trim(rest, five.n) != 1 || rest[0] != 0) return false;
+    q->n = limbs_trim(quotient, sn - five.n + 1);
+    std::memcpy(q->m, quotient, sizeof(Limb) * q->n);
+    q->exp = 0;
+    q->negative = false;
+    return true;
+}
+
+// Strips the whole groups 10^8 that divide the integer r; returns how many. As 10^8 =
+// 2^8 5^8 there are at most r's trailing zero bits / 8 of them, and 10^(8g) <= r: the largest
+// count up to that bound that divides, by bisection from the bound itself, so that a value
+// stored at a fine exponent, which ends in all of them, takes one division.
+static long strip_groups(BinFloat* r) {
+    static BinFloat quotient;
+    long high = trailing_zero_bits(r->m, r->n) / 8;
+    const long most = bf_bits(r) / 26; // 10^8 > 2^26
+    if (high > most) high = most;
+    long low = 0; // 10^(8 low) divides r; the last quotient found is by it
+    for (long g = high; low < high; g = (low + high + 1) / 2) {
+        if (divide_by_groups(&quotient, r, g))
+            low = g;
+        else
+            high = g - 1;
     }
+    if (low > 0) bf_copy(r, &quotient);
+    return low;
 }
 
-// Strips the factors d of the integer a (n limbs, nonzero); returns how many. A one-limb
-// integer (the everyday base) is stripped in plain 64-bit steps.
-static long strip_factor(Limb* a, int* n, Limb d) {
+// Strips the factors 10 of the integer r, at most seven after the whole groups are gone;
+// returns how many. Each is a division by the limb 10 with its inverse kept.
+static long strip_tens(BinFloat* r) {
+    static Limb quotient[BF_LIMBS + 2];
+    Limb ten = 10, normalised = 0;
+    LimbDivisor divisor;
+    limbs_prepare_divisor(&divisor, &normalised, &ten, 1);
+    const long most = trailing_zero_bits(r->m, r->n);
     long k = 0;
-    if (*n == 1) {
-        for (; a[0] % d == 0; ++k)
-            a[0] /= d;
-        return k;
-    }
-    while (limbs_remainder(a, *n, d) == 0) {
-        limbs_divide_small(a, *n, d);
-        *n = limbs_trim(a, *n);
+    while (k < most && limbs_divide_by_limb(quotient, r->m, r->n, &divisor) == 0) {
+        r->n = limbs_trim(quotient, r->n);
+        std::memcpy(r->m, quotient, sizeof(Limb) * r->n);
         ++k;
     }
     return k;
 }
 
 long integer_and_places(BinFloat* r, const MpNumber* x) {
-    const MpHeader h = mp_read_header(x);
-    int n = limbs_trim(r->m, limbs_from_words(r->m, mp_mantissa(x), h.length));
-    // whole groups first: a result at a fine exponent may end in hundreds of zeros
-    long places = 8L * h.exp + 8 * strip_factor(r->m, &n, 100000000);
-    places += strip_factor(r->m, &n, 10);
-    r->n = n;
-    r->exp = 0;
+    bf_from_mantissa(r, x);
     r->negative = false;
-    return places;
+    // whole groups first: a result at a fine exponent may end in hundreds of zeros
+    const long groups = strip_groups(r);
+    return 8L * (mp_exponent(x) + groups) + strip_tens(r);
 }
 
 // (1 + ca eps)(1 + cb eps)(1 + eps) <= 1 + (ca + cb + 2) eps while ca cb eps <= 1, which
 // holds for the counts met here (below 2^40 against eps <= 2^-64).
-std::uint64_t counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca, const BinFloat* b,
-                              std::uint64_t cb, int prec) {
+EpsUnits counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca, const BinFloat* b,
+                         std::uint64_t cb, int prec) {
     const bool fits = a->n + b->n <= prec;
     bf_mul(r, a, b, prec);
     return (fits && ca == 0 && cb == 0) ? 0 : ca + cb + 2;
@@ -69,8 +95,7 @@ std::uint64_t counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca, 
 // cb the count of a (c0, or c0 + 2 when a is cut to prec), the count after the partial
 // exponent e is at most e cb + 2(e - 1): a square gives 2(e cb + 2(e - 1)) + 2, a product
 // e cb + 2(e - 1) + cb + 2. So it ends below n (c0 + 4).
-std::uint64_t raise_binary(BinFloat* r, const BinFloat* a, std::uint64_t n, std::uint64_t c0,
-                           int prec) {
+EpsUnits raise_binary(BinFloat* r, const BinFloat* a, std::uint64_t n, std::uint64_t c0, int prec) {
     bf_copy(r, a);
     r->negative = false;
     std::uint64_t c = c0;
@@ -88,11 +113,11 @@ std::uint64_t raise_binary(BinFloat* r, const BinFloat* a, std::uint64_t n, std:
     return c;
 }
 
-std::uint64_t power_of_ten(BinFloat* r, long k, int prec) {
+EpsUnits power_of_ten_places(BinFloat* r, long k, int prec) {
     static constexpr std::uint64_t SMALL[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     const long q = k >= 0 ? k / 8 : -((-k + 7) / 8);
     const int rest = int(k - 8 * q);
-    std::uint64_t c = bf_power_of_ten(r, q, prec);
+    std::uint64_t c = bf_power_of_unit(r, q, prec);
     if (rest == 0) return c;
     const bool fits = r->n < prec;
     bf_mul_u64(r, r, SMALL[rest], prec);
@@ -124,11 +149,11 @@ bool power_identity(const MpNumber* b, std::uint64_t den, const MpNumber* x, std
     bf_mul(&lhs, &lhs, &rhs, BF_LIMBS);
     // 10^j has more than 3.32 j bits: past the product's length, or the room, it differs
     if (3 * j > bf_bits(&lhs) || 10 * j > 3 * EXACT_BITS) return false;
-    power_of_ten(&rhs, j, BF_LIMBS - 1);
+    power_of_ten_places(&rhs, j, BF_LIMBS - 1);
     return bf_cmp(&lhs, &rhs) == 0;
 }
 
-BfOutcome truncate_held(MpNumber* dst, const BinFloat* y, BfError e, int p, int W) {
+BfOutcome truncate_held(MpNumber* dst, const BinFloat* y, ErrorBound e, int p, int W) {
     const BfOutcome outcome = bf_truncate(dst, y, e, p, W - 1);
     if (outcome != BF_DONE || mp_length(dst) <= W) return outcome;
     return bf_truncate(dst, y, e, p, W - 2);

@@ -25,13 +25,10 @@ static bool scaled_integer(BinFloat* n, const MpNumber* x, long k) {
         return true;
     }
     if (h.length > 4 * (BF_LIMBS - 2)) return false;
-    bf_set_zero(&mantissa);
-    const int nl = limbs_from_words(mantissa.m, mp_mantissa(x), h.length);
-    mantissa.n = limbs_trim(mantissa.m, nl);
-    if (mantissa.n == 1 && mantissa.m[0] == 0) mantissa.n = 0;
+    bf_from_mantissa(&mantissa, x);
     const long power_bits = long((k < 0 ? -k : k) * BITS_PER_UNIT) + 64;
     if (power_bits > 64L * (BF_LIMBS - 2)) return false;
-    if (bf_power_of_ten(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false; // inexact
+    if (bf_power_of_unit(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false; // inexact
     if (k >= 0) {
         if (mantissa.n + power.n > BF_LIMBS) return false;
         bf_mul(n, &mantissa, &power, BF_LIMBS);

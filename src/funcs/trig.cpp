@@ -6,12 +6,13 @@
 // allows it, and otherwise the whole is evaluated again, finer.
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "funcs/bin_constants.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
 #include "funcs/funcs.h"
+#include "funcs/series.h"
+#include "funcs/ziv.h"
 
 // Errors below are counted in units of eps = 2^(64 - 64 prec): one operation at prec limbs
 // errs by less than eps relatively, whatever the bits of its top limb.
@@ -23,81 +24,32 @@ static long unit_exponent(long bits, int prec) {
     return bits + eps_exponent(prec) - 1;
 }
 
-static int bit_length(std::uint64_t v) {
-    return v == 0 ? 0 : 64 - __builtin_clzll(v);
-}
-
-// Keeps a bound's count of units small, so that small multiples of it cannot overflow.
-static BfError normalised(BfError e) {
-    while (e.ulps >= (std::uint64_t(1) << 40)) {
-        e.ulps = (e.ulps >> 1) + 1;
-        ++e.exp;
-    }
-    return e;
-}
-
-// a + b as one bound at the coarser of the two exponents, rounded up.
-static BfError error_sum(BfError a, BfError b) {
-    if (b.ulps == 0) return a;
-    if (a.ulps == 0) return b;
-    if (a.exp < b.exp) std::swap(a, b);
-    const long shift = a.exp - b.exp;
-    a.ulps += shift >= 64 ? 1 : (b.ulps >> shift) + 1;
-    return normalised(a);
-}
-
-static BfError error_times(BfError e, std::uint64_t k) {
-    e.ulps *= k;
-    return normalised(e);
-}
-
-// log2 of the bound, rounded up: |error| < 2^error_bits(e).
-static long error_bits(BfError e) {
-    return e.exp + bit_length(e.ulps);
-}
-
 // --- the reduction ----------------------------------------------------------------------
 
 // |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
 struct Reduced {
     BinFloat r;
     int quadrant;
-    BfError error;
+    ErrorBound error;
 };
-
-// About log2 |x| (within a few bits), from the stored number without converting it.
-static long stored_bits(const MpNumber* x) {
-    return static_cast<long>(mp_magnitude(x)) - static_cast<long>(unit_magnitude(0));
-}
 
 // Limbs that the integer part of |x| adds to the reduction: N pi/2 cancels that many of x's
 // leading bits.
 static int integer_limbs(const MpNumber* x) {
-    const long bits = stored_bits(x) + 4;
+    const long bits = stored_bits(x) + 3;
     return bits > 0 ? static_cast<int>(bits / 64) + 1 : 0;
 }
 
 // n = the integer part of q, exact.
 static void take_integer_part(BinFloat* n, const BinFloat* q) {
-    bf_copy(n, q);
-    if (n->n == 0 || n->exp >= 0) return;
-    const long drop = -n->exp;
-    if (drop >= 64L * n->n) {
-        bf_set_zero(n);
+    if (q->n == 0 || q->exp >= 0) {
+        bf_copy(n, q);
         return;
     }
-    const int limbs = static_cast<int>(drop / 64);
-    const int bits = static_cast<int>(drop % 64);
-    int len = n->n - limbs;
-    for (int i = 0; i < len; ++i) {
-        Limb v = n->m[i + limbs] >> bits;
-        if (bits != 0 && i + limbs + 1 < n->n) v |= n->m[i + limbs + 1] << (64 - bits);
-        n->m[i] = v;
-    }
-    while (len > 0 && n->m[len - 1] == 0)
-        --len;
-    n->n = len;
+    const int len = bf_floor_limbs(n->m, BF_LIMBS, q);
+    n->n = len == 1 && n->m[0] == 0 ? 0 : len;
     n->exp = 0;
+    n->negative = q->negative;
 }
 
 static int low_two_bits(const BinFloat* n) {
@@ -156,7 +108,7 @@ static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
     red->quadrant = low_two_bits(&n);
     bf_mul(&product, &n, &half_pi, pr);
     bf_sub(&red->r, &ax, &product, pr);
-    BfError e = red->error;
+    ErrorBound e = red->error;
     e = error_sum(e, {1, unit_exponent(2, pr) - 1 + bf_bits(&n)});
     e = error_sum(e, {1, unit_exponent(bf_bits(&product), pr)});
     if (!bf_is_zero(&red->r)) e = error_sum(e, {1, unit_exponent(bf_bits(&red->r), pr)});
@@ -176,70 +128,37 @@ struct SinCos {
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
-// save series terms; K about sqrt(bits) / 2 balanced them best in the benchmark.
+// save series terms; K about sqrt(bits) / 4 balanced them best in the benchmark.
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
-    while (4 * K * K < 64L * prec)
+    while (16 * K * K < 64L * prec)
         ++K;
     const long k = K + bf_bits(r);
     return k > 0 ? k : 0;
 }
 
-// 64 log2 d, rounded down (log2(1 + f) >= f for 0 <= f <= 1), d >= 1.
-static long sixty_fourths_of_log2(std::uint64_t d) {
-    const int whole = bit_length(d) - 1;
-    const std::uint64_t rest = d - (std::uint64_t(1) << whole);
-    const std::uint64_t f = whole >= 6 ? rest >> (whole - 6) : rest << (6 - whole);
-    return 64L * whole + static_cast<long>(f);
+// The divisors of the series of (1 - cos s) / (s^2 / 2) in u = s^2: (-u)^j 2 / (2j + 2)!.
+static std::uint64_t cosine_divisor(std::uint64_t l) {
+    return (2 * l + 1) * (2 * l + 2);
 }
 
-// t = 1 - cos s = sum_{j>=1} (-1)^(j+1) a_j, a_j = u^j / (2j)!, u = s^2 < 1, in Horner's form
-// t = (u/2) h_1, h_J = 1, h_j = 1 - u h_(j+1) / ((2j+1)(2j+2)), the innermost level first.
-// Returns the bound of t in units of eps. With U = 1 ulp of a_1 at prec (U <= eps a_1):
-//   J: the first a_(J+1) below U/2 (from bounds of log2 a_j, with two bits to spare)
-//   level j errs by 2.25 eps_j (the difference eps_j times 2, u cut, product and quotient
-//       eps_j times h's factor 1/12), which reaches t scaled by a_j: its limbs are those that
-//       bring that below 1.13 U; J levels 1.2 J U
-//   u/2 and the last product 2U each, the tail U/2; t >= 11/12 a_1
-//   so |t - t~| <= (1.2 J + 4.5) U: taken as (2J + 5) eps relatively.
+// t = 1 - cos s = (u/2) h, u = s^2 <= 1/16, h = sum_{j>=0} (-u)^j / (3 4)(5 6)..((2j+1)(2j+2))
+// (series_of_divisors). Returns the bound of t in units of eps: h within (3N + 2k + 8 + N/k +
+// 1) eps absolutely and h > 11/12, so one unit more relatively; u and the product one each.
 static long one_minus_cos_series(BinFloat* t, const BinFloat* s, int prec) {
-    BinFloat u, uj, h, one;
+    BinFloat u, h;
     bf_mul(&u, s, s, prec);
     if (bf_is_zero(&u)) {
         bf_set_zero(t);
         return 0;
     }
-    // sizes in 1/64 bits: a_j < 2^(a / 64), from u < 2^u_bits and the divisors' logarithms
-    const long u_bits = 64 * bf_bits(&u);
-    const long last = unit_exponent(bf_bits(&u) - 1, prec);
-    long terms = 1;
-    long a = u_bits - 64; // a_1 = u/2
-    for (;;) {
-        const long next = a + u_bits - sixty_fourths_of_log2((2 * terms + 1) * (2 * terms + 2));
-        if (next < 64 * (last - 1)) break;
-        a = next;
-        ++terms;
-    }
-    bf_set_u64(&one, 1);
-    bf_set_u64(&h, 1);
-    int uj_limbs = 0; // u cut to the level's limbs, which only grow outwards
-    for (long j = terms - 1; j >= 1; --j) {
-        const std::uint64_t divisor = static_cast<std::uint64_t>((2 * j + 1) * (2 * j + 2));
-        a += sixty_fourths_of_log2(divisor) - u_bits; // now the bound of a_j (a < 0: / rounds up)
-        const long reach = (a / 64 + 2 - last + 67 + 63) / 64;
-        const int pj = reach < 1 ? 1 : reach < prec ? static_cast<int>(reach) : prec;
-        if (pj != uj_limbs) {
-            bf_copy(&uj, &u);
-            bf_cut(&uj, pj);
-            uj_limbs = pj;
-        }
-        bf_mul(&h, &h, &uj, pj);
-        bf_div_u64(&h, &h, divisor, pj);
-        bf_sub(&h, &one, &h, pj);
-    }
+    u.negative = true; // the series in -u
+    int k = 1;
+    const long terms = series_of_divisors(&h, &u, cosine_divisor, prec, &k);
+    u.negative = false;
     bf_mul(t, &u, &h, prec);
     bf_mul_2exp(t, t, -1);
-    return 2 * terms + 5;
+    return 3 * terms + 2 * k + terms / k + 12;
 }
 
 // t -> 4t - 2t^2 = 2t(2 - t), the doubling of 1 - cos, by a square and a difference: with
@@ -329,8 +248,8 @@ static long digits_below_one(int p) {
 // evaluation (n + 2) eps |sin r| or (n + 1) eps t; from the error dr of r, |dr| for sin r
 // and |dr| (|r| + |dr|) for cos r (|d cos| <= |sin r| |dr| + dr^2 / 2), so that a cosine
 // next to 1 needs no finer r.
-static BfError pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced* red, int quadrant,
-                                int w) {
+static ErrorBound pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced* red, int quadrant,
+                                   int w) {
     const bool sine = quadrant % 2 == 0;
     bf_copy(y, sine ? &sc->sin : &sc->cos);
     if (quadrant >= 2 && !bf_is_zero(y)) y->negative = !y->negative;
@@ -341,11 +260,11 @@ static BfError pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced* re
     }
     long size = error_bits(red->error);
     if (!bf_is_zero(&red->r) && bf_bits(&red->r) > size) size = bf_bits(&red->r);
-    const BfError argument = {red->error.ulps, red->error.exp + size + 2};
+    const ErrorBound argument = {red->error.ulps, red->error.exp + size + 2};
     return error_sum({n + 1, sc->t_bits + eps_exponent(w)}, argument);
 }
 
-static BfOutcome finish(MpNumber* dst, BinFloat* y, BfError e, bool negate, int p) {
+static BfOutcome finish(MpNumber* dst, BinFloat* y, ErrorBound e, bool negate, int p) {
     if (negate && !bf_is_zero(y)) y->negative = !y->negative;
     return bf_truncate(dst, y, e, p, FUNCS_WORD_LIMIT);
 }
@@ -378,24 +297,20 @@ static void move_to_cosine(Reduced* red, int* quadrant, int w) {
 static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
     if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
     const bool negate = !cosine && mp_sign(x) < 0;
-    Reduced red;
-    SinCos sc;
-    BinFloat y;
     const long digits = digits_below_one(p);
-    for (int prec = bf_first_precision(digits); prec != BF_NO_PRECISION;
-         prec = bf_next_precision(prec)) {
+    return ziv_loop(bf_first_precision(digits), [&](int& prec) {
+        Reduced red;
+        SinCos sc;
+        BinFloat y;
         const int w = working_limbs(prec, digits);
-        if (!reduce_to(&red, x, w, 0)) return FUNC_TOO_LARGE;
+        if (!reduce_to(&red, x, w, 0)) return BF_TOO_LARGE;
         int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
         if (quadrant % 2 == 0 && !bf_is_zero(&red.r) && bf_bits(&red.r) >= -1)
             move_to_cosine(&red, &quadrant, w);
         sin_cos_of(&sc, &red.r, w, quadrant % 2 == 0);
-        const BfError e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
-        const BfOutcome o = finish(dst, &y, e, negate, p);
-        if (o == BF_DONE) return FUNC_OK;
-        if (o != BF_RETRY) return FUNC_TOO_LARGE;
-    }
-    return FUNC_UNSETTLED;
+        const ErrorBound e = pick_by_quadrant(&y, &sc, &red, quadrant, w);
+        return finish(dst, &y, e, negate, p);
+    });
 }
 
 FuncStatus sine(MpNumber* dst, const MpNumber* x, int p) {
@@ -440,10 +355,10 @@ static bool refine_near_pole(const Reduced* red, int p, int* prec, long* digits,
 // cos r and their quotient, taken as (2n + 7) eps of |y|. The error dr of r adds 2.1 |dr| to
 // tan r (1/cos^2 r), and to cot r relatively 2 |dr| / |sin 2r| <= 3.81 |dr| / 2^bits(r), as
 // |r| >= 7/8 2^(bits(r) - 1) once |dr| is below 2^(bits(r) - 5).
-static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos* sc, int w) {
+static ErrorBound tangent_error(const BinFloat* y, const Reduced* red, const SinCos* sc, int w) {
     const long y_bits = bf_is_zero(y) ? 0 : bf_bits(y);
-    const BfError evaluation = {std::uint64_t(2 * sc->t_units + 7), y_bits + eps_exponent(w)};
-    BfError argument = error_times(red->error, 3);
+    const ErrorBound evaluation = {std::uint64_t(2 * sc->t_units + 7), y_bits + eps_exponent(w)};
+    ErrorBound argument = error_times(red->error, 3);
     if (red->quadrant % 2 == 1)
         argument = error_times({red->error.ulps, red->error.exp - bf_bits(&red->r) + y_bits}, 4);
     return error_sum(evaluation, argument);
@@ -452,26 +367,23 @@ static BfError tangent_error(const BinFloat* y, const Reduced* red, const SinCos
 FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
     const bool negative = mp_sign(x) < 0;
-    Reduced red;
-    SinCos sc;
-    BinFloat y;
     int extra = 0;
     long digits = digits_below_one(p);
-    int prec = bf_first_precision(digits);
-    while (prec != BF_NO_PRECISION) {
-        const int w = working_limbs(prec, digits);
-        if (!reduce_to(&red, x, w, extra)) return FUNC_TOO_LARGE;
-        if (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra)) continue;
+    return ziv_loop(bf_first_precision(digits), [&](int& prec) {
+        Reduced red;
+        SinCos sc;
+        BinFloat y;
+        int w = 0;
+        do {
+            w = working_limbs(prec, digits);
+            if (!reduce_to(&red, x, w, extra)) return BF_TOO_LARGE;
+        } while (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra));
         sin_cos_of(&sc, &red.r, w, true);
         if (red.quadrant % 2 == 0)
             bf_div(&y, &sc.sin, &sc.cos, w);
         else
             bf_div(&y, &sc.cos, &sc.sin, w);
         const bool negate = (red.quadrant % 2 == 1) != negative;
-        const BfOutcome o = finish(dst, &y, tangent_error(&y, &red, &sc, w), negate, p);
-        if (o == BF_DONE) return FUNC_OK;
-        if (o != BF_RETRY) return FUNC_TOO_LARGE;
-        prec = bf_next_precision(prec);
-    }
-    return FUNC_UNSETTLED;
+        return finish(dst, &y, tangent_error(&y, &red, &sc, w), negate, p);
+    });
 }

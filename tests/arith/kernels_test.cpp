@@ -249,3 +249,124 @@ TEST(Kernels, IntegerSquareRootOfEveryLengthAgainstGmp) {
     }
     mpz_clears(a, square, nullptr);
 }
+
+// The limb kernels the functions use (shifts, subtraction, comparison, division by a limb
+// with its reciprocal kept, bit length) against GMP's integers on random limbs of every
+// length, the low and high bit counts and all-ones limbs among them.
+TEST(Kernels, LimbShiftsSubtractionAndComparisonAgainstGmp) {
+    std::mt19937_64 gen(4142);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = int(gen() % 40) + 1;
+        std::vector<Limb> a(static_cast<size_t>(n) + 1), b(static_cast<size_t>(n)),
+            r(static_cast<size_t>(n) + 1);
+        for (int i = 0; i < n; ++i) {
+            a[size_t(i)] = round % 7 == 0 ? ~Limb(0) : gen();
+            b[size_t(i)] = round % 5 == 0 ? a[size_t(i)] : gen();
+        }
+        if (round % 3 == 0) b[size_t(n - 1)] = a[size_t(n - 1)]; // equal tops: decided lower
+        const int bits = int(gen() % 63) + 1;
+        Z za, zb, want, got;
+        mpz_import(za.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        mpz_import(zb.v, size_t(n), -1, sizeof(Limb), 0, 0, b.data());
+        const int order = mpz_cmp(za.v, zb.v);
+        EXPECT_EQ(limbs_compare(a.data(), b.data(), n), (order > 0) - (order < 0));
+        EXPECT_EQ(limbs_bit_length(a.data(), n), long(mpz_sizeinbase(za.v, 2)));
+
+        r[size_t(n)] = limbs_shift_left(r.data(), a.data(), n, bits);
+        mpz_mul_2exp(want.v, za.v, unsigned(bits));
+        mpz_import(got.v, size_t(n) + 1, -1, sizeof(Limb), 0, 0, r.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "left by " << bits;
+
+        const Limb out = limbs_shift_right(r.data(), a.data(), n, bits);
+        mpz_fdiv_q_2exp(want.v, za.v, unsigned(bits));
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, r.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "right by " << bits;
+        EXPECT_EQ(out >> (64 - bits), a[0] & ((Limb(1) << bits) - 1));
+
+        // in place, as the binary form shifts a mantissa where it lies
+        std::vector<Limb> c(a.begin(), a.begin() + n);
+        limbs_shift_right(c.data(), c.data(), n, bits);
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, c.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "right in place by " << bits;
+
+        std::vector<Limb> d(a.begin(), a.begin() + n);
+        const Limb borrow = limbs_sub_n(d.data(), b.data(), n);
+        EXPECT_EQ(borrow, Limb(order < 0));
+        mpz_sub(want.v, za.v, zb.v);
+        if (order < 0) { // the difference modulo 2^(64n)
+            Z wrap;
+            mpz_setbit(wrap.v, 64UL * unsigned(n));
+            mpz_add(want.v, want.v, wrap.v);
+        }
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, d.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "difference";
+    }
+    const Limb zero[2] = {0, 0};
+    EXPECT_EQ(limbs_bit_length(zero, 2), 0);
+    EXPECT_EQ(limb_bit_length(0), 0);
+    EXPECT_EQ(limb_bit_length(~Limb(0)), 64);
+}
+
+TEST(Kernels, DivisionByALimbWithItsReciprocalKeptAgainstGmp) {
+    std::mt19937_64 gen(1732);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = int(gen() % 40) + 1;
+        Limb divisor = gen() >> (gen() % 64);
+        if (round % 4 == 0) divisor = 10;
+        if (divisor == 0) divisor = 1;
+        Limb normalised = 0;
+        LimbDivisor d;
+        limbs_prepare_divisor(&d, &normalised, &divisor, 1);
+        std::vector<Limb> a(static_cast<size_t>(n)), q(static_cast<size_t>(n));
+        for (Limb& l : a)
+            l = gen();
+        Z za, want, got;
+        mpz_import(za.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        const Limb rest = limbs_divide_by_limb(q.data(), a.data(), n, &d);
+        EXPECT_EQ(rest, mpz_fdiv_q_ui(want.v, za.v, divisor)) << divisor;
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, q.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << divisor;
+        limbs_divide_by_limb(a.data(), a.data(), n, &d); // in place
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << divisor << " in place";
+    }
+}
+
+// A product by a limb added in place and the carry or borrow of one limb, as the series use
+// them, against GMP's integers.
+TEST(Kernels, ProductAddedInPlaceAndOneLimbCarriesAgainstGmp) {
+    std::mt19937_64 gen(2718);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = int(gen() % 30) + 1;
+        std::vector<Limb> r(static_cast<size_t>(n)), a(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            r[size_t(i)] = round % 9 == 0 ? ~Limb(0) : gen();
+            a[size_t(i)] = gen();
+        }
+        const Limb v = round % 4 == 0 ? ~Limb(0) : gen() >> (gen() % 64);
+        Z zr, za, want, got, high;
+        mpz_import(zr.v, size_t(n), -1, sizeof(Limb), 0, 0, r.data());
+        mpz_import(za.v, size_t(n), -1, sizeof(Limb), 0, 0, a.data());
+        mpz_set_ui(want.v, v);
+        mpz_mul(want.v, want.v, za.v);
+        mpz_add(want.v, want.v, zr.v);
+        const Limb carry = limbs_addmul_1(r.data(), a.data(), n, v);
+        mpz_import(got.v, size_t(n), -1, sizeof(Limb), 0, 0, r.data());
+        mpz_set_ui(high.v, carry);
+        mpz_mul_2exp(high.v, high.v, 64UL * unsigned(n));
+        mpz_add(got.v, got.v, high.v);
+        ASSERT_EQ(mpz_cmp(got.v, want.v), 0) << "addmul_1 of " << n << " limbs";
+
+        // one limb added and taken away again: the carry and the borrow out
+        std::vector<Limb> c(r);
+        const Limb w = gen();
+        const Limb carried = limbs_add_1(c.data(), n, w);
+        const Limb borrowed = limbs_sub_1(c.data(), n, w);
+        EXPECT_EQ(carried, borrowed);
+        EXPECT_EQ(c, r);
+        std::vector<Limb> ones(static_cast<size_t>(n), ~Limb(0));
+        EXPECT_EQ(limbs_add_1(ones.data(), n, 1), Limb(1));
+        EXPECT_EQ(ones, std::vector<Limb>(static_cast<size_t>(n), 0));
+        EXPECT_EQ(limbs_sub_1(ones.data(), n, 1), Limb(1));
+    }
+}

@@ -32,7 +32,7 @@ TEST_F(AtanTest, ArgumentsPastOneAreRefused) {
                              {arc_sine, "-3"},   {arc_cosine, "100000000000"}};
     for (const Refused& c : cases) {
         mp_copy(result(), number_y("5"));
-        EXPECT_EQ(c.f(result(), number_x(c.x), p()), 9) << c.x;
+        EXPECT_EQ(c.f(result(), number_x(c.x), p()), FUNC_OUT_OF_DOMAIN) << c.x;
         EXPECT_EQ(full_text(result()), "+5") << c.x;
     }
 }

@@ -37,7 +37,7 @@ std::string describe(const BinFloat* v) {
 
 // The true value f lies in [low, high] (two MPFR results rounded down and up): both ends
 // within e of r, so every value between is.
-::testing::AssertionResult bound_holds(const BinFloat* result, BfError e, const mpfr_t low,
+::testing::AssertionResult bound_holds(const BinFloat* result, ErrorBound e, const mpfr_t low,
                                        const mpfr_t high) {
     Q qr, qe, ql, qh, d;
     bf_to_q(qr.v, result);
@@ -61,7 +61,7 @@ std::string describe(const BinFloat* v) {
 
 // The bound is no wider than 2^20 eps of max(|value|, 1): a useful one, that a retry at a
 // finer precision narrows.
-::testing::AssertionResult bound_is_useful(BfError e, const mpfr_t value, int prec) {
+::testing::AssertionResult bound_is_useful(ErrorBound e, const mpfr_t value, int prec) {
     Q qe, limit;
     mpq_set_ui(qe.v, 0, 1);
     mpz_set_ui(mpq_numref(qe.v), e.ulps);
@@ -89,7 +89,7 @@ void expect_constant(const BinFloat* (*constant)(int), MpfrConstant reference, c
     reference(low.v, MPFR_RNDD);
     reference(high.v, MPFR_RNDU);
     // within 2 eps relatively: 2 eps |c| plus the enclosure
-    BfError e = {2, bf_bits(c) - 64L * (prec - 1)};
+    ErrorBound e = {2, bf_bits(c) - 64L * (prec - 1)};
     ASSERT_TRUE(bound_holds(c, e, low.v, high.v)) << name << " at " << prec << " limbs";
 }
 
@@ -109,7 +109,7 @@ TEST(BinConstants, PiAndLn2AgainstMpfr) {
 
 // e^a against MPFR's exp rounded down and up at far more bits.
 void expect_exp(int prec, const std::string& what) {
-    const BfError e = bf_exp(&r, &a, prec);
+    const ErrorBound e = bf_exp(&r, &a, prec);
     ASSERT_TRUE(well_formed(&r, prec)) << what;
     Mpfr x, low, high;
     bf_to_mpfr(x.v, &a);
@@ -164,7 +164,7 @@ TEST(BinExpLog, ExpAtChosenArguments) {
         }
     }
     bf_set_zero(&a);
-    const BfError e = bf_exp(&r, &a, 5);
+    const ErrorBound e = bf_exp(&r, &a, 5);
     EXPECT_EQ(e.ulps, 0u) << "e^0 is exact";
     BinFloat one;
     bf_set_u64(&one, 1);
@@ -173,7 +173,7 @@ TEST(BinExpLog, ExpAtChosenArguments) {
 
 // ln a against MPFR's log rounded down and up (the bound is absolute).
 void expect_log(int prec, const std::string& what) {
-    const BfError e = bf_log(&r, &a, prec);
+    const ErrorBound e = bf_log(&r, &a, prec);
     ASSERT_TRUE(well_formed(&r, prec)) << what;
     Mpfr x, low, high;
     bf_to_mpfr(x.v, &a);
@@ -239,7 +239,7 @@ TEST(BinExpLog, LogNearOne) {
     }
     // 1 itself, also in a longer form, is 0 exactly
     bf_set_u64(&a, 1);
-    BfError e = bf_log(&r, &a, 4);
+    ErrorBound e = bf_log(&r, &a, 4);
     EXPECT_TRUE(bf_is_zero(&r));
     EXPECT_EQ(e.ulps, 0u);
     a.m[0] = 0;

@@ -10,6 +10,7 @@
 #include "arith/reference.h"
 #include "bin_reference.h"
 #include "funcs/bin_number.h"
+#include "funcs/ziv.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST(BinNumber, PowersOfTenWithinTheirBound) {
         ks.push_back(rng.range(-300, 300));
     for (long k : ks)
         for (int prec : {1, 2, 5, 40, BF_LIMBS - 1}) {
-            const std::uint64_t c = bf_power_of_ten(&r, k, prec);
+            const std::uint64_t c = bf_power_of_unit(&r, k, prec);
             Q exact, got;
             Z one(1);
             decimal_q(exact.v, one, int(k), false);
@@ -167,7 +168,7 @@ TEST(BinNumber, PowersOfTenWithinTheirBound) {
 // square root's scaling asks for.
 TEST(BinNumber, PowersOfTenAtTheFullPrecision) {
     for (long k : {1L, 600L, 1100L, -1100L}) {
-        const std::uint64_t c = bf_power_of_ten(&r, k, BF_LIMBS);
+        const std::uint64_t c = bf_power_of_unit(&r, k, BF_LIMBS);
         Q exact, got;
         Z one(1);
         decimal_q(exact.v, one, int(k), false);
@@ -179,7 +180,7 @@ TEST(BinNumber, PowersOfTenAtTheFullPrecision) {
 }
 
 // e as an exact rational: ulps 2^exp.
-void error_q(mpq_t q, BfError e) {
+void error_q(mpq_t q, ErrorBound e) {
     mpq_set_ui(q, 0, 1);
     mpz_set_ui(mpq_numref(q), e.ulps);
     q_scale_2exp(q, e.exp);
@@ -189,11 +190,11 @@ TEST(BinNumber, ErrorSumBoundsBoth) {
     Rng rng(53);
     for (int round = 0; round < 3000; ++round) {
         const int kind = rng.below(4);
-        BfError a = {rng.g() >> rng.range(2, 63), long(rng.range(-3000, 3000))};
-        BfError b = {rng.g() >> rng.range(2, 63), a.exp + rng.range(-130, 130)};
+        ErrorBound a = {rng.g() >> rng.range(2, 63), long(rng.range(-3000, 3000))};
+        ErrorBound b = {rng.g() >> rng.range(2, 63), a.exp + rng.range(-130, 130)};
         if (kind == 0) a.ulps = 0;
         if (kind == 1) b.ulps = (std::uint64_t(1) << 62) - 1;
-        const BfError s = bf_error_sum(a, b);
+        const ErrorBound s = error_sum(a, b);
         Q qa, qb, qs, sum;
         error_q(qa.v, a);
         error_q(qb.v, b);
@@ -212,13 +213,66 @@ TEST(BinNumber, ErrorSumBoundsBoth) {
     }
 }
 
+// The scalings of a bound stay above the exact product, and within a unit of their exponent.
+TEST(BinNumber, ErrorTimesBoundsTheProduct) {
+    Rng rng(57);
+    for (int round = 0; round < 3000; ++round) {
+        const ErrorBound a = {rng.g() >> rng.range(2, 63), long(rng.range(-3000, 3000))};
+        const std::uint64_t k = rng.g() >> rng.range(0, 63);
+        const long shift = long(rng.range(-200, 200));
+        Q qa, qk, product, got;
+        error_q(qa.v, a);
+        mpq_set_ui(qk.v, 0, 1);
+        mpz_import(mpq_numref(qk.v), 1, -1, sizeof k, 0, 0, &k);
+        mpq_mul(product.v, qa.v, qk.v);
+        const ErrorBound t = error_times(a, k);
+        error_q(got.v, t);
+        ASSERT_LE(mpq_cmp(product.v, got.v), 0) << a.ulps << "*2^" << a.exp << " times " << k;
+        ASSERT_LT(t.ulps, std::uint64_t(1) << 49);
+        Q slack;
+        mpq_set_ui(slack.v, 1, 1);
+        q_scale_2exp(slack.v, t.exp + 1);
+        mpq_add(slack.v, slack.v, product.v);
+        ASSERT_LE(mpq_cmp(got.v, slack.v), 0) << "loose: " << t.ulps << "*2^" << t.exp;
+        const ErrorBound s2 = error_times_2exp(a, shift);
+        error_q(got.v, s2);
+        q_scale_2exp(qa.v, shift);
+        ASSERT_EQ(mpq_cmp(got.v, qa.v), 0);
+    }
+    EXPECT_TRUE(error_is_exact(error_times(EXACT_VALUE, 5)));
+    EXPECT_EQ(error_bits(EXACT_VALUE), ERROR_BITS_EXACT);
+    EXPECT_EQ(error_bits(ErrorBound{5, -10}), -7); // 5 * 2^-10 < 2^-7
+}
+
+// The one retry loop: it doubles the limbs while the evaluation straddles a boundary, keeps a
+// precision the evaluation raised, and ends unsettled, never with an unproven value, when the
+// finest precision still straddles one.
+TEST(ZivLoop, DoublesTheLimbsAndEndsUnsettled) {
+    std::vector<int> seen;
+    const FuncStatus never = ziv_loop(3, [&](int& prec) {
+        seen.push_back(prec);
+        return BF_RETRY;
+    });
+    EXPECT_EQ(never, FUNC_UNSETTLED);
+    EXPECT_EQ(seen, (std::vector<int>{3, 6, 12, 24, 48, 96}));
+    seen.clear();
+    const FuncStatus raised = ziv_loop(2, [&](int& prec) {
+        seen.push_back(prec);
+        if (prec == 2) prec = 10;
+        return prec >= 20 ? BF_DONE : BF_RETRY;
+    });
+    EXPECT_EQ(raised, FUNC_OK);
+    EXPECT_EQ(seen, (std::vector<int>{2, 20}));
+    EXPECT_EQ(ziv_loop(4, [](int&) { return BF_TOO_LARGE; }), FUNC_TOO_LARGE);
+}
+
 TEST(BinNumber, RelativeErrorBoundsTheTrueValue) {
     BinRng rng(54);
     for (int round = 0; round < 1000; ++round) {
         rng.value(&y, rng.limbs(BF_LIMBS), rng.range(-2000, 2000), rng.coin());
         const int prec = int(rng.range(1, BF_LIMBS));
         const std::uint64_t c = std::uint64_t(rng.range(1, 1 << 20));
-        const BfError e = bf_relative_error(&y, c, prec);
+        const ErrorBound e = error_of_units(&y, c, prec);
         // |true - y| <= c eps |true| gives |true - y| <= c eps |y| / (1 - c eps)
         Q qy, bound, limit, one_less;
         bf_to_q(qy.v, &y);
@@ -312,7 +366,7 @@ struct Interval {
     Q low, high, wide_low, wide_high;
 };
 
-void interval_of(Interval* in, const BinFloat* value, BfError e) {
+void interval_of(Interval* in, const BinFloat* value, ErrorBound e) {
     Q qy, qe, slack;
     bf_to_q(qy.v, value);
     error_q(qe.v, e);
@@ -343,7 +397,7 @@ void at_unit(AtUnit* a, const Interval& in, int u) {
     a->clear = a->same && mpz_cmp(wl.v, a->low.v) == 0 && mpz_cmp(wh.v, a->high.v) == 0;
 }
 
-std::string case_text(const BinFloat* value, BfError e, int u, int words) {
+std::string case_text(const BinFloat* value, ErrorBound e, int u, int words) {
     std::ostringstream out;
     out << "y: limbs (top first)";
     for (int i = value->n - 1; i >= 0; --i)
@@ -372,7 +426,7 @@ int unit_near(BinRng& rng, const BinFloat* value) {
     return int(rng.range(top - 6, top + 1));
 }
 
-void random_interval(BinRng& rng, BfError* e) {
+void random_interval(BinRng& rng, ErrorBound* e) {
     if (rng.range(0, 9) == 0) {
         *e = {0, 0};
         return;
@@ -390,7 +444,7 @@ TEST(BinNumber, TruncateAtAgainstGmp) {
     for (int round = 0; round < 4000; ++round) {
         rng.any(&y, 12, 0);
         if (!bf_is_zero(&y)) y.exp = rng.range(-2200, 2200) - 64L * y.n;
-        BfError e;
+        ErrorBound e;
         random_interval(rng, &e);
         const int u = unit_near(rng, &y);
         const int words = rng.coin() ? 4 * BF_LIMBS : int(rng.range(1, 12));
@@ -452,7 +506,7 @@ void held_unit_sweep(HeldUnitCounts* counts) {
     for (int round = 0; round < 2500; ++round) {
         rng.any(&y, 12, 0);
         if (!bf_is_zero(&y)) y.exp = rng.range(-2200, 2200) - 64L * y.n;
-        BfError e;
+        ErrorBound e;
         random_interval(rng, &e);
         const int p = unit_near(rng, &y) - int(rng.range(0, 30));
         const int words = int(rng.range(1, 40));
@@ -545,7 +599,7 @@ TEST(BinNumber, TruncateNearBoundaries) {
         else
             mpz_sub_ui(m.v, m.v, static_cast<unsigned long>(-moved));
         bf_from_z(&y, m.v, -scale, rng.coin());
-        BfError e = {0, 0};
+        ErrorBound e = {0, 0};
         if (rng.coin()) e = {std::uint64_t(rng.range(1, 3)), -scale - rng.range(1, 200)};
         Interval in;
         interval_of(&in, &y, e);
@@ -565,7 +619,7 @@ TEST(BinNumber, TruncateNearBoundaries) {
     EXPECT_GT(done, 300);
 }
 
-BfError ulps_at(std::uint64_t ulps, long exp) {
+ErrorBound ulps_at(std::uint64_t ulps, long exp) {
     return {ulps, exp};
 }
 
@@ -573,7 +627,7 @@ BfError ulps_at(std::uint64_t ulps, long exp) {
 struct TruncateCase {
     std::int64_t m;
     long exp; // y = m 2^exp
-    BfError e;
+    ErrorBound e;
     int p;
     int words;
     BfOutcome outcome;

@@ -50,7 +50,7 @@ static bool all_set() {
 TEST_F(ConstantsLoad, AnIntactFileLoadsAtEveryPrecision) {
     write_constants(built_constants());
     for (int a = -1; a >= -51; a--) {
-        EXPECT_EQ(load_usable_constants(a), 0) << a;
+        EXPECT_EQ(load_usable_constants(a), FUNC_OK) << a;
         EXPECT_TRUE(all_set()) << a;
         EXPECT_EQ(mp_exponent(funcs_areas.pai), a);
     }
@@ -62,15 +62,15 @@ TEST_F(ConstantsLoad, ACtrlCDuringTheLoadIsLetGoAndLeavesNothingUnchecked) {
     ASSERT_TRUE(interrupt_pending());
     EXPECT_NO_THROW(load_usable_constants(-9));
     EXPECT_FALSE(interrupt_pending());
-    EXPECT_EQ(load_usable_constants(-51), 0); // the next load is whole again
+    EXPECT_EQ(load_usable_constants(-51), FUNC_OK); // the next load is whole again
     EXPECT_TRUE(all_set());
 }
 
 TEST_F(ConstantsLoad, ConstantsLeftCoarserThanTheNewPrecisionAreDropped) {
     write_constants(built_constants());
-    ASSERT_EQ(load_usable_constants(-9), 0);
+    ASSERT_EQ(load_usable_constants(-9), FUNC_OK);
     write_constants(built_constants().substr(0, 204)); // pi alone now
-    EXPECT_EQ(load_usable_constants(-51), 8);
+    EXPECT_EQ(load_usable_constants(-51), FUNC_CONSTANTS_MISSING);
     // pi cannot be checked without tan(pi/16), the others are held at -9 only
     EXPECT_FALSE(funcs_areas.pai[0] != 0 || funcs_areas.log2[0] != 0 ||
                  funcs_areas.sqrt21[0] != 0 || funcs_areas.tan16[0] != 0);
@@ -86,7 +86,7 @@ TEST_F(ConstantsLoad, ARecordThatTripsTheLengthGuardEndsTheLoad) {
     for (int i = 0; i < 197; i++)
         record += {'\x55', '\x55'};
     write_constants(record + built_constants());
-    EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), 8));
+    EXPECT_NO_THROW(EXPECT_EQ(load_usable_constants(-51), FUNC_CONSTANTS_MISSING));
     EXPECT_EQ(funcs_areas.pai[0], 0);
 }
 
@@ -116,7 +116,7 @@ static std::string constants_from_bc() {
 TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept) {
     write_constants(constants_from_bc());
     for (int a : {-1, -9, -51}) {
-        EXPECT_EQ(load_usable_constants(a), 0) << a;
+        EXPECT_EQ(load_usable_constants(a), FUNC_OK) << a;
         EXPECT_TRUE(all_set()) << a;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(ConstantsLoad, ARightFileThatIsNotTheBuiltOneIsCheckedAndKept) {
 TEST_F(ConstantsLoad, AValueChangedSinceTheLoadIsCheckedInFull) {
     write_constants(built_constants());
     for (MpNumber** place : {&funcs_areas.pai, &funcs_areas.log2}) {
-        ASSERT_EQ(load_usable_constants(-51), 0);
+        ASSERT_EQ(load_usable_constants(-51), FUNC_OK);
         Word* m = mp_mantissa(*place);
         m[mp_read_header(*place).length / 2] ^= 0x0100; // a digit about 200 places in
         EXPECT_EQ(drop_unusable_constants(-51), 1);

@@ -90,13 +90,14 @@ TEST_F(ConstantsTest, AnOverlongRecordIsPassedOver) {
 }
 
 TEST_F(ConstantsTest, LoadRefusesExponentsOutOfRange) {
-    EXPECT_EQ(load_constants(0), 9);
-    EXPECT_EQ(load_constants(-1001), 9);
-    EXPECT_EQ(load_constants(-61), 8); // the records carry 60 groups
-    EXPECT_EQ(load_constants(-60), 8); // 101 words at 60 groups: more than a constant's place
-    EXPECT_EQ(load_constants(-59), 0);
+    EXPECT_EQ(load_constants(0), FUNC_BAD_ARGUMENT);
+    EXPECT_EQ(load_constants(-1001), FUNC_BAD_ARGUMENT);
+    EXPECT_EQ(load_constants(-61), FUNC_CONSTANTS_MISSING); // the records carry 60 groups
+    EXPECT_EQ(load_constants(-60),
+              FUNC_CONSTANTS_MISSING); // 101 words at 60 groups: more than a constant's place
+    EXPECT_EQ(load_constants(-59), FUNC_OK);
     EXPECT_EQ(mp_exponent(funcs_areas.pai), -59);
-    EXPECT_EQ(load_constants(-9), 0);
+    EXPECT_EQ(load_constants(-9), FUNC_OK);
     EXPECT_EQ(mp_exponent(funcs_areas.tan16), -9);
 }
 
@@ -132,10 +133,10 @@ TEST_F(LoadFromDirectory, TakesTheFirstRecordFineEnough) {
                    {103, words_of(half.c_str())},
                    {104, words_of(half.c_str())}},
                   dir.c_str());
-    ASSERT_EQ(load_constants(-9), 0);
+    ASSERT_EQ(load_constants(-9), FUNC_OK);
     EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.11111111");
     EXPECT_EQ(mp_exponent(funcs_areas.pai), -9);
-    ASSERT_EQ(load_constants(-51), 0);
+    ASSERT_EQ(load_constants(-51), FUNC_OK);
     EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.22222222");
 }
 
@@ -145,7 +146,7 @@ TEST_F(LoadFromDirectory, KeysMustComeInOrder) {
                    {103, words_of("0.25")},
                    {104, words_of("0.125")}},
                   dir.c_str());
-    EXPECT_EQ(load_constants(-1), 8);
+    EXPECT_EQ(load_constants(-1), FUNC_CONSTANTS_MISSING);
     EXPECT_EQ(cut_text(funcs_areas.pai, 1), "+3.14000000"); // loaded before the search failed
 }
 

@@ -1,6 +1,8 @@
 // The evaluator laid out as the calculator lays it out, without a session.
 #include "evaluator.h"
 
+#include <cstring>
+
 #include "session/session.h"
 #include "session/storage_plan.h"
 
@@ -12,6 +14,9 @@ MpNumber* acc;
 MpNumber* names[MEMORY_NAMES_COUNT];
 unsigned char code[EXPR_CODE_BYTES];
 Word literals[EXPR_LITERAL_BYTES / 2];
+constexpr int STORED_MEMORIES = 4;
+Word memories[STORED_MEMORIES][2 * EXPR_WORD_LIMIT + 8];
+int memories_used = 0;
 
 } // namespace
 
@@ -36,4 +41,20 @@ void evaluator_cut(int P) {
 
 MpNumber* evaluator_result() {
     return acc;
+}
+
+ExprStatus evaluator_store(char name, const char* text, int P) {
+    const char* at = std::strchr(MEMORY_NAME_LIST, name);
+    if (at == nullptr || name == '\0') return EXPR_NO_VALUE;
+    MpNumber*& memory = names[at - MEMORY_NAME_LIST];
+    if (memory == nullptr) {
+        if (memories_used == STORED_MEMORIES) return EXPR_NO_ROOM;
+        memory = memories[memories_used++];
+    }
+    ExprStatus status = evaluator_compile(text);
+    if (status == EXPR_OK) status = evaluator_evaluate(-P - 1);
+    if (status != EXPR_OK) return status;
+    evaluator_cut(P);
+    mp_copy(memory, acc);
+    return EXPR_OK;
 }

@@ -1,6 +1,6 @@
 // The evaluator laid out as the calculator lays it out, for the programs that run expressions
 // without a session: the MPFR accuracy test, the exact sweep and the function benchmarks.
-// The expressions name no memory.
+// The expressions name no memory but those set by evaluator_store.
 #pragma once
 
 #include "arith/renop.h"
@@ -17,3 +17,6 @@ void evaluator_set_up();
 // shows the value.
 void evaluator_cut(int P);
 MpNumber* evaluator_result();
+// Memory `name` (one of MEMORY_NAME_LIST) = text as an assignment leaves it: evaluated at
+// the working exponent of precision P and cut to P. A few memories have room.
+[[nodiscard]] ExprStatus evaluator_store(char name, const char* text, int P);

@@ -73,12 +73,18 @@ TEST_F(FactorialTest, PastTheWordLimitTheTruncationAtTheLastGroup) {
 
 struct FactStatus {
     const char* y;
-    int status;
+    FuncStatus status;
 };
 
 TEST_F(FactorialTest, OperatorRefusesAllButExactSmallIntegers) {
-    const FactStatus cases[] = {{"-1", 9},    {"2.5", 9}, {"3.0", 9}, {"40000", 9},
-                                {"32768", 9}, {"5", 0},   {"0", 0},   {"-0", 0}};
+    const FactStatus cases[] = {{"-1", FUNC_BAD_ARGUMENT},
+                                {"2.5", FUNC_BAD_ARGUMENT},
+                                {"3.0", FUNC_BAD_ARGUMENT},
+                                {"40000", FUNC_BAD_ARGUMENT},
+                                {"32768", FUNC_BAD_ARGUMENT},
+                                {"5", FUNC_OK},
+                                {"0", FUNC_OK},
+                                {"-0", FUNC_OK}};
     for (const FactStatus& c : cases)
         EXPECT_EQ(factorial_operator(result(), number_x(c.y), EXPR_WORD_LIMIT), c.status) << c.y;
     ASSERT_EQ(factorial_operator(result(), number_x("5"), EXPR_WORD_LIMIT), 0);
@@ -86,10 +92,10 @@ TEST_F(FactorialTest, OperatorRefusesAllButExactSmallIntegers) {
 }
 
 TEST_F(FactorialTest, RangeErrors) {
-    EXPECT_EQ(factorial(result(), 32767, EXPR_WORD_LIMIT), 9); // past 10^(8 * 16383)
-    EXPECT_EQ(factorial(result(), 5, 9), 9);
-    EXPECT_EQ(factorial(result(), -1, EXPR_WORD_LIMIT), 9);
-    EXPECT_EQ(factorial_small(result(), -1), 9);
+    EXPECT_EQ(factorial(result(), 32767, EXPR_WORD_LIMIT), FUNC_TOO_LARGE); // past 10^(8 * 16383)
+    EXPECT_EQ(factorial(result(), 5, 9), FUNC_BAD_ARGUMENT);
+    EXPECT_EQ(factorial(result(), -1, EXPR_WORD_LIMIT), FUNC_BAD_ARGUMENT);
+    EXPECT_EQ(factorial_small(result(), -1), FUNC_BAD_ARGUMENT);
 }
 
 struct Rounded {

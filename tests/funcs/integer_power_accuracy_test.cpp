@@ -52,14 +52,14 @@ class IntegerPowerAccuracyTest : public FuncsTest, public ::testing::WithParamIn
             mpq_canonicalize(v);
             mpz_clears(num, den, nullptr);
         }
-        int status = 0;
+        FuncStatus status = FUNC_OK;
         if (fixed) {
             status = power_integer_fixed(result(), number_x(x.c_str()), n, p(), FUNCS_WORD_LIMIT);
         } else {
             mp_copy(result(), number_x(x.c_str()));
             status = power_operator(result(), number_y(std::to_string(n).c_str()), p(), W);
         }
-        if (status == MP_BAD_ARGUMENT) {
+        if (status == FUNC_TOO_LARGE) {
             // only where the power passes the exponent range
             const double lead = double(mpz_sizeinbase(mpq_numref(v), 10)) -
                                 double(mpz_sizeinbase(mpq_denref(v), 10));
@@ -168,8 +168,8 @@ TEST_F(FactorialAccuracyTest, ExactOrItsLeadingDigitsTruncated) {
         mpq_t v;
         mpq_init(v);
         mpz_fac_ui(mpq_numref(v), unsigned(k));
-        const int status = factorial(result(), k, W);
-        if (status == MP_BAD_ARGUMENT) {
+        const FuncStatus status = factorial(result(), k, W);
+        if (status == FUNC_TOO_LARGE) {
             // only where the exponent passes its range: 8 * 16384 digits and more
             EXPECT_GT(mpz_sizeinbase(mpq_numref(v), 10), 131000u) << k << "!";
         } else {

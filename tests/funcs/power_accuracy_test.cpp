@@ -50,7 +50,7 @@ class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface
         mpfr_t a, b, v;
         mpfr_inits2(REFERENCE_BITS, a, b, v, nullptr);
         mpfr_of(b, y);
-        int status = 0;
+        FuncStatus status = FUNC_OK;
         if (x.empty()) {
             mpfr_exp(v, b, MPFR_RNDN);
             status = exponential(result(), number_y(y.c_str()), p(), W);
@@ -63,7 +63,7 @@ class PowerAccuracyTest : public FuncsTest, public ::testing::WithParamInterface
         const std::string call = (x.empty() ? "exp(" + y + ")" : x + "^" + y) + " at precision " +
                                  std::to_string(GetParam());
         bool answered = status == 0;
-        if (status == MP_BAD_ARGUMENT) {
+        if (status == FUNC_TOO_LARGE) {
             // only past the overflow edge: |t| / ln 2 at 32768 or more
             mpfr_t t;
             mpfr_init2(t, 64);
@@ -267,15 +267,19 @@ TEST_P(PowerAccuracyTest, RationalResultsAreExact) {
 struct Edge {
     const char* x;
     const char* y;
-    int status;
+    FuncStatus status;
 };
 // A whole y written with places takes the general path: its range is that of e^t (the power
 // of two of the result below 2^32768), also where the integer power would hold the result.
+// 2^32768 lies on the edge itself, where no precision decides: the loop ends unsettled.
 constexpr Edge EDGES[] = {
-    {"10", "20000.0", 9},   {"4", "16384.0", 9}, {"4", "16383.0", 0},  {"0.5", "-32767.0", 0},
-    {"0.5", "-32768.0", 9}, {"10", "9864.2", 9}, {"2", "32768.5", 9},  {"-2", "3.0", 9},
-    {"0", "2.0", 9},        {"2", "32767.9", 0}, {"10", "10000.5", 9}, {"10", "9864.05", 0},
-    {"10", "-9864.05", 0},
+    {"10", "20000.0", FUNC_TOO_LARGE},   {"4", "16384.0", FUNC_TOO_LARGE},
+    {"4", "16383.0", FUNC_OK},           {"0.5", "-32767.0", FUNC_OK},
+    {"0.5", "-32768.0", FUNC_UNSETTLED}, {"10", "9864.2", FUNC_TOO_LARGE},
+    {"2", "32768.5", FUNC_TOO_LARGE},    {"-2", "3.0", FUNC_OUT_OF_DOMAIN},
+    {"0", "2.0", FUNC_OUT_OF_DOMAIN},    {"2", "32767.9", FUNC_OK},
+    {"10", "10000.5", FUNC_TOO_LARGE},   {"10", "9864.05", FUNC_OK},
+    {"10", "-9864.05", FUNC_OK},
 };
 
 TEST_P(PowerAccuracyTest, RangeOfTheGeneralPath) {

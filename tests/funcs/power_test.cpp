@@ -25,17 +25,19 @@ class PowerTest : public FuncsTest {
 struct PowerStatus {
     const char* x;
     const char* y;
-    int status;
+    FuncStatus status;
 };
 
 TEST_F(PowerTest, StatusesOfThePowerOperator) {
     const PowerStatus cases[] = {
-        {"-2", "0.5", 9},                         // the logarithm of a negative base
-        {"0", "0.5", 9},                          // and of zero
-        {"2", "40000", 9},                        // integer exponent above 32767
-        {"2", "-40000", 9}, {"10", "10000.5", 9}, // |y ln x| / ln 2 above 32767
-        {"0", "-1", 1},                           // the reciprocal of zero
-        {"-2", "3", 0},     {"2", "32767", 0},
+        {"-2", "0.5", FUNC_OUT_OF_DOMAIN}, // the logarithm of a negative base
+        {"0", "0.5", FUNC_OUT_OF_DOMAIN},  // and of zero
+        {"2", "40000", FUNC_BAD_ARGUMENT}, // integer exponent above 32767
+        {"2", "-40000", FUNC_BAD_ARGUMENT},
+        {"10", "10000.5", FUNC_TOO_LARGE}, // |y ln x| / ln 2 above 32767
+        {"0", "-1", FUNC_ZERO_DIVISOR},    // the reciprocal of zero
+        {"-2", "3", FUNC_OK},
+        {"2", "32767", FUNC_OK},
     };
     for (const PowerStatus& c : cases)
         EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
@@ -189,19 +191,19 @@ TEST_F(PowerTest, LongIntegerPowersAreTheTruncationAtTheLastGroup) {
     mpz_clears(ours, exact, unit, nullptr);
 }
 
-// A power whose exponent would pass the header's range stops with 9 (it looped before).
+// A power whose exponent would pass the header's range stops (it looped before).
 TEST_F(PowerTest, IntegerPowersBeyondTheExponentRangeStop) {
-    const PowerStatus cases[] = {{"57891", "32767", 9},
-                                 {"10000000000000000000000000000000000000", "3852", 9},
-                                 {"0.0000000001", "32767", 9}};
+    const PowerStatus cases[] = {{"57891", "32767", FUNC_TOO_LARGE},
+                                 {"10000000000000000000000000000000000000", "3852", FUNC_TOO_LARGE},
+                                 {"0.0000000001", "32767", FUNC_TOO_LARGE}};
     for (const PowerStatus& c : cases)
         EXPECT_EQ(power(c.x, c.y), c.status) << c.x << "^" << c.y;
 }
 
 TEST_F(PowerTest, IntegerPowerRefusesExponentsOutOfRange) {
     mp_copy(result(), number_x("3"));
-    EXPECT_EQ(power_integer(result(), -1, p(), EXPR_WORD_LIMIT), 9);
-    EXPECT_EQ(power_integer(result(), 32768, p(), EXPR_WORD_LIMIT), 9);
+    EXPECT_EQ(power_integer(result(), -1, p(), EXPR_WORD_LIMIT), FUNC_BAD_ARGUMENT);
+    EXPECT_EQ(power_integer(result(), 32768, p(), EXPR_WORD_LIMIT), FUNC_BAD_ARGUMENT);
     EXPECT_EQ(full_text(result()), "+3");
 }
 

@@ -54,7 +54,7 @@ TEST_F(SqrtTest, ZeroIsZeroAtExponentMinusOne) {
 TEST_F(SqrtTest, NegativeArgumentFailsAndLeavesTheDestination) {
     use_precision(8);
     mp_copy(result(), number_y("7"));
-    EXPECT_EQ(square_root(result(), number_x("-1"), work_exponent(8)), 9);
+    EXPECT_EQ(square_root(result(), number_x("-1"), work_exponent(8)), FUNC_OUT_OF_DOMAIN);
     EXPECT_EQ(full_text(result()), "+7");
 }
 

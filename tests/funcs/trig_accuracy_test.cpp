@@ -71,7 +71,7 @@ class TrigAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<
     // Checks f(x) and returns false when it gave a data error.
     static bool check(const Function& f, const std::string& x) {
         const int P = GetParam();
-        int status = -1;
+        FuncStatus status = FUNC_OK;
         const MpNumber* argument = number_x(x.c_str());
         // the value as the calculator holds it: a literal keeps a bounded number of places
         const std::string held_x = full_text(argument);
@@ -81,7 +81,7 @@ class TrigAccuracyTest : public FuncsTest, public ::testing::WithParamInterface<
             ADD_FAILURE() << f.name << "(" << x << "): length guard " << guard.length;
             return true;
         }
-        if (status == MP_BAD_ARGUMENT) return false;
+        if (status == FUNC_TOO_LARGE) return false;
         EXPECT_EQ(status, 0) << f.name << "(" << x << ")";
         if (status != 0) return true;
         MpNumber* r = result();
