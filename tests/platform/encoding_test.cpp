@@ -230,7 +230,7 @@ TEST_F(EncodingTest, ShiftJisLocaleGivesShiftJis) {
     std::string build = std::string("localedef --no-warnings=ascii -i C -f SHIFT_JIS '") + dir +
                         "/C.SJIS' >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) {
-        std::system((std::string("rm -rf '") + dir + "'").c_str());
+        EXPECT_EQ(std::system((std::string("rm -rf '") + dir + "'").c_str()), 0);
         GTEST_SKIP() << "localedef cannot build a Shift-JIS locale here";
     }
     setenv("LOCPATH", dir, 1);
@@ -253,7 +253,7 @@ TEST_F(EncodingTest, TheLocaleVariablesAreTakenInTheirOrder) {
     std::string build = std::string("localedef --no-warnings=ascii -i C -f SHIFT_JIS '") + dir +
                         "/C.SJIS' >/dev/null 2>&1";
     if (std::system(build.c_str()) != 0) {
-        std::system((std::string("rm -rf '") + dir + "'").c_str());
+        EXPECT_EQ(std::system((std::string("rm -rf '") + dir + "'").c_str()), 0);
         GTEST_SKIP() << "localedef cannot build a Shift-JIS locale here";
     }
     setenv("LOCPATH", dir, 1);

@@ -49,7 +49,7 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) {
 
 ScratchDirectory::~ScratchDirectory() {
     if (!previous_.empty() && chdir(previous_.c_str()) != 0) ADD_FAILURE() << previous_;
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (std::system(("rm -rf '" + dir_ + "'").c_str()) != 0) ADD_FAILURE() << "rm -rf " << dir_;
 }
 
 void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
