@@ -7,6 +7,7 @@
 #include "arith/library.h"
 
 static constexpr Limb FIVE_TO_8 = 390625;
+static constexpr Limb TEN_TO_8 = 100000000;
 
 static OddPowers& kept() {
     return mp_library.odd_powers;
@@ -30,6 +31,13 @@ void odd_powers_build_table() {
     }
     for (OddPowerSlot& e : kept().built)
         e.k = 0;
+    Limb power = 1;
+    for (int k = 1; k <= ONE_LIMB_UNITS; k++) {
+        power *= TEN_TO_8;
+        kept().one_limb[k] = power;
+        limbs_prepare_divisor(&kept().one_limb_divisor[k], &kept().one_limb_normalised[k],
+                              &kept().one_limb[k], 1);
+    }
 }
 
 // 5^(8k) into v: the table's entry for the remainder of k, then its largest entry as often

@@ -92,6 +92,11 @@ static bool valid_units(int k) {
 bool limbs_scale_up(LimbValue* a, int k) {
     const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
     if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
+    if (k <= ONE_LIMB_UNITS) { // the whole power in place
+        Limb carry = limbs_mul_add_small(a->v, a->n, mp_library.odd_powers.one_limb[k], 0);
+        if (carry) a->v[a->n++] = carry;
+        return true;
+    }
     multiply_by_limbs(a, f->limbs, f->n);
     if (a->n > 1 || a->v[0]) shift_left(a, 8 * k);
     return true;
@@ -144,11 +149,29 @@ static bool rounds_below_power(LimbValue* a, int k, int round_mode) {
     return true;
 }
 
+// a = a / 10^(8k) for a power of one limb: the quotient by that limb, rounded by its remainder.
+static void scale_down_by_one_limb(LimbValue* a, int k, int round_mode) {
+    const LimbDivisor* d = &mp_library.odd_powers.one_limb_divisor[k];
+    Limb* q = mp_library.scratch.scaled_quotient;
+    Limb r;
+    limbs_divide_prepared(q, &r, a->v, a->n, d);
+    bool up = round_mode == ROUND_UP
+                  ? r != 0
+                  : round_mode == ROUND_HALF_UP && 2 * r >= mp_library.odd_powers.one_limb[k];
+    a->n = limbs_trim(q, a->n);
+    std::memcpy(a->v, q, sizeof(Limb) * a->n);
+    if (up) limb_value_add_one(a);
+}
+
 bool limbs_scale_down(LimbValue* a, int k, int round_mode) {
     if (!valid_units(k)) return false;
     if (k > MP_POWER_TABLE_UNITS && rounds_below_power(a, k, round_mode)) return true;
     const OddPower* f = odd_power(k);
     if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
+    if (k <= ONE_LIMB_UNITS) {
+        scale_down_by_one_limb(a, k, round_mode);
+        return true;
+    }
     bool dropped, half;
     dropped_bits(a, 8 * k, &dropped, &half);
     Limb* q = mp_library.scratch.scaled_quotient;
