@@ -38,7 +38,7 @@ static const Program PROGRAMS[] = {
     {"gp", {GP_PATH, "-q", "-f", nullptr}},
 };
 constexpr int PROGRAM_COUNT = sizeof PROGRAMS / sizeof PROGRAMS[0];
-constexpr long REPLAY_RUNS = 10000;
+constexpr long REPLAY_RUNS = 100000; // enough that the loop outweighs a start's spread
 constexpr long PIPED_LINES = 100000;
 
 static std::string repeated(const char* line, long times) {
@@ -130,7 +130,7 @@ struct Case {
 };
 
 static const Case CASES[] = {
-    {"replayed line (s = s + 1, 10,000 runs)", "us", replay_sessions, false, 1},
+    {"replayed line (s = s + 1, 100,000 runs)", "us", replay_sessions, false, 1},
     {"piped line (1+1, 100,000 lines)", "us", piped_sessions, false, 1},
     {"start and end", "ms", start_sessions, true, 20},
 };

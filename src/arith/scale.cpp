@@ -90,13 +90,14 @@ static bool valid_units(int k) {
 }
 
 bool limbs_scale_up(LimbValue* a, int k) {
-    const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
-    if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
-    if (k <= ONE_LIMB_UNITS) { // the whole power in place
+    if (k >= 1 && k <= ONE_LIMB_UNITS) { // the whole power in place
+        if (a->n + 2 > LIMB_VALUE_LIMBS) return false;
         Limb carry = limbs_mul_add_small(a->v, a->n, mp_library.odd_powers.one_limb[k], 0);
         if (carry) a->v[a->n++] = carry;
         return true;
     }
+    const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
+    if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
     multiply_by_limbs(a, f->limbs, f->n);
     if (a->n > 1 || a->v[0]) shift_left(a, 8 * k);
     return true;
@@ -166,12 +167,13 @@ static void scale_down_by_one_limb(LimbValue* a, int k, int round_mode) {
 bool limbs_scale_down(LimbValue* a, int k, int round_mode) {
     if (!valid_units(k)) return false;
     if (k > MP_POWER_TABLE_UNITS && rounds_below_power(a, k, round_mode)) return true;
-    const OddPower* f = odd_power(k);
-    if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     if (k <= ONE_LIMB_UNITS) {
+        if (a->n > LIMBS_MAX) return false;
         scale_down_by_one_limb(a, k, round_mode);
         return true;
     }
+    const OddPower* f = odd_power(k);
+    if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     bool dropped, half;
     dropped_bits(a, 8 * k, &dropped, &half);
     Limb* q = mp_library.scratch.scaled_quotient;
