@@ -29,8 +29,7 @@ void odd_powers_build_table() {
         std::memcpy(table[k].limbs, v, sizeof(Limb) * n);
         prepare(&table[k].power, table[k].limbs, table[k].normalised, n);
     }
-    for (OddPowerSlot& e : kept().built)
-        e.k = 0;
+    // the slots start empty (k = 0), as the library's storage starts zero
     Limb power = 1;
     for (int k = 1; k <= ONE_LIMB_UNITS; k++) {
         power *= TEN_TO_8;
