@@ -2,6 +2,7 @@
 // an operation's applier.
 #include <algorithm>
 
+#include "arith/words.h"
 #include "expr/expr.h"
 #include "expr/operations.h"
 #include "expr/tokens.h"
@@ -81,17 +82,8 @@ static void keep_aligned(const MpNumber* right, int exp, const MpNumber* result)
 
 // |a| against |b| for two numbers at the same exponent: -1, 0 or +1.
 static int compare_magnitudes(const MpNumber* a, const MpNumber* b) {
-    const Word* ma = mp_mantissa(a);
-    const Word* mb = mp_mantissa(b);
-    int na = mp_read_header(a).length, nb = mp_read_header(b).length;
-    while (na > 1 && *ma == 0)
-        ++ma, --na;
-    while (nb > 1 && *mb == 0)
-        ++mb, --nb;
-    if (na != nb) return na > nb ? 1 : -1;
-    for (int i = 0; i < na; ++i)
-        if (ma[i] != mb[i]) return ma[i] > mb[i] ? 1 : -1;
-    return 0;
+    return words_compare(mp_mantissa(a), mp_read_header(a).length, mp_mantissa(b),
+                         mp_read_header(b).length);
 }
 
 // Whether the two terms of dest (token) right pull opposite ways, so that the sum is a
