@@ -32,7 +32,8 @@ struct MpScratch {
     LimbValue rescaled; // a mantissa rescaled alone (mp_scale_up/down)
     // mp_mul, mp_div and the product by a small integer
     Limb small_product[LIMBS_MAX + 1];
-    LimbValue x, y; // the operands' mantissas
+    Word unit_product[WORDS_MAX + 2]; // a mantissa times 10^8 (mp_unit_product)
+    LimbValue x, y;                   // the operands' mantissas
     LimbValue quotient, remainder;
     LimbValue doubled; // twice the remainder, for rounding half up
     // the text output
@@ -63,6 +64,9 @@ int mp_power(int n, const Word** p);
 int mp_power_bits(int n);
 // Mantissa * 10^(8k) in place; the new length, or a negative failure code.
 int mp_scale_up(Word* mantissa, int length, int k);
+// The n words at m times 10^8 into out (room: n + 2 words), without leading zero words;
+// returns its length.
+int mp_unit_product(Word* out, const Word* m, int n);
 // Mantissa / 10^(8k) in place with the round mode; the quotient's length, or a negative code.
 // Room: one word after the mantissa.
 int mp_scale_down(Word* mantissa, int length, int k, int round_mode);

@@ -1,5 +1,6 @@
 // Products and quotients at a chosen result exponent, with rounding.
 #include <cstdint>
+#include <cstring>
 
 #include "arith/library.h"
 #include "arith/scale.h"
@@ -119,13 +120,24 @@ static MpStatus extend_by_one(MpNumber* x, MpHeader hx, int negative, int er) {
     Word* xm = mp_mantissa(x);
     // the product's length as mp_mul bounds it: x's words and the one word of 1
     if (!rescale_possible(hx.exp - er, true, hx.length + 1, xm)) return MP_CANNOT_RESCALE;
-    LimbValue& a = mp_library.scratch.x;
-    limb_value_from_words(&a, xm, hx.length);
-    mp_check_length(xm, limb_value_words(&a));
-    limbs_scale_up(&a, hx.exp - er);
-    int length = limb_value_words(&a);
-    mp_check_length(xm, length);
-    limb_value_to_words(&a, xm, length);
+    int zeros = 0;
+    while (zeros < hx.length - 1 && xm[zeros] == 0)
+        zeros++;
+    mp_check_length(xm, hx.length - zeros);
+    int length;
+    if (hx.exp - er == 1) {
+        Word* product = mp_library.scratch.unit_product;
+        length = mp_unit_product(product, xm, hx.length);
+        mp_check_length(xm, length);
+        std::memcpy(xm, product, sizeof(Word) * length);
+    } else {
+        LimbValue& a = mp_library.scratch.x;
+        limb_value_from_words(&a, xm, hx.length);
+        limbs_scale_up(&a, hx.exp - er);
+        length = limb_value_words(&a);
+        mp_check_length(xm, length);
+        limb_value_to_words(&a, xm, length);
+    }
     mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
     return MP_OK;
 }

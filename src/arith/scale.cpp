@@ -211,7 +211,10 @@ bool rescale_reachable(int k, bool upward, int words) {
 }
 
 int quotient_words(int n, int m, const LimbValue* q) {
-    int words = limb_value_words(q);
+    return kept_quotient_words(n, m, limb_value_words(q));
+}
+
+int kept_quotient_words(int n, int m, int words) {
     if (n < m) return words > 1 ? words : 1;
     int q_len = n - m + 1;
     bool top_zero = words < q_len;
