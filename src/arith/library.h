@@ -43,7 +43,7 @@ struct MpScratch {
 };
 
 struct MpLibrary {
-    Word power_words[MP_POWER_TABLE_WORDS];
+    Word power_words[MP_POWER_TABLE_WORDS];              // built on first use (mp_power)
     std::uint8_t power_length[MP_POWER_TABLE_UNITS + 1]; // [0]: 0; [1]: 2 once it is built
     int power_start[MP_POWER_TABLE_UNITS + 1];           // derived from the lengths
     Word* work_area;
@@ -51,6 +51,7 @@ struct MpLibrary {
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
     int length_limit;          // 0: no guard
+    bool initialised;          // by mp_init
     MpHost host;               // hooks left null until the program sets them
     OddPowers odd_powers = {}; // built by mp_init with the power table
     MpScratch scratch = {};    // no state: left out of the initialiser

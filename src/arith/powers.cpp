@@ -10,11 +10,10 @@ MpLibrary mp_library = {};
 static constexpr Limb TEN_TO_8 = 100000000;
 constexpr int POWER_TABLE_LIMBS = 28; // 10^504: 1675 bits
 
-// The table is built on limbs in a small local value: the word kernels' room on the stack
-// would cost a start-up its page faults.
-MpStatus mp_init() {
+// The table is built on its first use, on limbs in a small local value: a start-up that
+// needs none of it touches none of its pages, nor the word kernels' room on the stack.
+static void build_power_table() {
     MpLibrary& lib = mp_library;
-    if (lib.power_length[1] != 0) return MP_TABLE_BUILT;
     Limb power[POWER_TABLE_LIMBS] = {1};
     int n = 1, start = 0;
     for (int k = 1; k <= MP_POWER_TABLE_UNITS; k++) {
@@ -26,7 +25,12 @@ MpStatus mp_init() {
         lib.power_length[k] = std::uint8_t(length);
         start += length;
     }
-    odd_powers_build_table();
+}
+
+MpStatus mp_init() {
+    if (mp_library.initialised) return MP_TABLE_BUILT;
+    mp_library.initialised = true;
+    odd_powers_init();
     return MP_OK;
 }
 
@@ -168,6 +172,7 @@ static int cached_power(int n, const Word** p) {
 int mp_power(int n, const Word** p) {
     if (n < 1 || n >= 32768) return -MP_BAD_ARGUMENT;
     if (n >= 1 && n <= MP_POWER_TABLE_UNITS) {
+        if (mp_library.power_length[1] == 0) build_power_table();
         *p = mp_library.power_words + mp_library.power_start[n];
         return mp_library.power_length[n];
     }
