@@ -104,14 +104,6 @@ int char_byte_length(const char* text, int avail) {
     return utf8_length(s, avail);
 }
 
-int char_step(const char* text) {
-    // a byte below 0x80 is a character of its own in both encodings: the common case, taken
-    // without measuring what follows
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first != 0 && first < 0x80) return 1;
-    return char_byte_length(text, static_cast<int>(strnlen(text, 4)));
-}
-
 const char* skip_spaces(const char* p) {
     while (*p == ' ')
         ++p;
