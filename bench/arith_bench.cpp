@@ -1,9 +1,12 @@
 // renop against GMP on the same integers: a product cut to the precision (GMP: multiply,
 // then the exact division by the power of ten), a quotient at the precision, and the two
-// text conversions. Run: build/bench/arith_bench
+// text conversions; MPFR's product and quotient of the same numbers at the precision's bits,
+// ceil(P log2 10) + 1 for P places. Run: build/bench/arith_bench
 #include <benchmark/benchmark.h>
 #include <gmp.h>
+#include <mpfr.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -17,6 +20,7 @@ struct Operands {
     std::string x_text, y_text;
     Word x[300], y[300], scratch[600];
     mpz_t X, Y, R, P;
+    mpfr_t fx, fy, fr;
 };
 
 std::string random_numeral(std::mt19937_64& g, int units) {
@@ -46,6 +50,10 @@ Operands* operands(int units) {
     mpz_set_str(o->X, xd.c_str(), 10);
     mpz_set_str(o->Y, yd.c_str(), 10);
     mpz_ui_pow_ui(o->P, 10, 8ul * unsigned(units));
+    mpfr_prec_t bits = mpfr_prec_t(std::ceil(8 * units * std::log2(10.0))) + 1;
+    mpfr_inits2(bits, o->fx, o->fy, o->fr, nullptr);
+    mpfr_set_str(o->fx, o->x_text.c_str(), 10, MPFR_RNDZ);
+    mpfr_set_str(o->fy, o->y_text.c_str(), 10, MPFR_RNDZ);
     cache[units] = o;
     return o;
 }
@@ -74,6 +82,22 @@ void BM_mp_div(benchmark::State& st) {
         mp_copy(o->scratch, o->x);
         mp_div(o->scratch, o->y, EXP_GIVEN, ROUND_DOWN, -o->units);
         benchmark::DoNotOptimize(o->scratch[1]);
+    }
+}
+
+void BM_mpfr_mul(benchmark::State& st) {
+    Operands* o = operands(int(st.range(0)));
+    for (auto _ : st) {
+        mpfr_mul(o->fr, o->fx, o->fy, MPFR_RNDZ);
+        benchmark::DoNotOptimize(o->fr);
+    }
+}
+
+void BM_mpfr_div(benchmark::State& st) {
+    Operands* o = operands(int(st.range(0)));
+    for (auto _ : st) {
+        mpfr_div(o->fr, o->fx, o->fy, MPFR_RNDZ);
+        benchmark::DoNotOptimize(o->fr);
     }
 }
 
@@ -147,6 +171,8 @@ BENCHMARK(BM_mp_mul)->Arg(8)->Arg(50);
 BENCHMARK(BM_gmp_mul_then_cut)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_div)->Arg(8)->Arg(50);
 BENCHMARK(BM_gmp_scale_then_div)->Arg(8)->Arg(50);
+BENCHMARK(BM_mpfr_mul)->Arg(8)->Arg(50);
+BENCHMARK(BM_mpfr_div)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_mul_far)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_div_far)->Arg(8)->Arg(50);
 BENCHMARK(BM_mp_from_text)->Arg(8)->Arg(50);

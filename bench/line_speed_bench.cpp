@@ -5,7 +5,8 @@
 // same session with one line, the start-up of spawning /bin/true. A peer that is not
 // installed is passed over.
 //
-// usage: line_speed_bench [repetitions]
+// usage: line_speed_bench [repetitions [other-tavix]]
+// other-tavix: a second build of tavix (an older commit, say), measured in the same run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,11 @@
 
 extern char** environ;
 
+enum Kind { TAVIX, CALC, BC, GP };
+
 struct Program {
     const char* name;
+    Kind kind;
     const char* argv[5];
 };
 
@@ -31,14 +35,15 @@ struct Sessions {
     long lines;
 };
 
-static const Program PROGRAMS[] = {
-    {"tavix", {TAVIX_PATH, "-q", nullptr}},
-    {"calc", {CALC_PATH, "-q", "-p", nullptr}},
-    {"bc", {BC_PATH, "-l", "-q", nullptr}},
-    {"gp", {GP_PATH, "-q", "-f", nullptr}},
+static Program PROGRAMS[] = {
+    {"tavix", TAVIX, {TAVIX_PATH, "-q", nullptr}},
+    {"other", TAVIX, {"", "-q", nullptr}}, // the second build, when one is given
+    {"calc", CALC, {CALC_PATH, "-q", "-p", nullptr}},
+    {"bc", BC, {BC_PATH, "-l", "-q", nullptr}},
+    {"gp", GP, {GP_PATH, "-q", "-f", nullptr}},
 };
 constexpr int PROGRAM_COUNT = sizeof PROGRAMS / sizeof PROGRAMS[0];
-constexpr long REPLAY_RUNS = 10000;
+constexpr long REPLAY_RUNS = 100000; // enough that the loop outweighs a start's spread
 constexpr long PIPED_LINES = 100000;
 
 static std::string repeated(const char* line, long times) {
@@ -58,14 +63,14 @@ static std::string for_loop(const char* format, long runs) {
     return text;
 }
 
-static Sessions replay_sessions(int program) {
-    switch (program) {
-    case 0:
+static Sessions replay_sessions(Kind kind) {
+    switch (kind) {
+    case TAVIX:
         return {tavix_replay(REPLAY_RUNS), tavix_replay(100), REPLAY_RUNS - 100};
-    case 1:
+    case CALC:
         return {for_loop("s=0; for (i=0; i<%ld; i++) s=s+1;\nquit\n", REPLAY_RUNS),
                 for_loop("s=0; for (i=0; i<%ld; i++) s=s+1;\nquit\n", 1), REPLAY_RUNS - 1};
-    case 2:
+    case BC:
         return {for_loop("s=0; for(i=0;i<%ld;i++) s=s+1\nquit\n", REPLAY_RUNS),
                 for_loop("s=0; for(i=0;i<%ld;i++) s=s+1\nquit\n", 1), REPLAY_RUNS - 1};
     default:
@@ -74,14 +79,14 @@ static Sessions replay_sessions(int program) {
     }
 }
 
-static Sessions piped_sessions(int program) {
-    const char* line = program == 0 ? "1+1\n" : program == 2 ? "x=1+1\n" : "x=1+1;\n";
-    const char* end = program == 0 ? "end\n" : "quit\n";
+static Sessions piped_sessions(Kind kind) {
+    const char* line = kind == TAVIX ? "1+1\n" : kind == BC ? "x=1+1\n" : "x=1+1;\n";
+    const char* end = kind == TAVIX ? "end\n" : "quit\n";
     return {repeated(line, PIPED_LINES) + end, end, PIPED_LINES};
 }
 
-static Sessions start_sessions(int program) {
-    return {program == 0 ? "end\n" : "quit\n", "", 1};
+static Sessions start_sessions(Kind kind) {
+    return {kind == TAVIX ? "end\n" : "quit\n", "", 1};
 }
 
 static bool write_file(const char* path, const std::string& text) {
@@ -124,13 +129,13 @@ static double run_program(const char* const* argv, const char* input_path) {
 struct Case {
     const char* title;
     const char* unit; // "us" per line, or "ms" for the start
-    Sessions (*sessions)(int program);
+    Sessions (*sessions)(Kind kind);
     bool net_of_spawn; // the baseline is /bin/true, not a session of the program
     int inner;         // runs per repetition, for the short case
 };
 
 static const Case CASES[] = {
-    {"replayed line (s = s + 1, 10,000 runs)", "us", replay_sessions, false, 1},
+    {"replayed line (s = s + 1, 100,000 runs)", "us", replay_sessions, false, 1},
     {"piped line (1+1, 100,000 lines)", "us", piped_sessions, false, 1},
     {"start and end", "ms", start_sessions, true, 20},
 };
@@ -145,7 +150,7 @@ struct Cell {
 
 static void measure_cell(const Case& c, int program, int index, Cell* cell) {
     static const char* const TRUE_ARGV[] = {"/bin/true", nullptr};
-    Sessions s = c.sessions(program);
+    Sessions s = c.sessions(PROGRAMS[program].kind);
     char work_path[64], baseline_path[64];
     std::snprintf(work_path, sizeof work_path, "work%d.in", index);
     std::snprintf(baseline_path, sizeof baseline_path, "baseline%d.in", index);
@@ -185,6 +190,7 @@ static void print_table(const Cell cells[CASE_COUNT][PROGRAM_COUNT], const bool 
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::atoi(argv[1]) : 7;
     if (repetitions < 1) repetitions = 1;
+    if (argc > 2) PROGRAMS[1].argv[0] = argv[2];
     char dir[] = "/tmp/line_speed_bench.XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
         std::perror("line_speed_bench: scratch directory");
@@ -192,8 +198,8 @@ int main(int argc, char** argv) {
     }
     bool present[PROGRAM_COUNT];
     for (int p = 0; p < PROGRAM_COUNT; ++p) {
-        present[p] = access(PROGRAMS[p].argv[0], X_OK) == 0;
-        if (!present[p]) std::printf("%s not found: passed over\n", PROGRAMS[p].name);
+        present[p] = PROGRAMS[p].argv[0][0] != '\0' && access(PROGRAMS[p].argv[0], X_OK) == 0;
+        if (!present[p] && p != 1) std::printf("%s not found: passed over\n", PROGRAMS[p].name);
     }
     static Cell cells[CASE_COUNT][PROGRAM_COUNT];
     for (int r = 0; r < repetitions; ++r)

@@ -1,5 +1,6 @@
 // Reading a number: its length, exponent, sign and value as an integer; setting and copying.
 #include <cassert>
+#include <cstring>
 
 #include "arith/library.h"
 #include "arith/words.h"
@@ -81,8 +82,7 @@ MpStatus mp_set_long(MpNumber* dst, Word low, Word high, int negative) {
 MpStatus mp_copy(MpNumber* dst, const MpNumber* src) {
     int n = mp_length(src);
     assert(dst == src || dst + n <= src || src + n <= dst); // a copy, not a move
-    for (int i = 0; i < n; i++)
-        dst[i] = src[i];
+    std::memcpy(dst, src, sizeof(Word) * n);
     return MP_OK;
 }
 

@@ -32,7 +32,8 @@ struct MpScratch {
     LimbValue rescaled; // a mantissa rescaled alone (mp_scale_up/down)
     // mp_mul, mp_div and the product by a small integer
     Limb small_product[LIMBS_MAX + 1];
-    LimbValue x, y; // the operands' mantissas
+    Word unit_product[WORDS_MAX + 2]; // a mantissa times 10^8 (mp_unit_product)
+    LimbValue x, y;                   // the operands' mantissas
     LimbValue quotient, remainder;
     LimbValue doubled; // twice the remainder, for rounding half up
     // the text output
@@ -42,7 +43,7 @@ struct MpScratch {
 };
 
 struct MpLibrary {
-    Word power_words[MP_POWER_TABLE_WORDS];
+    Word power_words[MP_POWER_TABLE_WORDS];              // built on first use (mp_power)
     std::uint8_t power_length[MP_POWER_TABLE_UNITS + 1]; // [0]: 0; [1]: 2 once it is built
     int power_start[MP_POWER_TABLE_UNITS + 1];           // derived from the lengths
     Word* work_area;
@@ -50,6 +51,7 @@ struct MpLibrary {
     PowerCacheSlot cache_slots[MP_CACHE_SLOTS];
     MpNumber* remainder_target;
     int length_limit;          // 0: no guard
+    bool initialised;          // by mp_init
     MpHost host;               // hooks left null until the program sets them
     OddPowers odd_powers = {}; // built by mp_init with the power table
     MpScratch scratch = {};    // no state: left out of the initialiser
@@ -63,6 +65,9 @@ int mp_power(int n, const Word** p);
 int mp_power_bits(int n);
 // Mantissa * 10^(8k) in place; the new length, or a negative failure code.
 int mp_scale_up(Word* mantissa, int length, int k);
+// The n words at m times 10^8 into out (room: n + 2 words), without leading zero words;
+// returns its length.
+int mp_unit_product(Word* out, const Word* m, int n);
 // Mantissa / 10^(8k) in place with the round mode; the quotient's length, or a negative code.
 // Room: one word after the mantissa.
 int mp_scale_down(Word* mantissa, int length, int k, int round_mode);

@@ -1,5 +1,6 @@
 // Products and quotients at a chosen result exponent, with rounding.
 #include <cstdint>
+#include <cstring>
 
 #include "arith/library.h"
 #include "arith/scale.h"
@@ -112,6 +113,35 @@ static MpStatus cut_by_one(MpNumber* x, MpHeader hx, int negative, int er, int r
     return MP_OK;
 }
 
+// x times +-1 brought up from its exponent to er: the rescaling alone, as mp_mul would give
+// it, without the product by one.
+static MpStatus extend_by_one(MpNumber* x, MpHeader hx, int negative, int er) {
+    mp_check_interrupt();
+    Word* xm = mp_mantissa(x);
+    // the product's length as mp_mul bounds it: x's words and the one word of 1
+    if (!rescale_possible(hx.exp - er, true, hx.length + 1, xm)) return MP_CANNOT_RESCALE;
+    int zeros = 0;
+    while (zeros < hx.length - 1 && xm[zeros] == 0)
+        zeros++;
+    mp_check_length(xm, hx.length - zeros);
+    int length;
+    if (hx.exp - er == 1) {
+        Word* product = mp_library.scratch.unit_product;
+        length = mp_unit_product(product, xm, hx.length);
+        mp_check_length(xm, length);
+        std::memcpy(xm, product, sizeof(Word) * length);
+    } else {
+        LimbValue& a = mp_library.scratch.x;
+        limb_value_from_words(&a, xm, hx.length);
+        limbs_scale_up(&a, hx.exp - er);
+        length = limb_value_words(&a);
+        mp_check_length(xm, length);
+        limb_value_to_words(&a, xm, length);
+    }
+    mp_write_result_header(x, hx.hdr_words, er, hx.negative ^ negative, length);
+    return MP_OK;
+}
+
 MpStatus mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp) {
     mp_assert_operands(x, nullptr);
     MpHeader hx = mp_read_header(x);
@@ -131,6 +161,7 @@ MpStatus mp_mul_small(MpNumber* x, int k, int exp_mode, int round_mode, int exp)
     }
     if (valid && er > hx.exp && (k == 1 || k == -1))
         return cut_by_one(x, hx, negative, er, round_mode);
+    if (valid && er < hx.exp && (k == 1 || k == -1)) return extend_by_one(x, hx, negative, er);
     Word y[3];
     small_operand(y, k);
     return mp_mul(x, y, exp_mode, round_mode, exp);

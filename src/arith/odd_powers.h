@@ -2,6 +2,8 @@
 // divides by the odd part and shifts by 8k bits, 30 % less work than the power itself.
 #pragma once
 
+#include <cstdint>
+
 #include "arith/limbs.h"
 
 // Largest k whose odd part is built: 5^(8k) then fills about LIMBS_MAX limbs, and 10^(8k)
@@ -33,16 +35,27 @@ struct OddPowerSlot {
     Limb normalised[ODD_BUILT_LIMBS];
 };
 
-// The odd parts the library keeps (in MpLibrary): k = 1..63 built once, a few beyond.
+// Units of the rescalings whose whole power 10^(8k) is one limb: those multiply or divide by
+// the power itself, with no odd part and no shift.
+constexpr int ONE_LIMB_UNITS = 2;
+
+// The odd parts the library keeps (in MpLibrary): k = 1..63 each built on its first use, a
+// few beyond; and the one-limb powers made ready for division.
 struct OddPowers {
     OddPowerEntry table[MP_POWER_TABLE_UNITS + 1];
+    Limb one_limb[ONE_LIMB_UNITS + 1]; // [k] = 10^(8k)
+    Limb
+        one_limb_normalised[ONE_LIMB_UNITS + 1]; // their limbs as limbs_prepare_divisor shifts them
+    LimbDivisor one_limb_divisor[ONE_LIMB_UNITS + 1];
+    std::uint64_t table_built; // bit k: the table's entry k is built
     OddPowerSlot built[ODD_BUILT_SLOTS];
     unsigned use_clock;
     Limb product[ODD_BUILT_LIMBS + ODD_TABLE_LIMBS]; // scratch of a power being built
 };
 
-// Builds the table for k = 1..63 (called by mp_init).
-void odd_powers_build_table();
+// Makes the one-limb powers ready (called by mp_init). The table's entries are built when
+// first asked for: a start-up uses a few, and builds and touches only those.
+void odd_powers_init();
 // The odd part of 10^(8k), 1 <= k <= ODD_POWER_UNITS_MAX: from the table, or beyond it from a
 // few slots filled as needed and reused by the most recent use; nullptr for any other k. The
 // entry stays valid until the next call.

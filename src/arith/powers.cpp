@@ -7,25 +7,30 @@
 // All zero until mp_init, so that its 280 KB cost the program file nothing.
 MpLibrary mp_library = {};
 
-static const Word TEN_TO_8[2] = {0x05F5, 0xE100};
+static constexpr Limb TEN_TO_8 = 100000000;
+constexpr int POWER_TABLE_LIMBS = 28; // 10^504: 1675 bits
 
-MpStatus mp_init() {
+// The table is built on its first use, on limbs in a small local value: a start-up that
+// needs none of it touches none of its pages, nor the word kernels' room on the stack.
+static void build_power_table() {
     MpLibrary& lib = mp_library;
-    if (lib.power_length[1] != 0) return MP_TABLE_BUILT;
-    lib.power_start[1] = 0;
-    lib.power_words[0] = TEN_TO_8[0];
-    lib.power_words[1] = TEN_TO_8[1];
-    lib.power_length[1] = 2;
-    for (int k = 2; k <= MP_POWER_TABLE_UNITS; k++) {
-        int start = lib.power_start[k - 1] + lib.power_length[k - 1];
-        Word* entry = lib.power_words + start;
-        words_copy(TEN_TO_8, entry, 2);
-        int length = words_multiply(entry, 2, lib.power_words + lib.power_start[k - 1],
-                                    lib.power_length[k - 1]);
+    Limb power[POWER_TABLE_LIMBS] = {1};
+    int n = 1, start = 0;
+    for (int k = 1; k <= MP_POWER_TABLE_UNITS; k++) {
+        Limb carry = limbs_mul_add_small(power, n, TEN_TO_8, 0);
+        if (carry) power[n++] = carry;
+        int length = limbs_word_length(power, n);
+        limbs_to_words(lib.power_words + start, length, power, n);
         lib.power_start[k] = start;
         lib.power_length[k] = std::uint8_t(length);
+        start += length;
     }
-    odd_powers_build_table();
+}
+
+MpStatus mp_init() {
+    if (mp_library.initialised) return MP_TABLE_BUILT;
+    mp_library.initialised = true;
+    odd_powers_init();
     return MP_OK;
 }
 
@@ -167,6 +172,7 @@ static int cached_power(int n, const Word** p) {
 int mp_power(int n, const Word** p) {
     if (n < 1 || n >= 32768) return -MP_BAD_ARGUMENT;
     if (n >= 1 && n <= MP_POWER_TABLE_UNITS) {
+        if (mp_library.power_length[1] == 0) build_power_table();
         *p = mp_library.power_words + mp_library.power_start[n];
         return mp_library.power_length[n];
     }

@@ -90,6 +90,12 @@ static bool valid_units(int k) {
 }
 
 bool limbs_scale_up(LimbValue* a, int k) {
+    if (k >= 1 && k <= ONE_LIMB_UNITS) { // the whole power in place
+        if (a->n + 2 > LIMB_VALUE_LIMBS) return false;
+        Limb carry = limbs_mul_add_small(a->v, a->n, mp_library.odd_powers.one_limb[k], 0);
+        if (carry) a->v[a->n++] = carry;
+        return true;
+    }
     const OddPower* f = valid_units(k) ? odd_power(k) : nullptr;
     if (!f || a->n + f->n + 8 * k / 64 + 1 > LIMB_VALUE_LIMBS) return false;
     multiply_by_limbs(a, f->limbs, f->n);
@@ -144,9 +150,28 @@ static bool rounds_below_power(LimbValue* a, int k, int round_mode) {
     return true;
 }
 
+// a = a / 10^(8k) for a power of one limb: the quotient by that limb, rounded by its remainder.
+static void scale_down_by_one_limb(LimbValue* a, int k, int round_mode) {
+    const LimbDivisor* d = &mp_library.odd_powers.one_limb_divisor[k];
+    Limb* q = mp_library.scratch.scaled_quotient;
+    Limb r;
+    limbs_divide_prepared(q, &r, a->v, a->n, d);
+    bool up = round_mode == ROUND_UP
+                  ? r != 0
+                  : round_mode == ROUND_HALF_UP && 2 * r >= mp_library.odd_powers.one_limb[k];
+    a->n = limbs_trim(q, a->n);
+    std::memcpy(a->v, q, sizeof(Limb) * a->n);
+    if (up) limb_value_add_one(a);
+}
+
 bool limbs_scale_down(LimbValue* a, int k, int round_mode) {
     if (!valid_units(k)) return false;
     if (k > MP_POWER_TABLE_UNITS && rounds_below_power(a, k, round_mode)) return true;
+    if (k <= ONE_LIMB_UNITS) {
+        if (a->n > LIMBS_MAX) return false;
+        scale_down_by_one_limb(a, k, round_mode);
+        return true;
+    }
     const OddPower* f = odd_power(k);
     if (!f || a->n - 8 * k / 64 > LIMBS_MAX) return false;
     bool dropped, half;
@@ -186,7 +211,10 @@ bool rescale_reachable(int k, bool upward, int words) {
 }
 
 int quotient_words(int n, int m, const LimbValue* q) {
-    int words = limb_value_words(q);
+    return kept_quotient_words(n, m, limb_value_words(q));
+}
+
+int kept_quotient_words(int n, int m, int words) {
     if (n < m) return words > 1 ? words : 1;
     int q_len = n - m + 1;
     bool top_zero = words < q_len;

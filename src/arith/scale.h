@@ -37,5 +37,7 @@ bool rescale_reachable(int k, bool upward, int words);
 // Word length of a quotient of an n-word dividend by an m-word divisor as the word kernel
 // leaves it (its first word dropped when zero), grown by a word when rounding carried.
 int quotient_words(int n, int m, const LimbValue* q);
+// The same for a quotient of `words` words without leading zeros.
+int kept_quotient_words(int n, int m, int words);
 // Words of 10^(8k), the divisor of a downward rescaling, 0 <= k <= 32767.
 int power_word_length(int k);

@@ -1,6 +1,7 @@
-// Adding and subtracting mantissas word by word, two words at a time.
+// Adding and subtracting mantissas four words at a time as one limb, then two, then one.
 #include <cstdint>
 
+#include "arith/limbs.h"
 #include "arith/words.h"
 
 // Grows A by one word after a carry out of its first word: A moves one word on, 1 in front.
@@ -22,6 +23,12 @@ int words_add(Word* a, int n, const Word* b, int m) {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
     std::uint64_t carry = 0;
     int i = n - 1, j = m - 1;
+    for (; j >= 3; j -= 4, i -= 4) {
+        Limb x = limb_of_words(a + i - 3), sum = x + limb_of_words(b + j - 3);
+        Limb with_carry = sum + carry;
+        carry = (sum < x) | (with_carry < sum);
+        words_of_limb(a + i - 3, with_carry);
+    }
     for (; j >= 1; j -= 2, i -= 2) {
         std::uint64_t t = std::uint64_t(pair_at(a, i)) + pair_at(b, j) + carry;
         set_pair(a, i, t);
@@ -45,6 +52,12 @@ int words_sub(Word* a, int n, const Word* b, int m) {
     if (n <= 0 || m <= 0 || m > n) return -MP_BAD_ARGUMENT;
     std::uint64_t borrow = 0;
     int i = n - 1, j = m - 1;
+    for (; j >= 3; j -= 4, i -= 4) {
+        Limb x = limb_of_words(a + i - 3), y = limb_of_words(b + j - 3);
+        Limb difference = x - y, with_borrow = difference - borrow;
+        borrow = (x < y) | (difference < borrow);
+        words_of_limb(a + i - 3, with_borrow);
+    }
     for (; j >= 1; j -= 2, i -= 2) {
         std::uint64_t t = std::uint64_t(pair_at(a, i)) - pair_at(b, j) - borrow;
         set_pair(a, i, t);

@@ -55,7 +55,17 @@ int store_count() {
     return count;
 }
 
+// Function n of a replay is found by walking to it, not by counting the whole store first:
+// a replayed line costs the same however many functions follow it.
+static const char* walk_to_function(int n) {
+    int i = 0;
+    for (int k = 1; k < n && area[i] != LIST_END; ++k)
+        i += static_cast<int>(std::strlen(reinterpret_cast<char*>(area + i))) + 1;
+    return area[i] == LIST_END ? nullptr : reinterpret_cast<const char*>(area + i);
+}
+
 const char* store_fetch(int n) {
+    if (n > 0) return walk_to_function(n);
     int count = store_count();
     if (count == 0) return nullptr;
     if (n == 0) return reinterpret_cast<const char*>(area + list_end_offset());

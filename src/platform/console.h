@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 enum class TextEncoding { Utf8, ShiftJis };
 
@@ -28,8 +29,14 @@ int encode_program_text(const char* utf8, char* out, int size);
 int char_byte_length(const char* text, int avail);
 // The bytes of the character at text, a NUL-terminated text that does not end there: a scan
 // for "|", "!", a quote or a blank that steps by it never takes the second byte of a
-// Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own.
-int char_step(const char* text);
+// Shift-JIS character (0x40 to 0xFC, "|" among them) for a character of its own. A byte below
+// 0x80 is a character of its own in both encodings: the common case, inline, without
+// measuring what follows.
+inline int char_step(const char* text) {
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first != 0 && first < 0x80) return 1;
+    return char_byte_length(text, static_cast<int>(strnlen(text, 4)));
+}
 // The first byte at or after p that is no blank (a blank is never part of a character).
 const char* skip_spaces(const char* p);
 // Where the character before byte position pos of text begins (0 when pos is 0).

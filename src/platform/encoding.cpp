@@ -108,10 +108,6 @@ int char_byte_length(const char* text, int avail) {
     return utf8_length(s, avail);
 }
 
-int char_step(const char* text) {
-    return char_byte_length(text, static_cast<int>(strnlen(text, 4)));
-}
-
 const char* skip_spaces(const char* p) {
     while (*p == ' ')
         ++p;

@@ -1,7 +1,10 @@
 // Locating data files; opening regular files only.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #endif
 
 static constexpr int DIR_BYTES = 4096;
+static_assert(DIR_BYTES >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
 
 static bool is_readable_file(const char* path) {
     struct stat info;
@@ -33,9 +37,15 @@ static const char* executable_dir() {
     static bool known = false;
     if (known) return dir;
     known = true;
-    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
-    if (n <= 0) n = 0;
-    dir[n] = '\0';
+    // The name the program was started by, its links resolved, names the same file as the
+    // kernel's link and costs a start-up far less than reading the link first; the link
+    // serves where that name cannot be resolved.
+    const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (started == nullptr || realpath(started, dir) == nullptr) {
+        ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+        if (n <= 0) n = 0;
+        dir[n] = '\0';
+    }
     char* slash = std::strrchr(dir, '/');
     if (slash == nullptr)
         dir[0] = '\0';

@@ -488,3 +488,51 @@ TEST_F(Operations, RandomCutsByOneAgainstGmp) {
             << "cut of " << la << " words by " << units;
     }
 }
+
+// The rescalings by one and two units, whose power 10^(8k) is one limb: mantissas a unit off
+// a multiple of the power, of half of it and of the next multiple, cut in each round mode and
+// extended, with the lengths the general rescaling leaves, against GMP.
+TEST_F(Operations, OneLimbRescalingsAtTheRoundingEdges) {
+    Rng rng(101);
+    for (int units = 1; units <= 2; units++) {
+        Z power, half;
+        ten_to_8k(power, units);
+        mpz_fdiv_q_2exp(half.v, power.v, 1);
+        for (int words = 1; words <= 40; words += 3) {
+            for (int edge = 0; edge < 3; edge++) {
+                for (long offset : {-1L, 0L, 1L}) {
+                    Z m;
+                    words_to_z(m, rng.mantissa(words).data(), words);
+                    mpz_mul(m.v, m.v, power.v);
+                    if (edge == 1) mpz_add(m.v, m.v, half.v);
+                    if (edge == 2) mpz_add(m.v, m.v, power.v);
+                    if (offset < 0 && mpz_sgn(m.v) == 0) continue;
+                    if (offset < 0) mpz_sub_ui(m.v, m.v, 1);
+                    if (offset > 0) mpz_add_ui(m.v, m.v, 1);
+                    Operand a{z_to_words(m, z_words(m)), rng.range(-20, 20), rng.below(2)};
+                    int k = rng.below(2) ? 1 : -1, la = int(a.mantissa.size());
+                    for (int rmode = ROUND_DOWN; rmode <= ROUND_HALF_UP; rmode++) {
+                        Placed p;
+                        place(&p, a, 2 + la + 3);
+                        ASSERT_EQ(mp_mul_small(p.x, k, EXP_GIVEN, rmode, a.exp + units), MP_OK);
+                        ASSERT_TRUE(guards_intact(p));
+                        Z expect = rounded_quotient(m, power, rmode);
+                        expect_value(p.x, expect, a.exp + units, a.negative ^ (k < 0), "cut");
+                        ASSERT_EQ(mp_read_header(p.x).length,
+                                  kernel_quotient_words(la, z_words(power), expect))
+                            << m.str() << " cut by " << units;
+                    }
+                    Placed p;
+                    place(&p, a, 2 + la + power_words(units) + 3);
+                    ASSERT_EQ(mp_mul_small(p.x, k, EXP_GIVEN, ROUND_DOWN, a.exp - units), MP_OK);
+                    ASSERT_TRUE(guards_intact(p));
+                    Z expect;
+                    mpz_mul(expect.v, m.v, power.v);
+                    expect_value(p.x, expect, a.exp - units, a.negative ^ (k < 0), "extension");
+                    ASSERT_EQ(mp_read_header(p.x).length, z_words(expect))
+                        << m.str() << " extended by " << units;
+                }
+            }
+        }
+    }
+}

@@ -58,6 +58,14 @@ TEST(Store, FetchCountsFromBothEnds) {
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(end) - store_area(), 6);
 }
 
+TEST(Store, FetchWalksOverAnEmptyText) {
+    fill_store({"a", "", "c"});
+    EXPECT_STREQ(store_fetch(2), "");
+    EXPECT_STREQ(store_fetch(3), "c");
+    EXPECT_EQ(store_fetch(4), nullptr);
+    EXPECT_STREQ(store_fetch(-2), "");
+}
+
 TEST(Store, TextLengthLimitIs124Bytes) {
     store_clear();
     EXPECT_EQ(store_define(std::string(124, 'x').c_str()), STORE_OK);

@@ -50,6 +50,23 @@ class TypedSession : public ::testing::Test {
     std::string file(const std::string& name) { return read_whole(dir + name); }
 };
 
+// The constants file beside the executable is found when tavix is started through a link
+// elsewhere, by a relative name or by a search of PATH: the executable's own directory counts,
+// not the link's.
+TEST_F(TypedSession, TheConstantsBesideTheExecutableAreFoundThroughALink) {
+    ASSERT_EQ(mkdir((dir + "bin").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(TAVIX_PATH, (dir + "bin/calc-link").c_str()), 0);
+    write_whole(dir + "typed.in", "pai\nend\n");
+    for (const char* start : {"./bin/calc-link", "env PATH=\"$PWD/bin\" calc-link"}) {
+        std::string command = "cd '" + dir + "' && LC_ALL=C.UTF-8 timeout 20 " + start +
+                              " < typed.in > console.out 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << start;
+        std::string out = file("console.out");
+        EXPECT_EQ(out.find("renopnum.cn2"), std::string::npos) << start << "\n" << out;
+        EXPECT_NE(out.find("+3.14159265358979323846"), std::string::npos) << start << "\n" << out;
+    }
+}
+
 TEST_F(TypedSession, ResultFileReceivesDispnCrAndQuotedTexts) {
     write_whole(dir + "kekka.fil", "held before\n");
     run("openr kekka.fil\n"
