@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "arith/limbs.h"
 #include "funcs/bin_constants.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
@@ -123,8 +124,9 @@ static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
 struct SinCos {
     BinFloat cos;
     BinFloat sin;
-    long t_units; // relative error of t = 1 - cos r
-    long t_bits;  // t < 2^t_bits (for t = 0: far below any bound)
+    long t_units;       // relative error of t = 1 - cos r
+    long t_bits;        // t < 2^t_bits (for t = 0: far below any bound)
+    ErrorBound cos_cut; // the cut of 1 - t when its limbs below 1 did not all fit
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
@@ -183,6 +185,7 @@ static void double_angle(BinFloat* t, int prec) {
 //                       halves the rest: within (0.6 n + 2) eps relatively for t <= 0.31,
 //                       (0.8 n + 2.5) <= (n + 2) eps for t <= 0.75
 static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) {
+    sc->cos_cut = {0, 0};
     if (bf_is_zero(r)) {
         bf_set_u64(&sc->cos, 1);
         bf_set_zero(&sc->sin);
@@ -203,7 +206,14 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) 
     BinFloat one, two, d;
     bf_set_u64(&one, 1);
     bf_set_u64(&two, 2);
-    const long below_one = sc->t_bits < 0 ? (63 - sc->t_bits) / 64 : 0;
+    // A tiny r leaves t further below 1 than the binary form reaches: then 1 - t is cut, within
+    // an ulp of 1 at the limbs it has (the cosine of such an r is answered before; a tangent's
+    // relative bound has room for the ulp).
+    long below_one = sc->t_bits < 0 ? (63 - sc->t_bits) / 64 : 0;
+    if (prec + below_one > BF_LIMBS) {
+        below_one = BF_LIMBS - prec;
+        sc->cos_cut = {1, unit_exponent(1, BF_LIMBS)};
+    }
     bf_sub(&sc->cos, &one, &t, static_cast<int>(prec + below_one));
     if (!with_sine) return;
     bf_sub(&d, &two, &t, prec);
@@ -261,7 +271,7 @@ static ErrorBound pick_by_quadrant(BinFloat* y, const SinCos* sc, const Reduced*
     long size = error_bits(red->error);
     if (!bf_is_zero(&red->r) && bf_bits(&red->r) > size) size = bf_bits(&red->r);
     const ErrorBound argument = {red->error.ulps, red->error.exp + size + 2};
-    return error_sum({n + 1, sc->t_bits + eps_exponent(w)}, argument);
+    return error_sum(error_sum({n + 1, sc->t_bits + eps_exponent(w)}, argument), sc->cos_cut);
 }
 
 static BfOutcome finish(MpNumber* dst, BinFloat* y, ErrorBound e, bool negate, int p) {
@@ -294,8 +304,27 @@ static void move_to_cosine(Reduced* red, int* quadrant, int w) {
     red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
 }
 
+// cos x for an x with x^2/2 below the unit u = 10^(8p) (|x| < 2^b): 1 - x^2/2 < cos x < 1,
+// so the truncation is 1 - u, and 0 at a unit of 1 or more. 1 - cos x may lie further below
+// 1 than the binary form reaches, and no bound around it would stay clear of 1.
+static bool cosine_below_the_unit(MpNumber* dst, const MpNumber* x, int p) {
+    const long b = stored_bits(x) + 1;                  // a bit to spare over "about log2 |x|"
+    if (2 * b > 8L * p * 3323 / 1000 - 4) return false; // log2 10 < 3.323: u stays above
+    if (p >= 0) return exact_value(dst, 0, p) == FUNC_OK;
+    const int limbs = static_cast<int>(-8L * p * 3323 / 1000 / 64 + 2);
+    BinFloat unit_count; // 10^(-8p), exact at these limbs
+    if (bf_power_of_unit(&unit_count, -p, limbs) != 0) return false;
+    Limb m[BF_LIMBS];
+    const int n = bf_floor_limbs(m, BF_LIMBS, &unit_count);
+    if (n == BF_NO_ROOM) return false;
+    (void)limbs_sub_1(m, n, 1); // 10^(-8p) > 1: no borrow out, and its top limb stays
+    bf_write_integer(dst, m, n, p, false);
+    return true;
+}
+
 static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
     if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
+    if (cosine && cosine_below_the_unit(dst, x, p)) return FUNC_OK;
     const bool negate = !cosine && mp_sign(x) < 0;
     const long digits = digits_below_one(p);
     return ziv_loop(bf_first_precision(digits), [&](int& prec) {

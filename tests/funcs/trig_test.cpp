@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "funcs/bin_number.h"
+#include "funcs/common.h"
 #include "funcs/funcs.h"
 
 namespace {
@@ -43,6 +44,33 @@ TEST_F(TrigTest, ZeroArguments) {
     EXPECT_EQ(mp_sign(result()), 0);
     ASSERT_EQ(cosine(result(), number_x("0"), p()), 0);
     EXPECT_EQ(cut_text(result(), P), "+1." + std::string(64, '0'));
+}
+
+// Arguments far below the unit: 1 - x^2/2 < cos x < 1 puts the cosine just below 1, its
+// truncation all nines, though 1 - cos x lies beyond the binary form's reach; sin and tan of
+// such an x truncate to zero.
+TEST_F(TrigTest, ArgumentsFarBelowTheUnit) {
+    const int exponents[] = {-984, -5000, -16000}; // x = +-10^(8e)
+    const int precisions[] = {0, 1, 8, 50};
+    for (int e : exponents) {
+        for (bool minus : {false, true}) {
+            for (int q : precisions) {
+                use_precision(q);
+                MpNumber* x = number_x("1");
+                ASSERT_EQ(mp_make_unit(x, e), MP_OK);
+                if (minus) negate(x);
+                const std::string at = (minus ? "-10^(8*" : "10^(8*") + std::to_string(e) +
+                                       ") at " + std::to_string(q);
+                ASSERT_EQ(cosine(result(), x, work_exponent(q)), FUNC_OK) << at;
+                EXPECT_EQ(cut_text(result(), q), q == 0 ? "+0" : "+0." + std::string(8 * q, '9'))
+                    << at;
+                ASSERT_EQ(sine(result(), x, work_exponent(q)), FUNC_OK) << at;
+                EXPECT_EQ(cut_text(result(), q).find_first_not_of("+-0."), std::string::npos) << at;
+                ASSERT_EQ(tangent(result(), x, work_exponent(q)), FUNC_OK) << at;
+                EXPECT_EQ(cut_text(result(), q).find_first_not_of("+-0."), std::string::npos) << at;
+            }
+        }
+    }
 }
 
 struct Symmetry {
