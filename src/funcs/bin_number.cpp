@@ -313,3 +313,16 @@ int bf_first_precision(long digits) {
 int bf_next_precision(int prec) {
     return 2 * prec <= BF_LIMBS / 2 ? 2 * prec : BF_NO_PRECISION;
 }
+
+bool bf_write_below_one(MpNumber* dst, int p) {
+    if (p >= 0) return false;
+    const int limbs = static_cast<int>(-8L * p * 3323 / 1000 / 64 + 2); // log2 10 < 3.323
+    BinFloat unit_count;                                                // 10^(-8p), exact here
+    if (bf_power_of_unit(&unit_count, -p, limbs) != 0) return false;
+    Limb m[BF_LIMBS];
+    const int n = bf_floor_limbs(m, BF_LIMBS, &unit_count);
+    if (n == BF_NO_ROOM) return false;
+    (void)limbs_sub_1(m, n, 1); // 10^(-8p) > 1: no borrow out, and its top limb stays
+    bf_write_integer(dst, m, n, p, false);
+    return true;
+}

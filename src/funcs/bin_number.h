@@ -35,6 +35,9 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, ErrorBound e, int u, 
 // it does not fit.
 constexpr int BF_NO_ROOM = -1;
 int bf_floor_limbs(Limb* q, int q_room, const BinFloat* v);
+// dst = 1 - 10^(8p), the last multiple of the unit below 1 (p < 0): the truncation of a
+// value known to lie within the unit below 1. False when it cannot be formed.
+bool bf_write_below_one(MpNumber* dst, int p);
 // dst = +-t * 10^(8u), t an integer of tn limbs (its words as the operations leave them:
 // no leading zero words, zero as one word 0 with a plus sign).
 void bf_write_integer(MpNumber* dst, const Limb* t, int tn, int u, bool negative);

@@ -293,6 +293,19 @@ static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
 // write it so (den 0 otherwise), for the test of a rational result. With t within 2^bound,
 // bound <= -64 (prec - 1) - 2, e^t = e^t^ (1 + 2 theta |t - t^|), |theta| <= 1, and
 // e^t^ <= 2 |r^| for r^ = bf_exp(t^) within eE: the error is below eE + 2^(bits(r^) + 2 + bound).
+// e^t for a t far below the unit u = 10^(8p) whose sign the bound leaves certain: 1 < e^t <
+// 1 + 2t for 0 < t < 1 and 1 - |t| < e^t < 1 for t < 0, so the truncation is 1 or 1 - u. 1 + t
+// may lie further from 1 than the binary form reaches, and no bound around it would stay
+// clear of 1.
+static bool exponential_of_tiny(MpNumber* dst, const BinFloat* t, ErrorBound bound, int p) {
+    if (p >= 0 || bf_is_zero(t)) return false;
+    const long t_bits = bf_bits(t);                                       // |t| < 2^t_bits
+    if (t_bits >= 8L * p * 3323 / 1000 - 3) return false;                 // 2|t| < u / 2
+    if (bound.ulps != 0 && error_bits(bound) >= t_bits - 1) return false; // the sign is certain
+    if (!t->negative) return one_at(dst, p) == FUNC_OK;
+    return bf_write_below_one(dst, p);
+}
+
 static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNumber* y,
                                     std::uint64_t den, std::int64_t num, int p, int W) {
     BinFloat t;
@@ -310,6 +323,7 @@ static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNu
         const RangeSide range = beyond_range(&t, bound, q);
         if (range == BEYOND_RANGE) return BF_TOO_LARGE;
         if (range == TOO_CLOSE_TO_TELL) return BF_RETRY;
+        if (exponential_of_tiny(dst, &t, bound, p)) return BF_DONE;
         BinFloat r;
         const ErrorBound from_exp = bf_exp(&r, &t, prec);
         const ErrorBound e = error_sum(from_exp, error_times_2exp(bound, bf_bits(&r) + 2));

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "arith/limbs.h"
 #include "funcs/bin_constants.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
@@ -311,15 +310,7 @@ static bool cosine_below_the_unit(MpNumber* dst, const MpNumber* x, int p) {
     const long b = stored_bits(x) + 1;                  // a bit to spare over "about log2 |x|"
     if (2 * b > 8L * p * 3323 / 1000 - 4) return false; // log2 10 < 3.323: u stays above
     if (p >= 0) return exact_value(dst, 0, p) == FUNC_OK;
-    const int limbs = static_cast<int>(-8L * p * 3323 / 1000 / 64 + 2);
-    BinFloat unit_count; // 10^(-8p), exact at these limbs
-    if (bf_power_of_unit(&unit_count, -p, limbs) != 0) return false;
-    Limb m[BF_LIMBS];
-    const int n = bf_floor_limbs(m, BF_LIMBS, &unit_count);
-    if (n == BF_NO_ROOM) return false;
-    (void)limbs_sub_1(m, n, 1); // 10^(-8p) > 1: no borrow out, and its top limb stays
-    bf_write_integer(dst, m, n, p, false);
-    return true;
+    return bf_write_below_one(dst, p);
 }
 
 static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {

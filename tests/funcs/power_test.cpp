@@ -6,6 +6,7 @@
 
 #include "expr/expr.h"
 #include "fixture.h"
+#include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "reference.h"
 
@@ -141,6 +142,41 @@ TEST_F(PowerTest, ExpGivesTheSameDigitsAfterAnotherPrecision) {
     use_precision(P);
     ASSERT_EQ(exponential(result(), number_x("0.7"), p(), EXPR_WORD_LIMIT), 0);
     EXPECT_EQ(full_text(result()), first);
+}
+
+// e^t for a t far below the unit: 1 < e^t < 1 + 2t and 1 - |t| < e^t < 1 put the power just
+// above or just below 1, though 1 + t lies beyond the binary form's reach: exp and x^y of
+// +-10^(8e).
+TEST_F(PowerTest, ExponentsFarBelowTheUnit) {
+    const int exponents[] = {-984, -5000, -16000};
+    const int precisions[] = {1, 8, 50};
+    for (int e : exponents) {
+        for (bool minus : {false, true}) {
+            for (int q : precisions) {
+                use_precision(q);
+                const std::string above = "+1." + std::string(8 * q, '0');
+                const std::string below = "+0." + std::string(8 * q, '9');
+                const std::string at = (minus ? "-10^(8*" : "10^(8*") + std::to_string(e) +
+                                       ") at " + std::to_string(q);
+                MpNumber* t = number_y("1");
+                ASSERT_EQ(mp_make_unit(t, e), MP_OK);
+                if (minus) negate(t);
+                ASSERT_EQ(exponential(result(), t, work_exponent(q), EXPR_WORD_LIMIT), FUNC_OK)
+                    << at;
+                EXPECT_EQ(cut_text(result(), q), minus ? below : above) << "exp " << at;
+                ASSERT_EQ(
+                    power_general(result(), number_x("2"), t, work_exponent(q), EXPR_WORD_LIMIT),
+                    FUNC_OK)
+                    << at;
+                EXPECT_EQ(cut_text(result(), q), minus ? below : above) << "2^ " << at;
+                ASSERT_EQ(
+                    power_general(result(), number_x("0.5"), t, work_exponent(q), EXPR_WORD_LIMIT),
+                    FUNC_OK)
+                    << at;
+                EXPECT_EQ(cut_text(result(), q), minus ? above : below) << "0.5^ " << at;
+            }
+        }
+    }
 }
 
 struct FixedPower {
