@@ -35,6 +35,11 @@ BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, ErrorBound e, int u, 
 // it does not fit.
 constexpr int BF_NO_ROOM = -1;
 int bf_floor_limbs(Limb* q, int q_room, const BinFloat* v);
+// An exponent b with 2^b below the unit 10^(8p), for |p| up to 100 (3.323 lies within
+// 1/(8 |p|) above log2 10, and one to spare for the cut of the product).
+constexpr long bf_bits_below_unit(int p) {
+    return 8L * p * 3323 / 1000 - 1;
+}
 // dst = 1 - 10^(8p), the last multiple of the unit below 1 (p < 0): the truncation of a
 // value known to lie within the unit below 1. False when it cannot be formed.
 bool bf_write_below_one(MpNumber* dst, int p);

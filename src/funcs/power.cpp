@@ -300,7 +300,7 @@ static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
 static bool exponential_of_tiny(MpNumber* dst, const BinFloat* t, ErrorBound bound, int p) {
     if (p >= 0 || bf_is_zero(t)) return false;
     const long t_bits = bf_bits(t);                                       // |t| < 2^t_bits
-    if (t_bits >= 8L * p * 3323 / 1000 - 3) return false;                 // 2|t| < u / 2
+    if (t_bits >= bf_bits_below_unit(p) - 2) return false;                // 2|t| < u / 2
     if (bound.ulps != 0 && error_bits(bound) >= t_bits - 1) return false; // the sign is certain
     if (!t->negative) return one_at(dst, p) == FUNC_OK;
     return bf_write_below_one(dst, p);

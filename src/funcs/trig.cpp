@@ -307,8 +307,8 @@ static void move_to_cosine(Reduced* red, int* quadrant, int w) {
 // so the truncation is 1 - u, and 0 at a unit of 1 or more. 1 - cos x may lie further below
 // 1 than the binary form reaches, and no bound around it would stay clear of 1.
 static bool cosine_below_the_unit(MpNumber* dst, const MpNumber* x, int p) {
-    const long b = stored_bits(x) + 1;                  // a bit to spare over "about log2 |x|"
-    if (2 * b > 8L * p * 3323 / 1000 - 4) return false; // log2 10 < 3.323: u stays above
+    const long b = stored_bits(x) + 1;                   // a bit to spare over "about log2 |x|"
+    if (2 * b > bf_bits_below_unit(p) - 3) return false; // x^2/2 < u/4
     if (p >= 0) return exact_value(dst, 0, p) == FUNC_OK;
     return bf_write_below_one(dst, p);
 }
