@@ -34,10 +34,7 @@ static int script_pause_answer() {
     char answer[LINE_BYTES];
     if (read_prompted_line("", answer, LINE_BYTES, HISTORY_SKIP) != LINE_OK) return 'x';
     if (std::strcmp(answer, "c") == 0 || std::strcmp(answer, "x") == 0) return answer[0];
-    int command_line = session.script.line;
-    session.script.line = con_lines_read(); // the answer's own line
-    report(ST_PAUSE_REFUSED);
-    session.script.line = command_line;
+    report_on_answer_line(ST_PAUSE_REFUSED);
     return 'x';
 }
 

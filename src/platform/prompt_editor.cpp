@@ -584,9 +584,10 @@ static void list_matches(const LineInfoW* line) {
     std::fflush(editor_output);
     int listed = completion.listed;
     int widest = 0;
-    for (int i = 0; i < listed; i++)
-        if (shown_columns(completion.shown[i]) > widest)
-            widest = shown_columns(completion.shown[i]);
+    for (int i = 0; i < listed; i++) {
+        const int columns = shown_columns(completion.shown[i]);
+        if (columns > widest) widest = columns;
+    }
     int per_row = width / (widest + 2) > 0 ? width / (widest + 2) : 1;
     for (int i = 0; i < listed; i++) {
         bool row_ends = (i + 1) % per_row == 0 || i + 1 == listed;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/input_bytes.h"
 #include "platform/script.h"
@@ -15,16 +14,14 @@
 
 static constexpr int COPY_BYTES = 65536;
 
-// The name in its shown form: a control byte of a name must not reach the terminal.
+// The message names the file as given: its printer shows the control bytes.
 static bool fail_on(const char* name, int error_number, char* error, int error_size) {
     // Only the joined copy meets the file size limit (SIGXFSZ is ignored): said, as it surprises.
     const char* why = error_number == EFBIG
                           ? ": the lines of -e and -f are joined in a memory file, which the file "
                             "size limit (ulimit -f) applies to"
                           : "";
-    static char shown[NAME_SHOWN_BYTES];
-    visible_name(name, shown, sizeof shown);
-    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s%s", shown,
+    std::snprintf(error, static_cast<std::size_t>(error_size), "tavix: %s: %s%s", name,
                   std::strerror(error_number), why);
     return false;
 }

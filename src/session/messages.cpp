@@ -114,6 +114,14 @@ Status report(Status status) {
     return told(status);
 }
 
+Status report_on_answer_line(Status status) {
+    const int command_line = session.script.line;
+    session.script.line = con_lines_read();
+    report(status);
+    session.script.line = command_line;
+    return status;
+}
+
 Status report_number(Status status, int number) {
     if (session.script.active) {
         char text[SCRIPT_MESSAGE_BYTES];

@@ -59,10 +59,7 @@ static int ask(const char* prompt, char* answer) {
 // dialogue ends; true when that happened (at the console the question comes again).
 static bool refused_in_script(Status status) {
     if (!session.script.active) return false;
-    int command_line = session.script.line;
-    session.script.line = con_lines_read(); // the answer's own line
-    report(status);
-    session.script.line = command_line;
+    report_on_answer_line(status);
     return true;
 }
 
