@@ -36,10 +36,10 @@ static int list_end_offset() {
     return i;
 }
 
-// Offset of function n (1..count); the list end mark's offset for n = count + 1.
+// Offset of function n (1..count); the list end mark's offset for any n past count.
 static int function_offset(int n) {
     int i = 0;
-    for (int k = 1; k < n; ++k)
+    for (int k = 1; k < n && area[i] != LIST_END; ++k)
         i += static_cast<int>(std::strlen(reinterpret_cast<char*>(area + i))) + 1;
     return i;
 }
@@ -55,22 +55,18 @@ int store_count() {
     return count;
 }
 
-// Function n of a replay is found by walking to it, not by counting the whole store first:
-// a replayed line costs the same however many functions follow it.
-static const char* walk_to_function(int n) {
-    int i = 0;
-    for (int k = 1; k < n && area[i] != LIST_END; ++k)
-        i += static_cast<int>(std::strlen(reinterpret_cast<char*>(area + i))) + 1;
-    return area[i] == LIST_END ? nullptr : reinterpret_cast<const char*>(area + i);
-}
-
+// Function n > 0 (a replay's) is found by walking to it, not by counting the whole store
+// first: a replayed line costs the same however many functions follow it.
 const char* store_fetch(int n) {
-    if (n > 0) return walk_to_function(n);
+    if (n > 0) {
+        const int i = function_offset(n);
+        return area[i] == LIST_END ? nullptr : reinterpret_cast<const char*>(area + i);
+    }
     int count = store_count();
     if (count == 0) return nullptr;
     if (n == 0) return reinterpret_cast<const char*>(area + list_end_offset());
-    if (n < 0) n = count + 1 + n;
-    if (n < 1 || n > count) return nullptr;
+    n = count + 1 + n;
+    if (n < 1) return nullptr;
     return reinterpret_cast<const char*>(area + function_offset(n));
 }
 
