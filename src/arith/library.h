@@ -16,6 +16,9 @@ struct PowerCacheSlot {
     std::uint16_t uses;
 };
 
+// The unit's step: a number's exponent counts powers of 10^8.
+constexpr std::uint64_t TEN_TO_8 = 100000000;
+
 // Eight-digit groups of the longest number the text output writes: a 513-word mantissa has
 // 310 groups.
 constexpr int MP_TEXT_GROUPS_MAX = 320;

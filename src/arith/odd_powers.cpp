@@ -8,7 +8,6 @@
 #include "arith/library.h"
 
 static constexpr Limb FIVE_TO_8 = 390625;
-static constexpr Limb TEN_TO_8 = 100000000;
 
 static OddPowers& kept() {
     return mp_library.odd_powers;

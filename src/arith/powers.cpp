@@ -7,7 +7,6 @@
 // All zero until mp_init, so that its 280 KB cost the program file nothing.
 MpLibrary mp_library = {};
 
-static constexpr Limb TEN_TO_8 = 100000000;
 constexpr int POWER_TABLE_LIMBS = 28; // 10^504: 1675 bits
 
 // The table is built on its first use, on limbs in a small local value: a start-up that

@@ -14,8 +14,6 @@ static int power_failure(int k) {
     return k >= 32768 || k < 1 ? SCALE_TOO_FAR : SCALE_NO_POWER;
 }
 
-static constexpr std::uint64_t TEN_TO_8 = 100000000;
-
 // Two words at a time where there are two: a pair times 10^8 or a remainder and a pair stay
 // below 2^60.
 int mp_unit_product(Word* out, const Word* m, int n) {

@@ -63,9 +63,8 @@ static void dropped_bits(const LimbValue* a, int bits, bool* dropped, bool* half
 
 // Limbs of a >> bits, at least 1.
 static int limbs_after_shift(const LimbValue* a, int bits) {
-    int n = limbs_trim(a->v, a->n);
-    int top = 64 * (n - 1) + (a->v[n - 1] ? 64 - __builtin_clzll(a->v[n - 1]) : 0);
-    return top > bits ? (top - bits + 63) / 64 : 1;
+    const long top = limbs_bit_length(a->v, a->n);
+    return top > bits ? static_cast<int>((top - bits + 63) / 64) : 1;
 }
 
 static void shift_right(LimbValue* a, int bits) {

@@ -316,9 +316,8 @@ int bf_next_precision(int prec) {
 
 bool bf_write_below_one(MpNumber* dst, int p) {
     if (p >= 0) return false;
-    const int limbs = static_cast<int>(-8L * p * 3323 / 1000 / 64 + 2); // log2 10 < 3.323
-    BinFloat unit_count;                                                // 10^(-8p), exact here
-    if (bf_power_of_unit(&unit_count, -p, limbs) != 0) return false;
+    BinFloat unit_count; // 10^(-8p), exact at its limbs
+    if (bf_power_of_unit(&unit_count, -p, power_limbs(-p)) != 0) return false;
     Limb m[BF_LIMBS];
     const int n = bf_floor_limbs(m, BF_LIMBS, &unit_count);
     if (n == BF_NO_ROOM) return false;

@@ -65,7 +65,7 @@ static EpsUnits range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, i
 FuncStatus factorial(MpNumber* dst, int n, int W) {
     if (W < 10 || n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
-    const bool exact = long(n) * (64 - __builtin_clzll(std::uint64_t(n))) <= EXACT_FACTORIAL_BITS;
+    const bool exact = long(n) * limb_bit_length(Limb(n)) <= EXACT_FACTORIAL_BITS;
     const int first = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
     return ziv_loop(first, [&](int& prec) {
         BinFloat y;

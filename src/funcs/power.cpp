@@ -151,7 +151,7 @@ static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bo
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
     // the bound, below n (cx + 4) eps (cx <= 2 for a decimal), takes bits(n) + 3 of the guard
     // limb: digits for them too, so that a large n is not certain to straddle at first
-    const double bound10 = double(64 - __builtin_clzll(un) + 3) * LOG10_2;
+    const double bound10 = double(limb_bit_length(un) + 3) * LOG10_2;
     return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
         BinFloat base, y;
         const EpsUnits cx = bf_from_number(&base, x, prec);
