@@ -12,6 +12,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "funcs/series.h"
+#include "funcs/steps.h"
 #include "funcs/ziv.h"
 
 // Errors below are counted in units of eps = 2^(64 - 64 prec): one operation at prec limbs
@@ -25,13 +26,6 @@ static long unit_exponent(long bits, int prec) {
 }
 
 // --- the reduction ----------------------------------------------------------------------
-
-// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
-struct Reduced {
-    BinFloat r;
-    int quadrant;
-    ErrorBound error;
-};
 
 // Limbs that the integer part of |x| adds to the reduction: N pi/2 cancels that many of x's
 // leading bits.
@@ -82,12 +76,12 @@ static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat*
     take_integer_part(n, &q);
 }
 
-// Reduces |x| at pr limbs; false when that is finer than the binary form holds. The error:
+// The error of the reduction at pr limbs:
 //   x converted:        ex eps relatively
 //   N (pi/2 held):      pi's truncation, below 1 ulp of pi at pr, times N/2
 //   the product N pi/2: 1 ulp at pr
 //   the difference:     1 ulp of r at pr
-static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
+bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
     if (pr > BF_LIMBS) return false;
     BinFloat ax;
     const std::uint64_t ex = bf_from_number(&ax, x, pr);
