@@ -1,7 +1,8 @@
 // The error bound of each step that a function runs finer than its result, checked at the
 // step's own precision against MPFR: e^a by halvings and squarings, ln of a converted stored
-// number. Each case is built so that the term of the bound that the finer precision around
-// the step hides is the larger part of the true error, so a bound without it fails here.
+// number, the reduction of a far argument by N pi/2. Each case is built so that the term of the
+// bound that the finer precision around the step hides is the larger part of the true error, so a
+// bound without it fails here.
 #include <mpfr.h>
 
 #include <cstdio>
@@ -133,6 +134,106 @@ TEST_F(StepBoundsOfStored, LogOfAConvertedNumberAgainstMpfr) {
         tally.add(error_ratio(&y, e, truth.v), "ln " + text + " converted at " +
                                                    std::to_string(conversion) + " limbs, at " +
                                                    std::to_string(prec));
+    }
+    EXPECT_TRUE(all_within(tally));
+    EXPECT_GT(tally.close, 0) << "no case comes within 1/64 of the bound; worst " << tally.worst;
+}
+
+// --- the reduction by N pi/2 ---------------------------------------------------------------
+
+// The decimal text of m / 2^k, m > 0, exactly (k places).
+std::string dyadic_text(const mpz_t m, unsigned long k) {
+    mpz_t t;
+    mpz_init(t);
+    mpz_ui_pow_ui(t, 5, k);
+    mpz_mul(t, t, m);
+    char* d = mpz_get_str(nullptr, 10, t);
+    std::string s = d;
+    free(d);
+    mpz_clear(t);
+    std::string text;
+    if (s.size() <= k) text.append(k + 1 - s.size(), '0');
+    text.append(s);
+    const size_t point = text.size() - k;
+    return text.substr(0, point).append(1, '.').append(text, point, k);
+}
+
+// An x that the form holds exactly at pr limbs, within 2^-k of N pi/2 for an N of b bits
+// (|x| from 2^30 to 2^62): r is tiny, the product and the difference exact, and the error of
+// r is N times that of pi/2.
+std::string near_a_multiple(BinRng& rng, int pr) {
+    const long b = rng.range(30, 61);
+    const long k_most = 64L * pr - 62 < 200 ? 64L * pr - 62 : 200;
+    const unsigned long k = static_cast<unsigned long>(rng.range(40, k_most));
+    mpz_t n, m;
+    mpz_inits(n, m, nullptr);
+    mpz_set_ui(n, 1);
+    mpz_mul_2exp(n, n, static_cast<unsigned long>(b - 1));
+    mpz_add_ui(n, n, rng.g() >> (65 - b));
+    Mpfr v(long(k) + 200);
+    mpfr_const_pi(v.v, MPFR_RNDN);
+    mpfr_mul_z(v.v, v.v, n, MPFR_RNDN);
+    mpfr_mul_2si(v.v, v.v, long(k) - 1, MPFR_RNDN);
+    mpfr_get_z(m, v.v, MPFR_RNDZ);
+    mpz_add_ui(m, m, static_cast<unsigned long>(rng.range(0, 3)));
+    const std::string text = dyadic_text(m, k);
+    mpz_clears(n, m, nullptr);
+    return text;
+}
+
+// |x| from 2^30 to 2^62, an integer or with 1 to 40 places.
+std::string far_decimal(BinRng& rng) {
+    const long b = rng.range(30, 61);
+    mpz_t n;
+    mpz_init_set_ui(n, 1);
+    mpz_mul_2exp(n, n, static_cast<unsigned long>(b));
+    mpz_add_ui(n, n, rng.g() >> (64 - b));
+    char* d = mpz_get_str(nullptr, 10, n);
+    std::string s = d;
+    free(d);
+    mpz_clear(n);
+    if (rng.coin()) s.append(".").append(random_digits(rng, rng.range(0, 39))).append("3");
+    return s;
+}
+
+// Reduces x at pr limbs and checks r and its quadrant against |x| - N pi/2 from MPFR.
+void expect_reduction(const MpNumber* x, const std::string& text, int pr, Tally* tally) {
+    Reduced red;
+    ASSERT_TRUE(reduce_half_pi(&red, x, pr)) << text;
+    const long bits = 64L * pr + 64 + REFERENCE_GUARD;
+    Mpfr ax(bits + 4L * long(text.size())), half_pi(bits), r(bits), n(bits), truth(bits);
+    mpfr_set_str(ax.v, text.c_str(), 10, MPFR_RNDN);
+    mpfr_abs(ax.v, ax.v, MPFR_RNDN);
+    mpfr_const_pi(half_pi.v, MPFR_RNDN);
+    mpfr_div_2ui(half_pi.v, half_pi.v, 1, MPFR_RNDN);
+    bf_to_mpfr(r.v, &red.r);
+    // N from the r found: (|x| - r) / (pi/2), an integer to far more than 1/2
+    mpfr_sub(n.v, ax.v, r.v, MPFR_RNDN);
+    mpfr_div(n.v, n.v, half_pi.v, MPFR_RNDN);
+    mpfr_rint(n.v, n.v, MPFR_RNDN);
+    mpfr_fms(truth.v, n.v, half_pi.v, ax.v, MPFR_RNDN);
+    mpfr_neg(truth.v, truth.v, MPFR_RNDN);
+    mpz_t nz;
+    mpz_init(nz);
+    mpfr_get_z(nz, n.v, MPFR_RNDN);
+    EXPECT_EQ(red.quadrant, int(mpz_fdiv_ui(nz, 4))) << text << " at " << pr;
+    mpz_clear(nz);
+    tally->add(error_ratio(&red.r, red.error, truth.v),
+               text + " at " + std::to_string(pr) + " limbs");
+}
+
+// Far arguments at the reduction's own limbs: next to a multiple of pi/2, where N pi's error
+// is all of r's; any integers and decimals there; and at the finest limbs, where pi is held
+// a limb coarser than the reduction.
+TEST_F(StepBoundsOfStored, ReductionOfFarArgumentsAgainstMpfr) {
+    BinRng rng(2903);
+    Tally tally;
+    for (int round = 0; round < 4000; ++round) {
+        const int pr = int(round % 100 == 0 ? rng.range(BF_LIMBS - 1, BF_LIMBS) : rng.range(2, 8));
+        const bool near = round % 2 == 0 && pr < BF_LIMBS - 1;
+        std::string text(rng.coin() ? "-" : "");
+        text.append(near ? near_a_multiple(rng, pr) : far_decimal(rng));
+        expect_reduction(number_x(text.c_str()), text, pr, &tally);
     }
     EXPECT_TRUE(all_within(tally));
     EXPECT_GT(tally.close, 0) << "no case comes within 1/64 of the bound; worst " << tally.worst;
