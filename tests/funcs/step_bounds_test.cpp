@@ -3,15 +3,14 @@
 // number, the reduction of a far argument by N pi/2. Each case is built so that the term of the
 // bound that the finer precision around the step hides is the larger part of the true error, so a
 // bound without it fails here.
+#include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cstdio>
 #include <string>
 
-#include "fixture.h"
-// after gtest
 #include "bin_reference.h"
-#include "funcs/bin_constants.h"
+#include "fixture.h"
 #include "funcs/steps.h"
 
 namespace {
@@ -163,7 +162,8 @@ std::string dyadic_text(const mpz_t m, unsigned long k) {
 // r is N times that of pi/2.
 std::string near_a_multiple(BinRng& rng, int pr) {
     const long b = rng.range(30, 61);
-    const long k_most = 64L * pr - 62 < 200 ? 64L * pr - 62 : 200;
+    // the mantissa m 2^(8j - k) of the stored m / 10^(8j) stays within pr limbs
+    const long k_most = 64L * pr - 70 < 200 ? 64L * pr - 70 : 200;
     const unsigned long k = static_cast<unsigned long>(rng.range(40, k_most));
     mpz_t n, m;
     mpz_inits(n, m, nullptr);
