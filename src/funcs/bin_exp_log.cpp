@@ -7,6 +7,7 @@
 
 #include "funcs/bin_constants.h"
 #include "funcs/series.h"
+#include "funcs/steps.h"
 
 namespace {
 
@@ -39,31 +40,25 @@ int limbs_for_bits(double bits) {
 
 } // namespace
 
-// Error, with wp the working limbs and eps' = 2^(-64(wp - 1)):
+// Error, with eps' = 2^(-64(wp - 1)):
 // - k = a / ln 2 rounded, r = a - k ln 2: ln 2 within 2 eps', k ln 2 within one more, the
 //   difference within eps' |r|: |dr| <= (3 |k| ln 2 + 1) eps' <= (3 |a| + 3) eps'.
 // - the series of r / 2^s: within (3 terms + 2k + 8) eps' relatively, plus |dr| / 2^s.
 // - s squarings, each doubling the relative error and adding eps': within
 //   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
-// wp carries the bits of those factors beyond prec, so the bound in eps of prec is small.
-ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
-    if (bf_is_zero(a)) {
-        bf_set_u64(r, 1);
-        return {0, 0};
-    }
+ErrorBound bf_exp_by_squarings(BinFloat* r, const BinFloat* a, int halvings, int wp) {
     double am;
     long a2;
     bf_frexp(a, &am, &a2);
     const double abs_a = std::ldexp(am, int(a2 > 40 ? 40 : a2));
-    const int s = halvings_for(prec);
-    const double extra_bits = s + 8 + (a2 > 0 ? a2 + 2 : 2);
-    const int wp = working_limbs(prec + limbs_for_bits(extra_bits));
-    const BinFloat* ln2 = bf_ln2(working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0))));
+    const int s = halvings;
+    const int ln2_limbs = working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
+    const BinFloat* ln2 = bf_ln2(ln2_limbs);
     // k = nearest integer to a / ln 2
     const std::int64_t k =
         std::int64_t(std::floor((a->negative ? -abs_a : abs_a) / 0.6931471805599453 + 0.5));
     bf_set_i64(&k_ln2, k);
-    bf_mul(&k_ln2, &k_ln2, ln2, working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0))));
+    bf_mul(&k_ln2, &k_ln2, ln2, ln2_limbs);
     bf_sub(&reduced, a, &k_ln2, wp);
     bf_mul_2exp(&reduced, &reduced, -s);
     int k_used = 0;
@@ -71,14 +66,28 @@ ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
     for (int i = 0; i < s; ++i)
         bf_mul(&sum, &sum, &sum, wp);
     bf_mul_2exp(r, &sum, k);
-    // in eps' of wp, relatively; then the cut to prec, one eps of prec
+    // in eps' of wp, relatively
     const EpsUnits reduction = 3 * (EpsUnits(abs_a) + 1) + 3;
     const ErrorBound series =
         error_times_2exp(error_of(3 * EpsUnits(terms) + 2 * k_used + terms / k_used + 11, 0), s);
     const ErrorBound in_wp = error_sum(series, error_of(reduction, 0));
-    const ErrorBound computed = error_of_units(r, in_wp.ulps, wp);
+    return error_times_2exp(error_of_units(r, in_wp.ulps, wp), in_wp.exp);
+}
+
+// e^a at wp limbs, wp carrying the bits of the squarings' and the reduction's factors beyond
+// prec, so that their bound in eps of prec is small; then the cut to prec, one eps of prec.
+ErrorBound bf_exp(BinFloat* r, const BinFloat* a, int prec) {
+    if (bf_is_zero(a)) {
+        bf_set_u64(r, 1);
+        return {0, 0};
+    }
+    const long a2 = bf_bits(a);
+    const int s = halvings_for(prec);
+    const double extra_bits = s + 8 + (a2 > 0 ? a2 + 2 : 2);
+    const int wp = working_limbs(prec + limbs_for_bits(extra_bits));
+    const ErrorBound computed = bf_exp_by_squarings(r, a, s, wp);
     bf_cut(r, prec);
-    return error_sum(error_times_2exp(computed, in_wp.exp), error_of_units(r, 1, prec));
+    return error_sum(computed, error_of_units(r, 1, prec));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "funcs/common.h"
 #include "funcs/funcs.h"
 #include "funcs/series.h"
+#include "funcs/steps.h"
 #include "funcs/ziv.h"
 
 // Errors below are counted in units of eps = 2^(64 - 64 prec): one operation at prec limbs
@@ -25,13 +26,6 @@ static long unit_exponent(long bits, int prec) {
 }
 
 // --- the reduction ----------------------------------------------------------------------
-
-// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
-struct Reduced {
-    BinFloat r;
-    int quadrant;
-    ErrorBound error;
-};
 
 // Limbs that the integer part of |x| adds to the reduction: N pi/2 cancels that many of x's
 // leading bits.
@@ -82,12 +76,14 @@ static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat*
     take_integer_part(n, &q);
 }
 
-// Reduces |x| at pr limbs; false when that is finer than the binary form holds. The error:
+// The error of the reduction at pr limbs:
 //   x converted:        ex eps relatively
-//   N (pi/2 held):      pi's truncation, below 1 ulp of pi at pr, times N/2
-//   the product N pi/2: 1 ulp at pr
+//   N (pi/2 held):      pi within 2 eps of the limbs it is held to (one fewer at the form's
+//                       finest), so N pi/2 within 2^(bits(N) + 2) of that eps
+//   the product N pi/2: kept whole, or below one unit of its lowest bit where the form
+//                       has no room for it
 //   the difference:     1 ulp of r at pr
-static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
+bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
     if (pr > BF_LIMBS) return false;
     BinFloat ax;
     const std::uint64_t ex = bf_from_number(&ax, x, pr);
@@ -99,18 +95,20 @@ static bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
         return true;
     }
     BinFloat half_pi, n, product;
-    bf_mul_2exp(&half_pi, bf_pi(pr), -1);
+    const int pi_limbs = pr < BF_LIMBS ? pr : BF_LIMBS - 1;
+    bf_mul_2exp(&half_pi, bf_pi(pi_limbs), -1);
     count_quarter_turns(&n, &ax, &half_pi);
     if (n.n == 0) {
         bf_copy(&red->r, &ax);
         return true;
     }
     red->quadrant = low_two_bits(&n);
-    bf_mul(&product, &n, &half_pi, pr);
+    const int whole = n.n + half_pi.n;
+    bf_mul(&product, &n, &half_pi, whole < BF_LIMBS ? whole : BF_LIMBS);
     bf_sub(&red->r, &ax, &product, pr);
     ErrorBound e = red->error;
-    e = error_sum(e, {1, unit_exponent(2, pr) - 1 + bf_bits(&n)});
-    e = error_sum(e, {1, unit_exponent(bf_bits(&product), pr)});
+    e = error_sum(e, {1, bf_bits(&n) + 2 + eps_exponent(pi_limbs)});
+    e = error_sum(e, {1, product.exp});
     if (!bf_is_zero(&red->r)) e = error_sum(e, {1, unit_exponent(bf_bits(&red->r), pr)});
     red->error = e;
     return true;

@@ -1,9 +1,10 @@
 // Hard cases built from the inverse functions: for each function an argument whose true value
 // lies within about 2^-64 of a unit of a truncation boundary, on either side of it, so that a
-// bound that leaves out a real error term (the argument's conversion, the growth of the
-// squarings, pi's error in the reduction) truncates to the wrong side. The sine, cosine and
+// bound too narrow for the true error truncates to the wrong side. The sine, cosine and
 // tangent also take such arguments between 2^30 and 2^62, where the reduction subtracts
 // N pi/2 with N that large. Every result is checked against MPFR at a far higher precision.
+// (The terms of a step that runs finer than the result are far below these offsets: the step
+// bounds test checks them at the steps' own precision.)
 #include <mpfr.h>
 
 #include <random>
@@ -117,7 +118,7 @@ std::string fixed_text(const mpfr_t v, int places) {
 
 // An argument x with f(x) = B + offset, offset of either sign and 2^-40 to 2^-150 of a unit
 // (the eps of the evaluations lies in that range: the bounds are some units of it), moved by
-// k periods when far is set (|x| between 2^30 and 2^62).
+// k periods when far is set: |x| from 2^30 to 2^62, its bits spread evenly.
 std::string argument_near(const Function& f, const std::string& boundary, std::mt19937_64& gen,
                           int places, bool far) {
     mpfr_t v, x, pi, offset;
@@ -132,9 +133,12 @@ std::string argument_near(const Function& f, const std::string& boundary, std::m
     mpfr_add(v, v, offset, MPFR_RNDN);
     f.inverse(x, v, MPFR_RNDN);
     if (far && f.period != 0) {
-        std::uniform_int_distribution<long> k(long(1) << 29, long(1) << 60);
+        // k periods, k pi from 2^30.65 to 2^61.65 (a period is 3.14 or 6.28)
+        std::uniform_int_distribution<int> bits(30, 60);
+        const int b = bits(gen) - (f.period == 2 ? 2 : 1);
+        const long k = (long(1) << b) + long(gen() >> (64 - b));
         mpfr_const_pi(pi, MPFR_RNDN);
-        mpfr_mul_si(pi, pi, k(gen) * f.period, MPFR_RNDN);
+        mpfr_mul_si(pi, pi, k * f.period, MPFR_RNDN);
         mpfr_add(x, x, pi, MPFR_RNDN);
     }
     const std::string text = fixed_text(x, places + ARGUMENT_EXTRA_PLACES);
