@@ -5,16 +5,6 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-int mp_length(const MpNumber* x) {
-    if (x[0] == 0) return 1;
-    MpHeader h = mp_read_header(x);
-    return h.hdr_words + h.length;
-}
-
-int mp_exponent(const MpNumber* x) {
-    return mp_read_header(x).exp;
-}
-
 static bool all_zero(const Word* w, int n) {
     for (int i = 0; i < n; i++) {
         if (w[i]) return false;
