@@ -143,13 +143,14 @@ static bool read_typed_line() {
 
 // Skips blanks, replaces each "!" of the command by "Z" (the accumulator's copy) and sets the
 // rest-of-line position after the "|" that ends the command.
+// One pass: a replayed line is cut each run.
 static char* cut_command(char* p) {
     p += skip_spaces(p) - p;
-    char* end = command_end(p);
-    for (char* c = p; c < end; c += char_step(c)) {
-        if (*c == '!') {
+    char* end = p;
+    for (; *end != '\0' && *end != '|'; end += char_step(end)) {
+        if (*end == '!') {
             pass_accumulator_to_slot0();
-            *c = 'Z';
+            *end = 'Z';
         }
     }
     session.rest = *end == '|' ? end + 1 : nullptr;
