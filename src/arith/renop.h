@@ -116,7 +116,15 @@ inline int mp_length(const MpNumber* x) {
 inline int mp_exponent(const MpNumber* x) { // e
     return mp_read_header(x).exp;
 }
-int mp_sign(const MpNumber* x);              // -1, 0, +1; MP_UNSET for an unset place
+// -1, 0, +1; MP_UNSET for an unset place (inline: each operation asks it of its operands)
+inline int mp_sign(const MpNumber* x) {
+    MpHeader h = mp_read_header(x);
+    if (h.length == 0) return MP_UNSET;
+    const Word* m = mp_mantissa(x);
+    for (int i = 0; i < h.length; i++)
+        if (m[i] != 0) return h.negative ? -1 : 1;
+    return 0;
+}
 std::uint32_t mp_to_long(const MpNumber* x); // last two mantissa words; sign, exponent ignored
 // 8-digit groups of M as an integer, capped at 63; MP_UNITS_OF_UNSET for an unset place
 int mp_int_units(const MpNumber* x);
