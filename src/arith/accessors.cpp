@@ -5,30 +5,6 @@
 #include "arith/library.h"
 #include "arith/words.h"
 
-int mp_length(const MpNumber* x) {
-    if (x[0] == 0) return 1;
-    MpHeader h = mp_read_header(x);
-    return h.hdr_words + h.length;
-}
-
-int mp_exponent(const MpNumber* x) {
-    return mp_read_header(x).exp;
-}
-
-static bool all_zero(const Word* w, int n) {
-    for (int i = 0; i < n; i++) {
-        if (w[i]) return false;
-    }
-    return true;
-}
-
-int mp_sign(const MpNumber* x) {
-    MpHeader h = mp_read_header(x);
-    if (h.length == 0) return MP_UNSET;
-    if (all_zero(mp_mantissa(x), h.length)) return 0;
-    return h.negative ? -1 : 1;
-}
-
 std::uint32_t mp_to_long(const MpNumber* x) {
     MpHeader h = mp_read_header(x);
     if (h.length == 0) return 0x8000;

@@ -64,8 +64,14 @@ extern MpLibrary mp_library;
 // The mantissa of 10^(8n): its length, with *p set; or -MP_BAD_ARGUMENT for n >= 32768 and
 // -MP_POWER_MISSING when neither the table nor the cache can give it.
 int mp_power(int n, const Word** p);
-// Bit length of 10^(8n), 0 <= n <= 32767.
-int mp_power_bits(int n);
+// floor(log2(10) * 2^64) - 3 * 2^64: exact enough that floor(k * log2 10) is right for every
+// k up to 8 * 32767 (checked against GMP by the tests).
+inline constexpr Wide LOG2_10_FRACTION = 5938525176524057593ULL;
+// Bit length of 10^(8n), 0 <= n <= 32767 (inline: each rescaling asks it for its checks).
+inline int mp_power_bits(int n) {
+    Wide digits = 8 * Wide(n);
+    return int(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
+}
 // Mantissa * 10^(8k) in place; the new length, or a negative failure code.
 int mp_scale_up(Word* mantissa, int length, int k);
 // The n words at m times 10^8 into out (room: n + 2 words), without leading zero words;

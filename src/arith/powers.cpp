@@ -33,15 +33,6 @@ MpStatus mp_init() {
     return MP_OK;
 }
 
-// floor(log2(10) * 2^64) - 3 * 2^64: exact enough that floor(k * log2 10) is right for every
-// k up to 8 * 32767 (checked against GMP by the tests).
-static const Wide LOG2_10_FRACTION = 5938525176524057593ULL;
-
-int mp_power_bits(int n) {
-    Wide digits = 8 * Wide(n);
-    return int(3 * digits + ((digits * LOG2_10_FRACTION) >> 64)) + 1;
-}
-
 int mp_words_for_units(int n) {
     if (n <= 0 || n > 2000) return 0;
     return (mp_power_bits(n) + 15) / 16;

@@ -107,9 +107,24 @@ int mp_header_words_for(int exp, int length);
 void mp_write_header(MpNumber* x, int exp, int negative, int length);
 
 // --- accessors and set-up ----------------------------------------------------------------
-int mp_length(const MpNumber* x);            // header + mantissa words; 1 for an unset place
-int mp_exponent(const MpNumber* x);          // e
-int mp_sign(const MpNumber* x);              // -1, 0, +1; MP_UNSET for an unset place
+// header + mantissa words; 1 for an unset place (inline, as the header: every line asks)
+inline int mp_length(const MpNumber* x) {
+    if (x[0] == 0) return 1;
+    MpHeader h = mp_read_header(x);
+    return h.hdr_words + h.length;
+}
+inline int mp_exponent(const MpNumber* x) { // e
+    return mp_read_header(x).exp;
+}
+// -1, 0, +1; MP_UNSET for an unset place (inline: each operation asks it of its operands)
+inline int mp_sign(const MpNumber* x) {
+    MpHeader h = mp_read_header(x);
+    if (h.length == 0) return MP_UNSET;
+    const Word* m = mp_mantissa(x);
+    for (int i = 0; i < h.length; i++)
+        if (m[i] != 0) return h.negative ? -1 : 1;
+    return 0;
+}
 std::uint32_t mp_to_long(const MpNumber* x); // last two mantissa words; sign, exponent ignored
 // 8-digit groups of M as an integer, capped at 63; MP_UNITS_OF_UNSET for an unset place
 int mp_int_units(const MpNumber* x);

@@ -2,19 +2,29 @@
 // command name and printed with its title.
 #include "help/pages.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/console.h"
 
-static const char frame[] = "\n+---------------------------------------------------------------+";
-static const char rule[] = "\n-----------------------------------------------------------------";
+namespace {
+
+constexpr char frame[] = "\n+---------------------------------------------------------------+";
+constexpr char rule[] = "\n-----------------------------------------------------------------";
+
+// A line as it is written below; the program reads it packed (PACKED_HELP).
+struct HelpSource {
+    HelpLineKind kind;
+    const char* name;
+    const char* text;
+};
 
 // Every command page: its titles, one per code that selects it; its function and format
 // lines, each for one code or (code 0) for all; the closing line; the rules, examples and
 // explanations. In the examples "[コマンド]" lines are typed at the prompt, "[入力]" lines
 // without one, "[キー]" names the keys pressed, a "－＞" line shows a dialogue answer after
 // the question, and the other lines show what tavix prints.
-const HelpLine help_lines[] = {
+constexpr HelpSource HELP_SOURCE[] = {
     {HELP_TITLE, "put", "\n|コマンド名：put"},
     {HELP_HEAD, nullptr, "\n|機能 アキュムレータの内容を指定のメモリにコピーする"},
     {HELP_HEAD, nullptr, "\n|書式-1 put [番号] "},
@@ -888,10 +898,68 @@ const HelpLine help_lines[] = {
     {HELP_BODY, nullptr, "\n    実行中は式の値を自動表示しないので disp などで表示する"},
     {HELP_END, nullptr, nullptr},
 };
-const int help_line_count = sizeof help_lines / sizeof help_lines[0];
+constexpr int LINE_COUNT = sizeof HELP_SOURCE / sizeof HELP_SOURCE[0];
+
+// The pages packed at compile time: every text after the other in one array, and the lines
+// holding offsets into it. Pointers would be relocated by the loader at every start, a page
+// written for every 170 lines.
+constexpr std::size_t text_bytes(const char* s) {
+    std::size_t n = 0;
+    while (s[n] != '\0')
+        ++n;
+    return n + 1;
+}
+
+constexpr std::size_t packed_bytes() {
+    std::size_t n = 0;
+    for (const HelpSource& line : HELP_SOURCE)
+        n += (line.name ? text_bytes(line.name) : 0) + (line.text ? text_bytes(line.text) : 0);
+    return n;
+}
+
+struct PackedHelp {
+    HelpLine lines[LINE_COUNT];
+    char bytes[packed_bytes()];
+};
+
+// Appends s at *at; its offset, or HELP_NO_TEXT for none.
+constexpr std::uint32_t pack_text(PackedHelp* packed, std::size_t* at, const char* s) {
+    if (s == nullptr) return HELP_NO_TEXT;
+    const auto start = static_cast<std::uint32_t>(*at);
+    for (std::size_t i = 0, n = text_bytes(s); i < n; ++i)
+        packed->bytes[(*at)++] = s[i];
+    return start;
+}
+
+constexpr PackedHelp pack_help() {
+    PackedHelp packed{};
+    std::size_t at = 0;
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        const HelpSource& line = HELP_SOURCE[i];
+        packed.lines[i].kind = line.kind;
+        packed.lines[i].name_at = pack_text(&packed, &at, line.name);
+        packed.lines[i].text_at = pack_text(&packed, &at, line.text);
+    }
+    return packed;
+}
+
+constexpr PackedHelp PACKED_HELP = pack_help();
+
+} // namespace
+
+const HelpLine* const help_lines = PACKED_HELP.lines;
+const int help_line_count = LINE_COUNT;
+
+const char* help_line_name(const HelpLine& line) {
+    return line.name_at == HELP_NO_TEXT ? nullptr : PACKED_HELP.bytes + line.name_at;
+}
+
+const char* help_line_text(const HelpLine& line) {
+    return line.text_at == HELP_NO_TEXT ? nullptr : PACKED_HELP.bytes + line.text_at;
+}
 
 static bool names(const HelpLine* line, const char* name) {
-    return line->name != nullptr && std::strcmp(line->name, name) == 0;
+    return line->name_at != HELP_NO_TEXT && std::strcmp(help_line_name(*line), name) == 0;
 }
 
 const HelpLine* find_command_page(const char* name) {
@@ -907,11 +975,11 @@ void print_command_page(const HelpLine* page, const char* name) {
     const HelpLine* line = page;
     con_print(frame);
     for (; line->kind == HELP_TITLE; ++line)
-        if (names(line, name)) con_print(line->text);
+        if (names(line, name)) con_print(help_line_text(*line));
     con_print(frame);
     for (; line->kind == HELP_HEAD; ++line)
-        if (line->name == nullptr || names(line, name)) con_print(line->text);
+        if (line->name_at == HELP_NO_TEXT || names(line, name)) con_print(help_line_text(*line));
     for (; line->kind != HELP_END; ++line)
-        con_print(line->text);
+        con_print(help_line_text(*line));
     con_print("\n");
 }

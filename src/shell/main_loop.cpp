@@ -19,8 +19,11 @@ static void copy_function_text(int n) {
     // n = 0 would fetch the store's end mark, not a text
     const char* text = n > 0 ? store_fetch(n) : nullptr;
     if (text == nullptr) text = ""; // deleted since exe listed it: nothing is run
-    std::strncpy(session.line, text, LINE_BYTES - 1);
-    session.line[LINE_BYTES - 1] = '\0';
+    // the text and its NUL alone: a replay copies a line each run, and padding the rest of
+    // the buffer would cost more than the copy
+    const std::size_t length = strnlen(text, LINE_BYTES - 1);
+    std::memcpy(session.line, text, length);
+    session.line[length] = '\0';
 }
 
 // Takes the next line of the replay into the line buffer.
@@ -140,13 +143,14 @@ static bool read_typed_line() {
 
 // Skips blanks, replaces each "!" of the command by "Z" (the accumulator's copy) and sets the
 // rest-of-line position after the "|" that ends the command.
+// One pass: a replayed line is cut each run.
 static char* cut_command(char* p) {
     p += skip_spaces(p) - p;
-    char* end = command_end(p);
-    for (char* c = p; c < end; c += char_step(c)) {
-        if (*c == '!') {
+    char* end = p;
+    for (; *end != '\0' && *end != '|'; end += char_step(end)) {
+        if (*end == '!') {
             pass_accumulator_to_slot0();
-            *c = 'Z';
+            *end = 'Z';
         }
     }
     session.rest = *end == '|' ? end + 1 : nullptr;

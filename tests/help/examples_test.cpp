@@ -108,12 +108,12 @@ static std::vector<Example> all_examples() {
     for (int i = 0; i < help_line_count; ++i) {
         const HelpLine& line = help_lines[i];
         if (line.kind == HELP_TITLE && (i == 0 || help_lines[i - 1].kind == HELP_END))
-            title = line.text + 1;
+            title = help_line_text(line) + 1;
         if (line.kind != HELP_BODY) {
             in_example = false;
             continue;
         }
-        std::string text = line.text + 1; // after the line break
+        std::string text = help_line_text(line) + 1; // after the line break
         if (starts_with(text, example_mark)) {
             examples.push_back({title, "", {}});
             in_example = true;

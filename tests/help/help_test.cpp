@@ -369,7 +369,7 @@ TEST(HelpPage, EveryCommandHasAPageWithAnExample) {
         ASSERT_NE(page, nullptr) << name;
         bool example = false;
         for (const HelpLine* line = page; line->kind != HELP_END; ++line)
-            if (std::string(line->text).rfind("\n 使用例", 0) == 0) example = true;
+            if (std::string(help_line_text(*line)).rfind("\n 使用例", 0) == 0) example = true;
         EXPECT_TRUE(example) << name;
     }
 }

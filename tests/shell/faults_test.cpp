@@ -20,6 +20,7 @@
 #include "support/test_support.h"
 
 static const char BAD_CONSTANTS_NOTICE[] = "定数ファイル renopnum.cn2 が壊れているか不完全です";
+static const char NO_CONSTANTS_NOTICE[] = "定数ファイル renopnum.cn2 が見つかりません";
 static const char VALUE_LABEL[] = "数 値 ＝ ";
 static const char DATA_ERROR[] = "**** data error *****";
 static const char WRITE_FAILED[] = "ｅｒｒｏｒ　ファイルに書き込めません";
@@ -142,6 +143,7 @@ TEST_F(Faults, ACutConstantsFileIsNoticedAtStartUpAndGivesNoWrongValue) {
         std::string output;
         ASSERT_EQ(run(CONSTANTS_INPUT, "", &output), 0) << length;
         EXPECT_EQ(count_of(output, BAD_CONSTANTS_NOTICE), 1) << length;
+        EXPECT_EQ(count_of(output, NO_CONSTANTS_NOTICE), 0) << length; // found, and refused
         EXPECT_GT(count_of(output, DATA_ERROR), 0) << length;
         expect_no_wrong_value(output, "cut to " + std::to_string(length));
     }
