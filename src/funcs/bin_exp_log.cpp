@@ -2,10 +2,10 @@
 // square roots and the series of atanh.
 #include "funcs/bin_exp_log.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "funcs/bin_constants.h"
+#include "funcs/estimates.h"
 #include "funcs/series.h"
 #include "funcs/steps.h"
 
@@ -50,13 +50,12 @@ ErrorBound bf_exp_by_squarings(BinFloat* r, const BinFloat* a, int halvings, int
     double am;
     long a2;
     bf_frexp(a, &am, &a2);
-    const double abs_a = std::ldexp(am, int(a2 > 40 ? 40 : a2));
+    const double abs_a = times_2exp(am, a2 > 40 ? 40 : a2);
     const int s = halvings;
     const int ln2_limbs = working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
     const BinFloat* ln2 = bf_ln2(ln2_limbs);
     // k = nearest integer to a / ln 2
-    const std::int64_t k =
-        std::int64_t(std::floor((a->negative ? -abs_a : abs_a) / 0.6931471805599453 + 0.5));
+    const std::int64_t k = nearest_integer((a->negative ? -abs_a : abs_a) / 0.6931471805599453);
     bf_set_i64(&k_ln2, k);
     bf_mul(&k_ln2, &k_ln2, ln2, ln2_limbs);
     bf_sub(&reduced, a, &k_ln2, wp);
@@ -130,7 +129,7 @@ ErrorBound bf_log(BinFloat* r, const BinFloat* a, int prec) {
         bf_mul_2exp(&root, &root, -1);
     }
     const int k = roots_for(prec);
-    const double e_bits = e == 0 ? 0 : std::log2(std::fabs(double(e)) + 1);
+    const double e_bits = e == 0 ? 0 : estimate_log2(double(e < 0 ? -e : e) + 1, 0);
     const int wp = working_limbs(prec + limbs_for_bits(k + e_bits + 12));
     for (int i = 0; i < k; ++i)
         bf_sqrt(&root, &root, wp);

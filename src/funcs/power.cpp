@@ -1,12 +1,12 @@
 // Exponential and powers, each the true value truncated at its held unit: x^n by binary
 // powering, x^y = e^(y ln x) and e^y on the binary form, in Ziv's loop.
 #include <climits>
-#include <cmath>
 
 #include "funcs/bin_constants.h"
 #include "funcs/bin_exp_log.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
+#include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/power_exact.h"
 #include "funcs/ziv.h"
@@ -77,7 +77,7 @@ static double power_log2(const BinFloat* m, long places, long n) {
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(m, &mantissa, &e2);
-    return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
+    return double(n) * (estimate_log2(mantissa, e2) + double(places) * LOG2_10);
 }
 
 // floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, BF_NO_ROOM when
@@ -265,7 +265,7 @@ static double double_of(const BinFloat* v) {
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(v, &mantissa, &e2);
-    const double magnitude = std::ldexp(mantissa, int(e2 < 40 ? e2 : 40));
+    const double magnitude = times_2exp(mantissa, e2 < 40 ? e2 : 40);
     return v->negative ? -magnitude : magnitude;
 }
 
@@ -285,7 +285,7 @@ static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(&v, &mantissa, &e2);
-    *t = y_value * (std::log(mantissa) + double(e2) * 0.69314718055994531);
+    *t = y_value * estimate_ln(mantissa, e2);
     return true;
 }
 

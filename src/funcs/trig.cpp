@@ -4,12 +4,12 @@
 // a short series and the doubling t -> 2t(2 - t); cos r = 1 - t, sin r = sqrt(t(2 - t)).
 // The error bound of every step is written beside it; the finisher truncates when the bound
 // allows it, and otherwise the whole is evaluated again, finer.
-#include <cmath>
 #include <cstdint>
 
 #include "funcs/bin_constants.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
+#include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/series.h"
 #include "funcs/steps.h"
@@ -58,8 +58,7 @@ static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat*
         double mantissa = 0;
         long e2 = 0;
         bf_frexp(ax, &mantissa, &e2);
-        const double quarter_turns =
-            std::ldexp(mantissa, static_cast<int>(e2)) * 0.6366197723675814;
+        const double quarter_turns = times_2exp(mantissa, e2) * 0.6366197723675814;
         bf_set_u64(n, static_cast<std::uint64_t>(quarter_turns + 0.5));
         return;
     }
