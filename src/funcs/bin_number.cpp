@@ -64,7 +64,7 @@ static EpsUnits power_of_five(BinFloat* r, unsigned long e, int prec) {
     return bits_of_power <= 64.0 * prec ? 0 : std::uint64_t(1) << (top + 2);
 }
 
-EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
+static EpsUnits compute_power_of_unit(BinFloat* r, long k, int prec) {
     if (k == 0) {
         bf_set_u64(r, 1);
         return 0;
@@ -87,6 +87,22 @@ EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
     bf_div(r, one, &five, prec);
     r->exp -= long(e);
     return in_prec + 1;
+}
+
+// The last power made is kept: a truncation scales both ends of its bound by the same
+// power, and a far unit's power takes a dozen squarings and a long division.
+EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
+    static BinFloat last;
+    static long last_k;
+    static int last_prec; // 0: none kept
+    static EpsUnits last_count;
+    if (k != last_k || prec != last_prec) {
+        last_count = compute_power_of_unit(&last, k, prec);
+        last_k = k;
+        last_prec = prec;
+    }
+    bf_copy(r, &last);
+    return last_count;
 }
 
 void bf_from_mantissa(BinFloat* r, const MpNumber* x) {

@@ -51,11 +51,12 @@ static EpsUnits odd_range_product(BinFloat* r, long* twos, std::uint64_t lo, std
             const int zeros = __builtin_ctzll(i);
             const std::uint64_t odd = i >> zeros;
             *twos += zeros;
-            if (packed > UINT64_MAX / odd) {
+            std::uint64_t next = 0;
+            if (__builtin_mul_overflow(packed, odd, &next)) {
                 c = times_limb(r, c, packed, prec);
-                packed = 1;
+                next = odd;
             }
-            packed *= odd;
+            packed = next;
         }
         return times_limb(r, c, packed, prec);
     }
