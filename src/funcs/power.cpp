@@ -2,6 +2,7 @@
 // powering, x^y = e^(y ln x) and e^y on the binary form, in Ziv's loop.
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "funcs/bin_constants.h"
 #include "funcs/bin_exp_log.h"
@@ -80,9 +81,45 @@ static double power_log2(const BinFloat* m, long places, long n) {
     return double(n) * (std::log2(mantissa) + double(e2) + double(places) * LOG2_10);
 }
 
+// 10^0 .. 10^19, the powers of ten a limb holds.
+static constexpr int TENS_IN_A_LIMB = 19;
+static constexpr Limb TEN_POWERS[TENS_IN_A_LIMB + 1] = {1,
+                                                        10,
+                                                        100,
+                                                        1000,
+                                                        10000,
+                                                        100000,
+                                                        1000000,
+                                                        10000000,
+                                                        100000000,
+                                                        1000000000,
+                                                        10000000000,
+                                                        100000000000,
+                                                        1000000000000,
+                                                        10000000000000,
+                                                        100000000000000,
+                                                        1000000000000000,
+                                                        10000000000000000,
+                                                        100000000000000000,
+                                                        1000000000000000000,
+                                                        10000000000000000000u};
+
+// Scales up to this are products by a few limbs in place (cheaper than the power's product).
+static constexpr long SHORT_SCALE = 6 * TENS_IN_A_LIMB;
+
 // floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, BF_NO_ROOM when
 // the operands would not fit the binary form.
 static int scaled_exact(Limb* t, const BinFloat* power, long k) {
+    if (k >= 0 && k <= SHORT_SCALE) { // a short scale: by a few limbs in place
+        int tn = power->n;
+        std::memcpy(t, power->m, sizeof(Limb) * tn);
+        for (long left = k; left > 0; left -= TENS_IN_A_LIMB) {
+            const Limb ten = TEN_POWERS[left < TENS_IN_A_LIMB ? left : TENS_IN_A_LIMB];
+            const Limb carry = limbs_mul_add_small(t, tn, ten, 0);
+            if (carry != 0) t[tn++] = carry;
+        }
+        return tn;
+    }
     BinFloat ten;
     if (power_of_ten_places(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact
     if (k >= 0) {
@@ -112,7 +149,7 @@ enum DecimalPower { POWER_WRITTEN, POWER_TOO_LARGE, POWER_NOT_FORMED };
 static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n,
                                   int p, int W) {
     BinFloat power;
-    raise_binary(&power, m, n, 0, BF_LIMBS);
+    exact_integer_power(&power, m, n);
     const long d = places * long(n);
     // the unit from the value's size, then corrected on the exact integer
     const double digits = double(bf_bits(&power)) * LOG10_2 + double(d);
