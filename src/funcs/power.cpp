@@ -179,20 +179,97 @@ static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places,
     return POWER_NOT_FORMED;
 }
 
+// The largest power of five in a limb: 5^27.
+static constexpr int FIVES_IN_A_LIMB = 27;
+
+// A base M 10^places with a one-limb M and a scale a limb carries, as T / 10^k: T = M 10^places
+// and k = 0 when that fits a limb, T = M and k = -places for -13 <= places < 0 (so that
+// twice k fives and k more fit a limb). False for any other.
+struct ShortBase {
+    Limb times;
+    int fives;
+};
+static bool short_base(ShortBase* b, const BinFloat* m, long places) {
+    if (m->n != 1) return false;
+    if (places < 0) {
+        *b = {m->m[0], int(-places)};
+        return places >= -FIVES_IN_A_LIMB / 2;
+    }
+    *b = {0, 0};
+    return places <= TENS_IN_A_LIMB &&
+           !__builtin_mul_overflow(m->m[0], TEN_POWERS[places], &b->times);
+}
+
+// 5^j, j <= 27, as a prepared divisor (made for each new j).
+static const LimbDivisor* five_to(int j) {
+    static LimbDivisor divisor;
+    static Limb power = 0, normalised = 0;
+    static int made = -1;
+    if (made != j) {
+        power = 1;
+        for (int i = 0; i < j; ++i)
+            power *= 5;
+        limbs_prepare_divisor(&divisor, &normalised, &power, 1);
+        made = j;
+    }
+    return &divisor;
+}
+
+// r = (T / 10^k)^n at prec limbs by binary powering in which a product by the base is a
+// product by the limb T, 2^k taken from the exponent and the factors 5^k left owed: r is the
+// power times 5^owed, and the owed fives are divided out by one limb 5^owed before a square
+// would take them past a limb (a square doubles them), and at the end. So only the squarings
+// are long. Returns r's relative error count in units of eps: a square 2c + 2, a product or
+// a quotient by a limb c + 2 when it is cut (exact while the power fits): below 6n.
+static EpsUnits raise_short_base(BinFloat* r, ShortBase b, std::uint64_t n, int prec) {
+    bf_set_u64(r, 1);
+    EpsUnits c = 0;
+    int owed = 0;
+    for (int bit = 63 - __builtin_clzll(n); bit >= 0; --bit) {
+        if (2 * owed + b.fives > FIVES_IN_A_LIMB) {
+            bf_div_limb(r, r, five_to(owed), prec);
+            c += 2;
+            owed = 0;
+        }
+        c = counted_product(r, r, c, r, c, prec);
+        owed *= 2;
+        if (((n >> bit) & 1) == 0) continue;
+        const bool fits = r->n < prec;
+        bf_mul_u64(r, r, b.times, prec);
+        r->exp -= b.fives;
+        c = fits && c == 0 ? 0 : c + 2;
+        owed += b.fives;
+    }
+    if (owed > 0) {
+        bf_div_limb(r, r, five_to(owed), prec);
+        c += 2;
+    }
+    return c;
+}
+
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
-// n (cx + 4), raise_binary), for n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps,
-// and the quotient's own eps: c + 3). A boundary can be the value only when M^|n| is exact
-// (EXACT_POWER_BITS): tested there.
-static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact,
-                                    double lead10, int p, int W) {
+// n (cx + 4), raise_binary), or a short base raised with products by limbs (below 6n); for
+// n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps, and the quotient's own eps:
+// c + 3). A boundary can be the value only when M^|n| is exact (EXACT_POWER_BITS): tested
+// there.
+static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, const BinFloat* m,
+                                    long places, long n, bool exact, double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    // the bound, below n (cx + 4) eps (cx <= 2 for a decimal), takes bits(n) + 3 of the guard
-    // limb: digits for them too, so that a large n is not certain to straddle at first
+    ShortBase b;
+    const bool short_form = short_base(&b, m, places);
+    // the bound, below 6n eps, takes bits(n) + 3 of the guard limb: digits for them too, so
+    // that a large n is not certain to straddle at first
     const double bound10 = double(limb_bit_length(un) + 3) * LOG10_2;
     return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
-        BinFloat base, y;
-        const EpsUnits cx = bf_from_number(&base, x, prec);
-        EpsUnits c = raise_binary(&y, &base, un, cx, prec);
+        BinFloat y;
+        EpsUnits c = 0;
+        if (short_form) {
+            c = raise_short_base(&y, b, un, prec);
+        } else {
+            BinFloat base;
+            const EpsUnits cx = bf_from_number(&base, x, prec);
+            c = raise_binary(&y, &base, un, cx, prec);
+        }
         if (n < 0) {
             BinFloat one;
             bf_set_u64(&one, 1);
@@ -229,7 +306,8 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
     const DecimalPower formed =
         n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : POWER_NOT_FORMED;
     FuncStatus status = formed == POWER_WRITTEN ? FUNC_OK : FUNC_TOO_LARGE;
-    if (formed == POWER_NOT_FORMED) status = integer_power_ziv(dst, x, n, exact, lead10, p, W);
+    if (formed == POWER_NOT_FORMED)
+        status = integer_power_ziv(dst, x, &m, places, n, exact, lead10, p, W);
     if (status == FUNC_OK && mp_sign(x) < 0 && (un & 1)) negate(dst);
     return status;
 }
