@@ -104,6 +104,15 @@ static constexpr Limb TEN_POWERS[TENS_IN_A_LIMB + 1] = {1,
                                                         1000000000000000000,
                                                         10000000000000000000u};
 
+// 10^j, 1 <= j <= 19, as a prepared divisor, each made the first time it is met.
+static const LimbDivisor* ten_to(int j) {
+    static LimbDivisor divisors[TENS_IN_A_LIMB + 1];
+    static Limb normalised[TENS_IN_A_LIMB + 1];
+    if (divisors[j].inverse == 0) // a prepared reciprocal is never 0
+        limbs_prepare_divisor(&divisors[j], &normalised[j], &TEN_POWERS[j], 1);
+    return &divisors[j];
+}
+
 // Scales up to this are products by a few limbs in place (cheaper than the power's product).
 static constexpr long SHORT_SCALE = 6 * TENS_IN_A_LIMB;
 
@@ -119,6 +128,11 @@ static int scaled_exact(Limb* t, const BinFloat* power, long k) {
             if (carry != 0) t[tn++] = carry;
         }
         return tn;
+    }
+    if (k < 0 && k >= -TENS_IN_A_LIMB) { // by one limb 10^-k
+        const int tn = power->n;
+        (void)limbs_divide_by_limb(t, power->m, tn, ten_to(int(-k)));
+        return limbs_trim(t, tn);
     }
     BinFloat ten;
     if (power_of_ten_places(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact

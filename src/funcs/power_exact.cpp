@@ -155,7 +155,14 @@ void exact_integer_power(BinFloat* r, const BinFloat* a, std::uint64_t n) {
     static Limb square[BF_LIMBS + 2];
     int rn = a->n;
     std::memcpy(r->m, a->m, sizeof(Limb) * rn);
-    for (int bit = 62 - __builtin_clzll(n | 1); bit >= 0; --bit) {
+    int bit = 62 - __builtin_clzll(n | 1);
+    // the first steps in one limb while they fit it
+    for (Limb next = 0; bit >= 0 && rn == 1; --bit) {
+        if (__builtin_mul_overflow(r->m[0], r->m[0], &next)) break;
+        if (((n >> bit) & 1) && __builtin_mul_overflow(next, a->m[0], &next)) break;
+        r->m[0] = next;
+    }
+    for (; bit >= 0; --bit) {
         limbs_multiply(square, r->m, rn, r->m, rn);
         rn = limbs_trim(square, 2 * rn);
         if ((n >> bit) & 1) {
