@@ -193,9 +193,6 @@ static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places,
     return POWER_NOT_FORMED;
 }
 
-// The largest power of five in a limb: 5^27.
-static constexpr int FIVES_IN_A_LIMB = 27;
-
 // A base M 10^places with a one-limb M and a scale a limb carries, as T / 10^k: T = M 10^places
 // and k = 0 when that fits a limb, T = M and k = -places for -13 <= places < 0 (so that
 // twice k fives and k more fit a limb). False for any other.
@@ -212,21 +209,6 @@ static bool short_base(ShortBase* b, const BinFloat* m, long places) {
     *b = {0, 0};
     return places <= TENS_IN_A_LIMB &&
            !__builtin_mul_overflow(m->m[0], TEN_POWERS[places], &b->times);
-}
-
-// 5^j, j <= 27, as a prepared divisor (made for each new j).
-static const LimbDivisor* five_to(int j) {
-    static LimbDivisor divisor;
-    static Limb power = 0, normalised = 0;
-    static int made = -1;
-    if (made != j) {
-        power = 1;
-        for (int i = 0; i < j; ++i)
-            power *= 5;
-        limbs_prepare_divisor(&divisor, &normalised, &power, 1);
-        made = j;
-    }
-    return &divisor;
 }
 
 // r = (T / 10^k)^n at prec limbs by binary powering in which a product by the base is a

@@ -60,20 +60,16 @@ static long strip_groups(BinFloat* r) {
 // At most seven factors 10 are left once the whole groups are stripped.
 static constexpr int TENS_BELOW_A_GROUP = 7;
 
-// 5^1 .. 5^7 as prepared divisors, made on first use.
-static const LimbDivisor* power_of_five_divisor(int k) {
-    static LimbDivisor divisors[TENS_BELOW_A_GROUP + 1];
-    static Limb powers[TENS_BELOW_A_GROUP + 1], normalised[TENS_BELOW_A_GROUP + 1];
-    static bool made = false;
-    if (!made) {
-        powers[0] = 1;
-        for (int j = 1; j <= TENS_BELOW_A_GROUP; ++j) {
-            powers[j] = powers[j - 1] * 5;
-            limbs_prepare_divisor(&divisors[j], &normalised[j], &powers[j], 1);
-        }
-        made = true;
+const LimbDivisor* five_to(int j) {
+    static LimbDivisor divisors[FIVES_IN_A_LIMB + 1];
+    static Limb powers[FIVES_IN_A_LIMB + 1], normalised[FIVES_IN_A_LIMB + 1];
+    if (divisors[j].inverse == 0) { // a prepared reciprocal is never 0
+        powers[j] = 1;
+        for (int i = 0; i < j; ++i)
+            powers[j] *= 5;
+        limbs_prepare_divisor(&divisors[j], &normalised[j], &powers[j], 1);
     }
-    return &divisors[k];
+    return &divisors[j];
 }
 
 // Strips the factors 10 of the integer r, at most seven after the whole groups are gone;
@@ -85,13 +81,13 @@ static long strip_tens(BinFloat* r) {
     const long zeros = trailing_zero_bits(r->m, r->n);
     const int k = zeros < TENS_BELOW_A_GROUP ? int(zeros) : TENS_BELOW_A_GROUP;
     if (k == 0) return 0;
-    Limb rest = limbs_divide_by_limb(quotient, r->m, r->n, power_of_five_divisor(k));
+    Limb rest = limbs_divide_by_limb(quotient, r->m, r->n, five_to(k));
     int tens = k;
     if (rest != 0) {
         for (tens = 0; rest % 5 == 0; rest /= 5)
             ++tens;
         if (tens == 0) return 0;
-        (void)limbs_divide_by_limb(quotient, r->m, r->n, power_of_five_divisor(tens));
+        (void)limbs_divide_by_limb(quotient, r->m, r->n, five_to(tens));
     }
     r->n = limbs_trim(quotient, r->n);
     std::memcpy(r->m, quotient, sizeof(Limb) * r->n);
