@@ -299,8 +299,13 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
     if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return FUNC_TOO_LARGE;
     const long un = n < 0 ? -n : n;
     const bool exact = un * (bf_bits(&m) - 1) <= EXACT_POWER_BITS;
-    const DecimalPower formed =
-        n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : POWER_NOT_FORMED;
+    // written exactly while M^n is within about eight times the result's limbs (as measured):
+    // a longer one is cut to them by Ziv's loop at less cost, which tests a boundary exactly
+    // all the same
+    const bool short_power = un * (bf_bits(&m) - 1) <= 8 * 64L * first_precision(lead10, p, W);
+    const DecimalPower formed = n > 0 && exact && short_power
+                                    ? decimal_power(dst, &m, places, std::uint64_t(un), p, W)
+                                    : POWER_NOT_FORMED;
     FuncStatus status = formed == POWER_WRITTEN ? FUNC_OK : FUNC_TOO_LARGE;
     if (formed == POWER_NOT_FORMED)
         status = integer_power_ziv(dst, x, &m, places, n, exact, lead10, p, W);
