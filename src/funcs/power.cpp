@@ -211,6 +211,10 @@ static bool short_base(ShortBase* b, const BinFloat* m, long places) {
            !__builtin_mul_overflow(m->m[0], TEN_POWERS[places], &b->times);
 }
 
+// Below these limbs a product by the whole base costs less than the quotients by a limb (as
+// measured: their steps wait on each other).
+static constexpr int SHORT_BASE_LIMBS = 8;
+
 // r = (T / 10^k)^n at prec limbs by binary powering in which a product by the base is a
 // product by the limb T, 2^k taken from the exponent and the factors 5^k left owed: r is the
 // power times 5^owed, and the owed fives are divided out by one limb 5^owed before a square
@@ -251,7 +255,7 @@ static EpsUnits raise_short_base(BinFloat* r, ShortBase b, std::uint64_t n, int 
 static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, const BinFloat* m,
                                     long places, long n, bool exact, double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    ShortBase b;
+    ShortBase b{0, 0};
     const bool short_form = short_base(&b, m, places);
     // the bound, below 6n eps, takes bits(n) + 3 of the guard limb: digits for them too, so
     // that a large n is not certain to straddle at first
@@ -259,7 +263,7 @@ static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, const BinF
     return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
         BinFloat y;
         EpsUnits c = 0;
-        if (short_form) {
+        if (short_form && prec >= SHORT_BASE_LIMBS) {
             c = raise_short_base(&y, b, un, prec);
         } else {
             BinFloat base;
