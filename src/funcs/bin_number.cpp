@@ -5,8 +5,10 @@
 
 #include "funcs/common.h"
 
-// log2(10^8), for estimates only; every decision is checked on exact integers.
+// log2(10^8), for estimates only; every decision is checked on exact integers, or on a bound
+// from log2(10^8) rounded up (far above a double's rounding at any unit).
 constexpr double BITS_PER_UNIT = 26.575424759098897;
+constexpr double BITS_PER_UNIT_ABOVE = 26.5754248;
 
 static BinFloat power, scaled, low_end, high_end;
 static Limb exact_quotient[2 * BF_LIMBS + 2], exact_remainder[2 * BF_LIMBS + 2];
@@ -64,7 +66,7 @@ static EpsUnits power_of_five(BinFloat* r, unsigned long e, int prec) {
     return bits_of_power <= 64.0 * prec ? 0 : std::uint64_t(1) << (top + 2);
 }
 
-EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
+static EpsUnits compute_power_of_unit(BinFloat* r, long k, int prec) {
     if (k == 0) {
         bf_set_u64(r, 1);
         return 0;
@@ -87,6 +89,22 @@ EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
     bf_div(r, one, &five, prec);
     r->exp -= long(e);
     return in_prec + 1;
+}
+
+// The last power made is kept: a truncation scales both ends of its bound by the same
+// power, and a far unit's power takes a dozen squarings and a long division.
+EpsUnits bf_power_of_unit(BinFloat* r, long k, int prec) {
+    static BinFloat last;
+    static long last_k;
+    static int last_prec; // 0: none kept
+    static EpsUnits last_count;
+    if (k != last_k || prec != last_prec) {
+        last_count = compute_power_of_unit(&last, k, prec);
+        last_k = k;
+        last_prec = prec;
+    }
+    bf_copy(r, &last);
+    return last_count;
 }
 
 void bf_from_mantissa(BinFloat* r, const MpNumber* x) {
@@ -287,15 +305,28 @@ static int held_exponent_guess(const BinFloat* y, int p, int words) {
     return u > p ? u : p;
 }
 
+// Whether the integer at a unit u > 0 passes `words` words whatever the value within e, told
+// from the bit lengths alone: with e below 2^(b - 2), |y| - e >= 2^(b - 2), and 2^(b - 2) /
+// 10^(8u) >= 2^(16 words + 1) leaves an integer of 2^(16 words) or more. A far unit's power
+// is then not made to learn it.
+static bool certainly_too_long(const BinFloat* y, ErrorBound e, int u, int words) {
+    if (u <= 0 || y->n == 0) return false;
+    const long b = bf_bits(y);
+    if (e.ulps != 0 && error_bits(e) > b - 2) return false;
+    return double(b - 2) - BITS_PER_UNIT_ABOVE * u >= 16.0 * words + 1;
+}
+
 BfOutcome bf_truncate(MpNumber* dst, const BinFloat* y, ErrorBound e, int p, int words) {
     int u = held_exponent_guess(y, p, words);
     BfOutcome outcome;
-    while ((outcome = bf_truncate_at(dst, y, e, u, words)) == BF_TOO_LARGE)
+    while ((outcome = certainly_too_long(y, e, u, words)
+                          ? BF_TOO_LARGE
+                          : bf_truncate_at(dst, y, e, u, words)) == BF_TOO_LARGE)
         if (++u > MP_EXP_MAX) return BF_TOO_LARGE;
     if (outcome != BF_DONE) return outcome;
     // the guess may be coarse by a unit or so: finer exponents that still fit
     static Word finer[4 * BF_LIMBS + 4];
-    while (u > p) {
+    while (u > p && !certainly_too_long(y, e, u - 1, words)) {
         outcome = bf_truncate_at(finer, y, e, u - 1, words);
         if (outcome == BF_TOO_LARGE) break;
         if (outcome == BF_RETRY) return BF_RETRY;

@@ -3,6 +3,7 @@
 
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
+#include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/power_exact.h"
 #include "funcs/ziv.h"
@@ -26,50 +27,78 @@ static constexpr long EXACT_FACTORIAL_BITS = 64L * (BF_LIMBS - 1);
 // Consecutive factors a leaf of the product tree takes (packed into limbs).
 static constexpr std::uint64_t LEAF_FACTORS = 128;
 
-// r = r * v (one limb) at prec limbs with r's count c: 0 while r is exact and the product
-// fits, else c + 2 as a product's.
-static EpsUnits counted_limb_product(BinFloat* r, EpsUnits c, std::uint64_t v, int prec) {
-    const bool fits = r->n < prec;
-    bf_mul_u64(r, r, v, prec);
-    return fits && c == 0 ? 0 : c + 2;
+// r = r * v in place (v one limb), cut to prec limbs once it passes them. Returns r's count:
+// c while the product is exact, c + 2 once cut.
+static EpsUnits times_limb(BinFloat* r, EpsUnits c, Limb v, int prec) {
+    const Limb carry = limbs_mul_add_small(r->m, r->n, v, 0);
+    if (carry != 0) r->m[r->n++] = carry;
+    if (r->n <= prec) return c;
+    bf_cut(r, prec);
+    return c + 2;
 }
 
-// r = lo (lo + 1) ... hi by a product tree, the factors of a leaf packed into limbs, each
-// limb a product by one limb. Returns r's relative error count in units of eps: 2 per
-// inexact product over the tree (each adds a + b + 2 to its operands' counts), so below 2n.
-static EpsUnits range_product(BinFloat* r, std::uint64_t lo, std::uint64_t hi, int prec) {
+// r = the odd parts of lo, lo + 1, ..., hi multiplied by a product tree, their factors 2
+// added to *twos; the factors of a leaf packed into limbs, each limb a product in place.
+// Returns r's relative error count in units of eps: 2 per inexact product over the tree
+// (each adds a + b + 2 to its operands' counts), so below 2n.
+static EpsUnits odd_range_product(BinFloat* r, long* twos, std::uint64_t lo, std::uint64_t hi,
+                                  int prec) {
     if (hi - lo < LEAF_FACTORS) {
         EpsUnits c = 0;
         std::uint64_t packed = 1;
         bf_set_u64(r, 1);
         for (std::uint64_t i = lo; i <= hi; ++i) {
-            if (packed > UINT64_MAX / i) {
-                c = counted_limb_product(r, c, packed, prec);
-                packed = 1;
+            const int zeros = __builtin_ctzll(i);
+            const std::uint64_t odd = i >> zeros;
+            *twos += zeros;
+            std::uint64_t next = 0;
+            if (__builtin_mul_overflow(packed, odd, &next)) {
+                c = times_limb(r, c, packed, prec);
+                next = odd;
             }
-            packed *= i;
+            packed = next;
         }
-        return counted_limb_product(r, c, packed, prec);
+        return times_limb(r, c, packed, prec);
     }
     const std::uint64_t mid = lo + (hi - lo) / 2;
     BinFloat right;
-    const std::uint64_t a = range_product(r, lo, mid, prec);
-    const std::uint64_t b = range_product(&right, mid + 1, hi, prec);
+    const EpsUnits a = odd_range_product(r, twos, lo, mid, prec);
+    const EpsUnits b = odd_range_product(&right, twos, mid + 1, hi, prec);
     return counted_product(r, r, a, &right, b, prec);
 }
 
+// Whether n! can be a truncation boundary held in W words. It is one when the unit 10^(8u)
+// it is held at divides it, so when 8u is at most its trailing zeros z; its integer there,
+// n! / 10^(8u) >= n! / 10^z, must then fit W words. log2 n! by Stirling's series to 1/(12n),
+// off by less than 1/(360 n^3) (n is past the small factorials), far less than the bit to
+// spare.
+static bool may_be_boundary(int n, int W) {
+    long zeros = 0;
+    for (long five = 5; five <= n; five *= 5)
+        zeros += n / five;
+    const double x = double(n);
+    const double ln_factorial = x * estimate_ln(x, 0) - x +
+                                0.5 * estimate_ln(2 * 3.14159265358979324 * x, 0) + 1 / (12 * x);
+    const double bits = ln_factorial / 0.69314718055994531 - double(zeros) * 3.3219281;
+    return bits <= 16.0 * W + 1;
+}
+
 // n! truncated to W words: exact at exponent 0 while it fits them, else its leading digits at
-// the first exponent that holds it (the exact product while it fits the binary form; past
-// that, n! has fewer trailing zeros than the places dropped, so no boundary is its value,
-// and Ziv's loop ends). From about 32300! the exponent passes 16383 units: FUNC_TOO_LARGE.
+// the first exponent that holds it. The product is formed exactly when it may be a boundary
+// (and fits the binary form); otherwise no boundary is its value, and Ziv's loop ends. The
+// power of two is taken out of the factors and put in the exponent at the end. From about
+// 32300! the exponent passes 16383 units: FUNC_TOO_LARGE.
 FuncStatus factorial(MpNumber* dst, int n, int W) {
     if (W < 10 || n < 0 || n > 32767) return FUNC_BAD_ARGUMENT;
     if (n <= EXACT_FACTORIAL) return factorial_small(dst, n);
-    const bool exact = long(n) * limb_bit_length(Limb(n)) <= EXACT_FACTORIAL_BITS;
+    const bool exact =
+        long(n) * limb_bit_length(Limb(n)) <= EXACT_FACTORIAL_BITS && may_be_boundary(n, W);
     const int first = exact ? BF_LIMBS : bf_first_precision(long(W * 16 * 0.30103) + 10);
     return ziv_loop(first, [&](int& prec) {
         BinFloat y;
-        const EpsUnits c = range_product(&y, 2, std::uint64_t(n), prec);
+        long twos = 0;
+        const EpsUnits c = odd_range_product(&y, &twos, 2, std::uint64_t(n), prec);
+        bf_mul_2exp(&y, &y, twos);
         return truncate_held(dst, &y, error_of_units(&y, c, prec), 0, W);
     });
 }

@@ -1,6 +1,7 @@
 // Exponential and powers, each the true value truncated at its held unit: x^n by binary
 // powering, x^y = e^(y ln x) and e^y on the binary form, in Ziv's loop.
 #include <climits>
+#include <cstring>
 
 #include "funcs/bin_constants.h"
 #include "funcs/bin_exp_log.h"
@@ -80,9 +81,59 @@ static double power_log2(const BinFloat* m, long places, long n) {
     return double(n) * (estimate_log2(mantissa, e2) + double(places) * LOG2_10);
 }
 
+// 10^0 .. 10^19, the powers of ten a limb holds.
+static constexpr int TENS_IN_A_LIMB = 19;
+static constexpr Limb TEN_POWERS[TENS_IN_A_LIMB + 1] = {1,
+                                                        10,
+                                                        100,
+                                                        1000,
+                                                        10000,
+                                                        100000,
+                                                        1000000,
+                                                        10000000,
+                                                        100000000,
+                                                        1000000000,
+                                                        10000000000,
+                                                        100000000000,
+                                                        1000000000000,
+                                                        10000000000000,
+                                                        100000000000000,
+                                                        1000000000000000,
+                                                        10000000000000000,
+                                                        100000000000000000,
+                                                        1000000000000000000,
+                                                        10000000000000000000u};
+
+// 10^j, 1 <= j <= 19, as a prepared divisor, each made the first time it is met.
+static const LimbDivisor* ten_to(int j) {
+    static LimbDivisor divisors[TENS_IN_A_LIMB + 1];
+    static Limb normalised[TENS_IN_A_LIMB + 1];
+    if (divisors[j].inverse == 0) // a prepared reciprocal is never 0
+        limbs_prepare_divisor(&divisors[j], &normalised[j], &TEN_POWERS[j], 1);
+    return &divisors[j];
+}
+
+// Scales up to this are products by a few limbs in place (cheaper than the power's product).
+static constexpr long SHORT_SCALE = 6 * TENS_IN_A_LIMB;
+
 // floor(P 10^k) for the exact integer P into t (room BF_LIMBS); its limbs, BF_NO_ROOM when
 // the operands would not fit the binary form.
 static int scaled_exact(Limb* t, const BinFloat* power, long k) {
+    if (k >= 0 && k <= SHORT_SCALE) { // a short scale: by a few limbs in place
+        int tn = power->n;
+        std::memcpy(t, power->m, sizeof(Limb) * tn);
+        for (long left = k; left > 0; left -= TENS_IN_A_LIMB) {
+            const Limb ten = TEN_POWERS[left < TENS_IN_A_LIMB ? left : TENS_IN_A_LIMB];
+            const Limb carry = limbs_mul_add_small(t, tn, ten, 0);
+            if (carry != 0) t[tn++] = carry;
+        }
+        return tn;
+    }
+    if (k < 0 && k >= -TENS_IN_A_LIMB) { // by one limb 10^-k
+        const int tn = power->n;
+        (void)limbs_divide_by_limb(t, power->m, tn, ten_to(int(-k)));
+        return limbs_trim(t, tn);
+    }
     BinFloat ten;
     if (power_of_ten_places(&ten, k >= 0 ? k : -k, BF_LIMBS - 1) != 0) return BF_NO_ROOM; // inexact
     if (k >= 0) {
@@ -112,7 +163,7 @@ enum DecimalPower { POWER_WRITTEN, POWER_TOO_LARGE, POWER_NOT_FORMED };
 static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places, std::uint64_t n,
                                   int p, int W) {
     BinFloat power;
-    raise_binary(&power, m, n, 0, BF_LIMBS);
+    exact_integer_power(&power, m, n);
     const long d = places * long(n);
     // the unit from the value's size, then corrected on the exact integer
     const double digits = double(bf_bits(&power)) * LOG10_2 + double(d);
@@ -142,20 +193,83 @@ static DecimalPower decimal_power(MpNumber* dst, const BinFloat* m, long places,
     return POWER_NOT_FORMED;
 }
 
+// A base M 10^places with a one-limb M and a scale a limb carries, as T / 10^k: T = M 10^places
+// and k = 0 when that fits a limb, T = M and k = -places for -13 <= places < 0 (so that
+// twice k fives and k more fit a limb). False for any other.
+struct ShortBase {
+    Limb times;
+    int fives;
+};
+static bool short_base(ShortBase* b, const BinFloat* m, long places) {
+    if (m->n != 1) return false;
+    if (places < 0) {
+        *b = {m->m[0], int(-places)};
+        return places >= -FIVES_IN_A_LIMB / 2;
+    }
+    *b = {0, 0};
+    return places <= TENS_IN_A_LIMB &&
+           !__builtin_mul_overflow(m->m[0], TEN_POWERS[places], &b->times);
+}
+
+// Below these limbs a product by the whole base costs less than the quotients by a limb (as
+// measured: their steps wait on each other).
+static constexpr int SHORT_BASE_LIMBS = 8;
+
+// r = (T / 10^k)^n at prec limbs by binary powering in which a product by the base is a
+// product by the limb T, 2^k taken from the exponent and the factors 5^k left owed: r is the
+// power times 5^owed, and the owed fives are divided out by one limb 5^owed before a square
+// would take them past a limb (a square doubles them), and at the end. So only the squarings
+// are long. Returns r's relative error count in units of eps: a square 2c + 2, a product or
+// a quotient by a limb c + 2 when it is cut (exact while the power fits): below 6n.
+static EpsUnits raise_short_base(BinFloat* r, ShortBase b, std::uint64_t n, int prec) {
+    bf_set_u64(r, 1);
+    EpsUnits c = 0;
+    int owed = 0;
+    for (int bit = 63 - __builtin_clzll(n); bit >= 0; --bit) {
+        if (2 * owed + b.fives > FIVES_IN_A_LIMB) {
+            bf_div_limb(r, r, five_to(owed), prec);
+            c += 2;
+            owed = 0;
+        }
+        c = counted_product(r, r, c, r, c, prec);
+        owed *= 2;
+        if (((n >> bit) & 1) == 0) continue;
+        const bool fits = r->n < prec;
+        bf_mul_u64(r, r, b.times, prec);
+        r->exp -= b.fives;
+        c = fits && c == 0 ? 0 : c + 2;
+        owed += b.fives;
+    }
+    if (owed > 0) {
+        bf_div_limb(r, r, five_to(owed), prec);
+        c += 2;
+    }
+    return c;
+}
+
 // |x|^n in Ziv's loop: x to prec limbs (error count cx), raised by binary powering (below
-// n (cx + 4), raise_binary), for n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps,
-// and the quotient's own eps: c + 3). A boundary can be the value only when M^|n| is exact
-// (EXACT_POWER_BITS): tested there.
-static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, long n, bool exact,
-                                    double lead10, int p, int W) {
+// n (cx + 4), raise_binary), or a short base raised with products by limbs (below 6n); for
+// n < 0 its reciprocal (1 / (1 + c eps) within 1 + (c + 1) eps, and the quotient's own eps:
+// c + 3). A boundary can be the value only when M^|n| is exact (EXACT_POWER_BITS): tested
+// there.
+static FuncStatus integer_power_ziv(MpNumber* dst, const MpNumber* x, const BinFloat* m,
+                                    long places, long n, bool exact, double lead10, int p, int W) {
     const std::uint64_t un = std::uint64_t(n < 0 ? -n : n);
-    // the bound, below n (cx + 4) eps (cx <= 2 for a decimal), takes bits(n) + 3 of the guard
-    // limb: digits for them too, so that a large n is not certain to straddle at first
+    ShortBase b{0, 0};
+    const bool short_form = short_base(&b, m, places);
+    // the bound, below 6n eps, takes bits(n) + 3 of the guard limb: digits for them too, so
+    // that a large n is not certain to straddle at first
     const double bound10 = double(limb_bit_length(un) + 3) * LOG10_2;
     return ziv_loop(first_precision(lead10 + bound10, p, W), [&](int& prec) {
-        BinFloat base, y;
-        const EpsUnits cx = bf_from_number(&base, x, prec);
-        EpsUnits c = raise_binary(&y, &base, un, cx, prec);
+        BinFloat y;
+        EpsUnits c = 0;
+        if (short_form && prec >= SHORT_BASE_LIMBS) {
+            c = raise_short_base(&y, b, un, prec);
+        } else {
+            BinFloat base;
+            const EpsUnits cx = bf_from_number(&base, x, prec);
+            c = raise_binary(&y, &base, un, cx, prec);
+        }
         if (n < 0) {
             BinFloat one;
             bf_set_u64(&one, 1);
@@ -189,10 +303,16 @@ static FuncStatus integer_power(MpNumber* dst, const MpNumber* x, long n, int p,
     if (lead10 <= SMALLEST_LEAD10 || lead10 >= LARGEST_LEAD10) return FUNC_TOO_LARGE;
     const long un = n < 0 ? -n : n;
     const bool exact = un * (bf_bits(&m) - 1) <= EXACT_POWER_BITS;
-    const DecimalPower formed =
-        n > 0 && exact ? decimal_power(dst, &m, places, std::uint64_t(un), p, W) : POWER_NOT_FORMED;
+    // written exactly while M^n is within about eight times the result's limbs (as measured):
+    // a longer one is cut to them by Ziv's loop at less cost, which tests a boundary exactly
+    // all the same
+    const bool short_power = un * (bf_bits(&m) - 1) <= 8 * 64L * first_precision(lead10, p, W);
+    const DecimalPower formed = n > 0 && exact && short_power
+                                    ? decimal_power(dst, &m, places, std::uint64_t(un), p, W)
+                                    : POWER_NOT_FORMED;
     FuncStatus status = formed == POWER_WRITTEN ? FUNC_OK : FUNC_TOO_LARGE;
-    if (formed == POWER_NOT_FORMED) status = integer_power_ziv(dst, x, n, exact, lead10, p, W);
+    if (formed == POWER_NOT_FORMED)
+        status = integer_power_ziv(dst, x, &m, places, n, exact, lead10, p, W);
     if (status == FUNC_OK && mp_sign(x) < 0 && (un & 1)) negate(dst);
     return status;
 }

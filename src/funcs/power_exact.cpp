@@ -57,21 +57,44 @@ static long strip_groups(BinFloat* r) {
     return low;
 }
 
+// At most seven factors 10 are left once the whole groups are stripped.
+static constexpr int TENS_BELOW_A_GROUP = 7;
+
+const LimbDivisor* five_to(int j) {
+    static LimbDivisor divisors[FIVES_IN_A_LIMB + 1];
+    static Limb powers[FIVES_IN_A_LIMB + 1], normalised[FIVES_IN_A_LIMB + 1];
+    if (divisors[j].inverse == 0) { // a prepared reciprocal is never 0
+        powers[j] = 1;
+        for (int i = 0; i < j; ++i)
+            powers[j] *= 5;
+        limbs_prepare_divisor(&divisors[j], &normalised[j], &powers[j], 1);
+    }
+    return &divisors[j];
+}
+
 // Strips the factors 10 of the integer r, at most seven after the whole groups are gone;
-// returns how many. Each is a division by the limb 10 with its inverse kept.
+// returns how many. They are at most its trailing zero bits, and as many as its factors 5
+// up to that: one division by 5^k tells them, as r = rest modulo 5^k gives r's factors 5
+// below k by the remainder's; one more divides them out, and the factors 2 go by a shift.
 static long strip_tens(BinFloat* r) {
     static Limb quotient[BF_LIMBS + 2];
-    Limb ten = 10, normalised = 0;
-    LimbDivisor divisor;
-    limbs_prepare_divisor(&divisor, &normalised, &ten, 1);
-    const long most = trailing_zero_bits(r->m, r->n);
-    long k = 0;
-    while (k < most && limbs_divide_by_limb(quotient, r->m, r->n, &divisor) == 0) {
-        r->n = limbs_trim(quotient, r->n);
-        std::memcpy(r->m, quotient, sizeof(Limb) * r->n);
-        ++k;
+    const long zeros = trailing_zero_bits(r->m, r->n);
+    const int k = zeros < TENS_BELOW_A_GROUP ? int(zeros) : TENS_BELOW_A_GROUP;
+    if (k == 0) return 0;
+    Limb rest = limbs_divide_by_limb(quotient, r->m, r->n, five_to(k));
+    int tens = k;
+    if (rest != 0) {
+        for (tens = 0; rest % 5 == 0; rest /= 5)
+            ++tens;
+        if (tens == 0) return 0;
+        (void)limbs_divide_by_limb(quotient, r->m, r->n, five_to(tens));
     }
-    return k;
+    r->n = limbs_trim(quotient, r->n);
+    std::memcpy(r->m, quotient, sizeof(Limb) * r->n);
+    bf_place(quotient, r->n, r, tens);
+    r->n = limbs_trim(quotient, r->n);
+    std::memcpy(r->m, quotient, sizeof(Limb) * r->n);
+    return tens;
 }
 
 long integer_and_places(BinFloat* r, const MpNumber* x) {
@@ -124,12 +147,44 @@ EpsUnits power_of_ten_places(BinFloat* r, long k, int prec) {
     return (fits && c == 0) ? 0 : c + 2;
 }
 
+void exact_integer_power(BinFloat* r, const BinFloat* a, std::uint64_t n) {
+    static Limb square[BF_LIMBS + 2];
+    int rn = a->n;
+    std::memcpy(r->m, a->m, sizeof(Limb) * rn);
+    int bit = 62 - __builtin_clzll(n | 1);
+    // the first steps in one limb while they fit it
+    for (Limb next = 0; bit >= 0 && rn == 1; --bit) {
+        if (__builtin_mul_overflow(r->m[0], r->m[0], &next)) break;
+        if (((n >> bit) & 1) && __builtin_mul_overflow(next, a->m[0], &next)) break;
+        r->m[0] = next;
+    }
+    for (; bit >= 0; --bit) {
+        limbs_multiply(square, r->m, rn, r->m, rn);
+        rn = limbs_trim(square, 2 * rn);
+        if ((n >> bit) & 1) {
+            if (a->n == 1) {
+                std::memcpy(r->m, square, sizeof(Limb) * rn);
+                const Limb carry = limbs_mul_add_small(r->m, rn, a->m[0], 0);
+                if (carry != 0) r->m[rn++] = carry;
+            } else {
+                limbs_multiply(r->m, square, rn, a->m, a->n);
+                rn = limbs_trim(r->m, rn + a->n);
+            }
+        } else {
+            std::memcpy(r->m, square, sizeof(Limb) * rn);
+        }
+    }
+    r->n = rn;
+    r->exp = 0;
+    r->negative = false;
+}
+
 // r = |a|^n exactly; false when it might not fit. One to any power is one (the power of a
 // power of ten, whose integer is 1), however large n.
 static bool exact_power(BinFloat* r, const BinFloat* a, std::uint64_t n) {
     if (bf_bits(a) == 1) n = 1;
     if (n > std::uint64_t(EXACT_BITS) || bf_bits(a) * long(n) > EXACT_BITS) return false;
-    raise_binary(r, a, n, 0, BF_LIMBS);
+    exact_integer_power(r, a, n);
     return true;
 }
 

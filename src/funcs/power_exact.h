@@ -19,6 +19,13 @@ EpsUnits counted_product(BinFloat* r, const BinFloat* a, std::uint64_t ca, const
 // but for a relative error of c0 units of eps. Returns the relative error of r in units of
 // eps: 0 when a was exact and every product fitted prec limbs.
 EpsUnits raise_binary(BinFloat* r, const BinFloat* a, std::uint64_t n, std::uint64_t c0, int prec);
+// The largest power of five in a limb: 5^27.
+constexpr int FIVES_IN_A_LIMB = 27;
+// 5^j (1 <= j <= 27) as a prepared one-limb divisor, each made the first time it is asked.
+const LimbDivisor* five_to(int j);
+// r = a^n exactly for the integer a (n >= 1, exponent 0), on limbs: the caller bounds
+// n bits(a) within the binary form's room.
+void exact_integer_power(BinFloat* r, const BinFloat* a, std::uint64_t n);
 // r = 10^k to prec limbs (2 or more), any k with |k| <= 8 * 65534; returns its relative
 // error in units of eps (0: exact).
 EpsUnits power_of_ten_places(BinFloat* r, long k, int prec);
