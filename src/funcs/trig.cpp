@@ -129,10 +129,11 @@ struct SinCos {
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
-// save series terms; K about sqrt(bits) / 4 balanced them best in the benchmark.
+// save series terms; K about sqrt(bits / 24) balanced them best in the benchmark (at least
+// 2: the series' bound takes |s| <= 1/4).
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
-    while (16 * K * K < 64L * prec)
+    while (24 * K * K < 64L * prec)
         ++K;
     const long k = K + bf_bits(r);
     return k > 0 ? k : 0;
