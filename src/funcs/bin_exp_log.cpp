@@ -93,12 +93,12 @@ namespace {
 
 BinFloat root, num, den, z, u;
 
-// Square roots taken before the series: about a quarter of the square root of the bits.
-int roots_for(int wp) {
-    int k = 1;
-    while (16 * k * k < 64 * wp)
-        ++k;
-    return k;
+// Square roots taken before the series: one, and one more for every 8 limbs. A root costs
+// an integer square root of twice the limbs, and the terms it saves are products by a limb at
+// shrinking length: fewer roots measured faster at every precision (one root already leaves
+// z^2 below 1/16).
+int roots_for(int prec) {
+    return 1 + prec / 8;
 }
 
 } // namespace

@@ -61,10 +61,6 @@ void bf_cut(BinFloat* r, int prec) {
     if (r->n > prec) store_cut(r, r->m, r->n, r->exp, r->negative, prec);
 }
 
-long bf_bits(const BinFloat* a) {
-    return 64L * (a->n - 1) + limb_bit_length(a->m[a->n - 1]) + a->exp;
-}
-
 void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
     if (a->n == 0) {
         *mantissa = 0;

@@ -38,8 +38,10 @@ inline bool bf_is_zero(const BinFloat* a) {
     return a->n == 0;
 }
 // Bit length of |a|'s integer m plus exp: |a| lies in [2^(b-1), 2^b) for b = bf_bits(a).
-// Not meaningful for zero.
-long bf_bits(const BinFloat* a);
+// Not meaningful for zero. Inline: every bound and placement asks it.
+inline long bf_bits(const BinFloat* a) {
+    return 64L * (a->n - 1) + limb_bit_length(a->m[a->n - 1]) + a->exp;
+}
 // |a| as a double to about 50 bits, with a's binary exponent apart: |a| ~ *mantissa * 2^*e2,
 // 0.5 <= *mantissa < 1.
 void bf_frexp(const BinFloat* a, double* mantissa, long* e2);

@@ -260,8 +260,72 @@ static int exact_floor_above(Limb* t, const BinFloat* y, int u) {
     return limbs_trim(t, qn);
 }
 
+// True when a has bits below 2^base: its mantissa is not a multiple of 2^(base - exp).
+static bool has_bits_below(const BinFloat* a, long base) {
+    if (a->exp >= base) return false;
+    const long bits = base - a->exp;
+    const long whole = bits / 64 < a->n ? bits / 64 : a->n;
+    for (long i = 0; i < whole; ++i)
+        if (a->m[i] != 0) return true;
+    const int part = int(bits % 64);
+    return whole < a->n && part != 0 && (a->m[whole] & ((Limb(1) << part) - 1)) != 0;
+}
+
+// No integer in [z - E, z + E] but floor(z), for z >= 0 and 0 < E, both exact: z's fraction f
+// has f >= E (unless floor(z) = 0, an interval across zero that truncates to 0 as well) and
+// f + E < 1. Taken on integers at the unit of z's lowest bit: f >= ceil(E) and
+// f + floor(E) < 1. z's fraction has at most 64 (BF_LIMBS + 2) bits.
+static bool clear_of_boundaries(const BinFloat* z, const BinFloat* bound, bool floor_is_zero) {
+    if (bf_bits(bound) >= 1) return false; // E >= 1: the ends are two integers apart
+    if (z->exp >= 0) return floor_is_zero; // f = 0 < E
+    static Limb fraction[BF_LIMBS + 2], reach[BF_LIMBS + 2];
+    const long base = z->exp, bits = -base;
+    const int n = int((bits + 63) / 64);
+    bf_place(fraction, n, z, base);
+    const int top_bits = int(bits % 64);
+    if (top_bits != 0) fraction[n - 1] &= (Limb(1) << top_bits) - 1;
+    bf_place(reach, n, bound, base); // floor(E) in units of z's lowest bit, below 2^bits
+    if (!floor_is_zero) {
+        const int below = limbs_compare(fraction, reach, n);
+        if (below < 0 || (below == 0 && has_bits_below(bound, base))) return false;
+    }
+    const Limb carry = limbs_add_n(reach, fraction, n);
+    return top_bits == 0 ? carry == 0 : (reach[n - 1] >> top_bits) == 0;
+}
+
+enum class ScaledOnce { DONE, RETRY, NOT_TAKEN };
+
+// The truncation at a unit of 1 or finer from one exact product: z = |y| 10^(-8u) and the
+// bound E = e 10^(-8u), the power an integer; the true value truncates to floor(z) when no
+// other integer lies within E of z. NOT_TAKEN when the power or the product is not exact in
+// the binary form or floor(z) is too long, for the two bounds' way below.
+static ScaledOnce truncate_scaled_once(MpNumber* dst, const BinFloat* y, ErrorBound e, int u,
+                                       int words) {
+    if (u > 0 || y->n == 0) return ScaledOnce::NOT_TAKEN;
+    const int limbs = power_limbs(-u);
+    if (y->n + limbs > BF_LIMBS || bf_power_of_unit(&power, -u, limbs) != 0)
+        return ScaledOnce::NOT_TAKEN;
+    bf_mul(&scaled, y, &power, BF_LIMBS); // exact: y->n + power.n limbs fit
+    scaled.negative = false;
+    if (-scaled.exp > 64L * (BF_LIMBS + 2)) return ScaledOnce::NOT_TAKEN;
+    const int hn = bf_floor_limbs(t_high, BF_LIMBS, &scaled);
+    if (hn == BF_NO_ROOM || limbs_word_length(t_high, hn) > words) return ScaledOnce::NOT_TAKEN;
+    if (e.ulps != 0) {
+        static BinFloat bound;
+        bf_set_u64(&bound, e.ulps);
+        bound.exp = e.exp;
+        bf_mul(&bound, &bound, &power, BF_LIMBS); // exact: power.n + 1 limbs
+        if (!clear_of_boundaries(&scaled, &bound, hn == 1 && t_high[0] == 0))
+            return ScaledOnce::RETRY;
+    }
+    bf_write_integer(dst, t_high, hn, u, y->negative);
+    return ScaledOnce::DONE;
+}
+
 BfOutcome bf_truncate_at(MpNumber* dst, const BinFloat* y, ErrorBound e, int u, int words) {
     if (u > MP_EXP_MAX || u < -MP_EXP_MAX) return BF_TOO_LARGE;
+    const ScaledOnce once = truncate_scaled_once(dst, y, e, u, words);
+    if (once != ScaledOnce::NOT_TAKEN) return once == ScaledOnce::DONE ? BF_DONE : BF_RETRY;
     const int exact_n = e.ulps == 0 && u > 0 ? exact_floor_above(t_high, y, u) : BF_NO_ROOM;
     if (exact_n != BF_NO_ROOM) {
         if (limbs_word_length(t_high, exact_n) > words) return BF_TOO_LARGE;

@@ -13,53 +13,59 @@ static constexpr int ROOT_WORDS = 99;
 constexpr double BITS_PER_UNIT = 26.575424759098897; // log2(10^8)
 
 static BinFloat mantissa, power, scaled_x;
-static Limb root_limbs[BF_LIMBS + 2], divided[2 * BF_LIMBS + 2], rest[2 * BF_LIMBS + 2];
+static Limb root_limbs[BF_LIMBS + 2], divided[2 * BF_LIMBS + 2], quotient[2 * BF_LIMBS + 2],
+    rest[2 * BF_LIMBS + 2];
 
-// N = floor(M * 10^(8k)) for the mantissa M of x, k of either sign, exactly; false when it
-// would not fit the binary form.
-static bool scaled_integer(BinFloat* n, const MpNumber* x, long k) {
+static Limb mantissa_limbs[BF_LIMBS + 2];
+
+// N = M * 10^(8k) = M 5^(8k) 2^(8k) for the mantissa M of x and k >= 0 into `divided`: the
+// product with the power's odd part written 8k / 64 limbs up and shifted by the rest, with
+// no value in between. Its limbs (1 for N = 0), or BF_NO_ROOM when it would not fit.
+static int scaled_up_limbs(const MpNumber* x, long k) {
     const MpHeader h = mp_read_header(x);
-    // below 10^(8|k|) the integer is 0, however far
-    if (k < 0 && 16.0 * h.length < -k * BITS_PER_UNIT) {
-        bf_set_zero(n);
-        return true;
+    if (h.length > 4 * (BF_LIMBS - 2)) return BF_NO_ROOM;
+    const int mn =
+        limbs_trim(mantissa_limbs, limbs_from_words(mantissa_limbs, mp_mantissa(x), h.length));
+    const long power_bits = long(k * BITS_PER_UNIT) + 64;
+    if (power_bits > 64L * (BF_LIMBS - 2)) return BF_NO_ROOM;
+    if (bf_power_of_unit(&power, k, BF_LIMBS) != 0) return BF_NO_ROOM; // inexact
+    if (mn + power.n > BF_LIMBS) return BF_NO_ROOM;
+    const int whole = int(power.exp / 64), part = int(power.exp % 64);
+    const int pn = mn + power.n;
+    std::memset(divided, 0, sizeof(Limb) * whole);
+    limbs_multiply(divided + whole, power.m, power.n, mantissa_limbs, mn);
+    divided[whole + pn] =
+        part == 0 ? 0 : limbs_shift_left(divided + whole, divided + whole, pn, part);
+    return limbs_trim(divided, whole + pn + 1);
+}
+
+// N = floor(M / 10^(8k)) for k > 0, exactly, into `divided`: its limbs (1 for N = 0), or
+// BF_NO_ROOM when it would not fit.
+static int scaled_down_limbs(const MpNumber* x, long k) {
+    const MpHeader h = mp_read_header(x);
+    // below 10^(8k) the integer is 0, however far
+    if (16.0 * h.length < k * BITS_PER_UNIT) {
+        divided[0] = 0;
+        return 1;
     }
-    if (h.length > 4 * (BF_LIMBS - 2)) return false;
+    if (h.length > 4 * (BF_LIMBS - 2)) return BF_NO_ROOM;
     bf_from_mantissa(&mantissa, x);
-    const long power_bits = long((k < 0 ? -k : k) * BITS_PER_UNIT) + 64;
-    if (power_bits > 64L * (BF_LIMBS - 2)) return false;
-    if (bf_power_of_unit(&power, k < 0 ? -k : k, BF_LIMBS) != 0) return false; // inexact
-    if (k >= 0) {
-        if (mantissa.n + power.n > BF_LIMBS) return false;
-        bf_mul(n, &mantissa, &power, BF_LIMBS);
-        return true;
+    const long power_bits = long(k * BITS_PER_UNIT) + 64;
+    if (power_bits > 64L * (BF_LIMBS - 2)) return BF_NO_ROOM;
+    if (bf_power_of_unit(&power, k, BF_LIMBS) != 0) return BF_NO_ROOM; // inexact
+    // 10^(8k) = 5^(8k) 2^(8k) held exactly as power: the power's factor 2 is in its
+    // exponent, so divide by the odd integer after the shift:
+    // floor(floor(M / 2^8k) / P) = floor(M / (2^8k P))
+    mantissa.exp -= power.exp;
+    const int sn = bf_floor_limbs(scaled_x.m, BF_LIMBS, &mantissa);
+    if (sn < power.n) {
+        divided[0] = 0;
+        return 1;
     }
-    // floor(M / 10^(8|k|)): 10^(8|k|) = 5^(8|k|) 2^(8|k|) held exactly as power
-    if (power.exp > 0) {
-        // the power's factor 2 is in its exponent: divide by the odd integer, then shift
-        mantissa.exp -= power.exp;
-        power.exp = 0;
-    }
-    if (mantissa.n < power.n) {
-        bf_set_zero(n);
-        return true;
-    }
-    // M 2^e / P with e <= 0: floor(floor(M / 2^-e) / P) = floor(M 2^e / P)
-    BinFloat* shifted = &scaled_x;
-    bf_copy(shifted, &mantissa);
-    const int sn = bf_floor_limbs(shifted->m, BF_LIMBS, &mantissa);
-    shifted->n = sn;
-    shifted->exp = 0;
-    if (sn < power.n || (sn == 1 && shifted->m[0] == 0)) {
-        bf_set_zero(n);
-        return true;
-    }
-    limbs_divide(divided, rest, shifted->m, sn, power.m, power.n);
-    const int qn = limbs_trim(divided, sn - power.n + 1);
-    bf_set_zero(n);
-    std::memcpy(n->m, divided, sizeof(Limb) * qn);
-    n->n = qn == 1 && divided[0] == 0 ? 0 : qn;
-    return true;
+    limbs_divide(quotient, rest, scaled_x.m, sn, power.m, power.n);
+    const int qn = limbs_trim(quotient, sn - power.n + 1);
+    std::memcpy(divided, quotient, sizeof(Limb) * qn);
+    return qn;
 }
 
 // The unit of the result: p, or coarser when the root at p would pass ROOT_WORDS words.
@@ -73,17 +79,14 @@ static int root_exponent(const MpNumber* x, int p) {
 // dst = floor(sqrt(x) / 10^(8u)) at u: floor(sqrt(N)) for N = floor(x / 10^(16u)); false
 // when N would not fit.
 static bool root_at(MpNumber* dst, const MpNumber* x, int u, int* words) {
-    if (!scaled_integer(&scaled_x, x, long(mp_exponent(x)) - 2L * u)) return false;
-    if (bf_is_zero(&scaled_x)) {
-        root_limbs[0] = 0;
-        *words = 1;
-        bf_write_integer(dst, root_limbs, 1, u, false);
-        return true;
-    }
-    // N is an integer: its limbs, then its integer root
-    const int nn = bf_floor_limbs(divided, 2 * BF_LIMBS, &scaled_x);
+    const long k = long(mp_exponent(x)) - 2L * u;
+    const int nn = k >= 0 ? scaled_up_limbs(x, k) : scaled_down_limbs(x, -k);
     if (nn == BF_NO_ROOM) return false;
-    const int n = limbs_sqrt(root_limbs, divided, nn);
+    int n = 1;
+    if (nn == 1 && divided[0] == 0)
+        root_limbs[0] = 0;
+    else
+        n = limbs_sqrt(root_limbs, divided, nn);
     *words = limbs_word_length(root_limbs, n);
     bf_write_integer(dst, root_limbs, n, u, false);
     return true;

@@ -18,11 +18,13 @@ ErrorBound bf_exp_by_squarings(BinFloat* r, const BinFloat* a, int halvings, int
 // own and what the conversion's error moves ln x by.
 ErrorBound log_of_number(BinFloat* y, const MpNumber* x, int conversion, int prec);
 
-// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19, |true r - r| <= error.
+// |x| = N pi/2 + r; quadrant = N mod 4, |r| <= pi/4 + 2^-19 (up to 5/4 for a cosine's kept
+// x), |true r - r| <= error.
 struct Reduced {
     BinFloat r;
     int quadrant;
     ErrorBound error;
 };
-// Reduces |x| at pr limbs; false when that is finer than the binary form holds.
-bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr);
+// Reduces |x| at pr limbs (a cosine's x up to 5/4 is kept); false when that is finer than the
+// binary form holds.
+bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr, bool cosine);

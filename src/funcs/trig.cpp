@@ -75,21 +75,32 @@ static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat*
     take_integer_part(n, &q);
 }
 
-// The error of the reduction at pr limbs:
+// A cosine keeps r = x up to 5/4: cos x is cos r itself, t = 1 - cos r <= 0.69 lies inside the
+// range the doubling's and the cosine's bounds take (t <= 0.75), and the reduction by pi/2 and
+// the move back to the cosine are spared.
+static bool cosine_keeps(const BinFloat* ax) {
+    BinFloat limit;
+    bf_set_u64(&limit, 5);
+    limit.exp = -2;
+    return bf_cmp_abs(ax, &limit) <= 0;
+}
+
+// Reduces |x| at pr limbs (a cosine's x up to 5/4 is kept); false when that is finer than the
+// binary form holds. The error:
 //   x converted:        ex eps relatively
 //   N (pi/2 held):      pi within 2 eps of the limbs it is held to (one fewer at the form's
 //                       finest), so N pi/2 within 2^(bits(N) + 2) of that eps
 //   the product N pi/2: kept whole, or below one unit of its lowest bit where the form
 //                       has no room for it
 //   the difference:     1 ulp of r at pr
-bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr) {
+bool reduce_half_pi(Reduced* red, const MpNumber* x, int pr, bool cosine) {
     if (pr > BF_LIMBS) return false;
     BinFloat ax;
     const std::uint64_t ex = bf_from_number(&ax, x, pr);
     ax.negative = false;
     red->quadrant = 0;
     red->error = {ex, bf_bits(&ax) + eps_exponent(pr)};
-    if (bf_bits(&ax) <= -1) { // below 1/2: r is x itself
+    if (bf_bits(&ax) <= -1 || (cosine && cosine_keeps(&ax))) { // below 1/2: r is x itself
         bf_copy(&red->r, &ax);
         return true;
     }
@@ -126,10 +137,11 @@ struct SinCos {
 };
 
 // Halvings before the series: |s| = |r| / 2^k <= 2^-K. More halvings cost a square each and
-// save series terms; K about sqrt(bits) / 4 balanced them best in the benchmark.
+// save series terms; K about sqrt(bits / 24) balanced them best in the benchmark (at least
+// 2: the series' bound takes |s| <= 1/4).
 static long halvings_for(const BinFloat* r, int prec) {
     long K = 2;
-    while (16 * K * K < 64L * prec)
+    while (24 * K * K < 64L * prec)
         ++K;
     const long k = K + bf_bits(r);
     return k > 0 ? k : 0;
@@ -221,8 +233,8 @@ static void sin_cos_of(SinCos* sc, const BinFloat* r, int prec, bool with_sine) 
 // Reduces x with an r fine enough for an absolute error of eps at w limbs (the extra limbs
 // serve a tangent near a pole), r cut to w limbs (within 1 ulp more, taken as part of its
 // error).
-static bool reduce_to(Reduced* red, const MpNumber* x, int w, int extra) {
-    if (!reduce_half_pi(red, x, w + integer_limbs(x) + extra)) return false;
+static bool reduce_to(Reduced* red, const MpNumber* x, int w, int extra, bool cosine) {
+    if (!reduce_half_pi(red, x, w + integer_limbs(x) + extra, cosine)) return false;
     if (!bf_is_zero(&red->r)) {
         bf_cut(&red->r, w);
         red->error = error_sum(red->error, {1, unit_exponent(bf_bits(&red->r), w)});
@@ -320,7 +332,7 @@ static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool c
         SinCos sc;
         BinFloat y;
         const int w = working_limbs(prec, digits);
-        if (!reduce_to(&red, x, w, 0)) return BF_TOO_LARGE;
+        if (!reduce_to(&red, x, w, 0, cosine)) return BF_TOO_LARGE;
         int quadrant = (red.quadrant + (cosine ? 1 : 0)) % 4;
         if (quadrant % 2 == 0 && !bf_is_zero(&red.r) && bf_bits(&red.r) >= -1)
             move_to_cosine(&red, &quadrant, w);
@@ -393,7 +405,7 @@ FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
         int w = 0;
         do {
             w = working_limbs(prec, digits);
-            if (!reduce_to(&red, x, w, extra)) return BF_TOO_LARGE;
+            if (!reduce_to(&red, x, w, extra, false)) return BF_TOO_LARGE;
         } while (red.quadrant % 2 == 1 && refine_near_pole(&red, p, &prec, &digits, &extra));
         sin_cos_of(&sc, &red.r, w, true);
         if (red.quadrant % 2 == 0)

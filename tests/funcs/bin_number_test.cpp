@@ -672,6 +672,19 @@ TEST(BinNumber, TruncateEdgeCases) {
         {65536, 0, ulps_at(0, 0), 0, 1, BF_DONE, "0", 1},
         {1, 64, ulps_at(0, 0), 0, 1, BF_DONE, "1844", 2}, // 2^64 in one word
         {1, 64, ulps_at(0, 0), 0, 3, BF_DONE, "184467440737", 1},
+        // ends exactly on a boundary: the low one belongs to the truncation, the high one not
+        {5, -2, ulps_at(1, -2), 0, 100, BF_DONE, "1", 0},   // [1, 1.5]
+        {7, -2, ulps_at(1, -2), 0, 100, BF_RETRY, "", 0},   // [1.5, 2]
+        {3, -1, ulps_at(1, -1), 0, 100, BF_RETRY, "", 0},   // [1, 2]
+        {-5, -2, ulps_at(1, -2), 0, 100, BF_DONE, "-1", 0}, // [-1.5, -1]
+        // a bound with bits below y's lowest: a hair past the boundary, or a hair short of it
+        {5, -2, ulps_at((1UL << 40) + 1, -42), 0, 100, BF_RETRY, "", 0},
+        {7, -2, ulps_at((1UL << 40) - 1, -42), 0, 100, BF_DONE, "1", 0},
+        // at 10^-8: 1.25 on a boundary, and 1.25 + 2^-40 within 2^-41 clear of it
+        {5, -2, ulps_at(1, -200), -1, 100, BF_RETRY, "", 0},
+        {(5L << 38) + 1, -40, ulps_at(1, -41), -1, 100, BF_DONE, "125000000", -1},
+        {(5L << 38) + 1, -40, ulps_at(1, -40), -1, 100, BF_DONE, "125000000", -1}, // low end on it
+        {(5L << 38) + 1, -40, ulps_at(3, -41), -1, 100, BF_RETRY, "", 0},
     };
     for (const TruncateCase& c : cases)
         expect_truncation(c);

@@ -199,7 +199,7 @@ std::string far_decimal(BinRng& rng) {
 // Reduces x at pr limbs and checks r and its quadrant against |x| - N pi/2 from MPFR.
 void expect_reduction(const MpNumber* x, const std::string& text, int pr, Tally* tally) {
     Reduced red;
-    ASSERT_TRUE(reduce_half_pi(&red, x, pr)) << text;
+    ASSERT_TRUE(reduce_half_pi(&red, x, pr, false)) << text;
     const long bits = 64L * pr + 64 + REFERENCE_GUARD;
     Mpfr ax(bits + 4L * long(text.size())), half_pi(bits), r(bits), n(bits), truth(bits);
     mpfr_set_str(ax.v, text.c_str(), 10, MPFR_RNDN);
