@@ -367,16 +367,20 @@ TEST_F(EvaluateTest, ALineCutBackHasTheFormOfTheMoveAndTheCut) {
         place(memory('l'), kept, false, long_mantissa, false); // does not fit a unit finer
         ASSERT_EQ(compile(k.text), 0) << k.text;
 
+        // the expression path's cut of a value left at the working exponent
+        const auto cut_back = [&]() {
+            return mp_exponent(acc) == k.work_exp
+                       ? mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, kept)
+                       : MP_OK;
+        };
         ASSERT_EQ(evaluate(k.work_exp), 0) << k.text;
-        if (mp_exponent(acc) == k.work_exp)
-            ASSERT_EQ(mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, kept), MP_OK) << k.text;
+        ASSERT_EQ(cut_back(), MP_OK) << k.text;
         const std::vector<Word> moved(acc, acc + mp_length(acc));
         const mpq_class value = value_of(acc);
 
         ASSERT_EQ(expr_evaluate_for_cut(acc, code, literals, names, k.work_exp, EXPR_WORD_LIMIT), 0)
             << k.text;
-        if (mp_exponent(acc) == k.work_exp)
-            ASSERT_EQ(mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, kept), MP_OK) << k.text;
+        ASSERT_EQ(cut_back(), MP_OK) << k.text;
         EXPECT_EQ(std::vector<Word>(acc, acc + mp_length(acc)), moved) << k.text;
         EXPECT_EQ(value_of(acc), value) << k.text;
     }
