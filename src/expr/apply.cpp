@@ -149,9 +149,21 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
     return add_sub_at_common_exponent(dest, right, token, word_limit, &cut);
 }
 
-// A sum is brought to the working exponent when that keeps it within the word limit.
+bool hold_as_moved_back(MpNumber* x, int work_exp) {
+    const MpHeader h = mp_read_header(x);
+    if (h.exp != work_exp + 1) return false;
+    // the move up writes at most two more words, and a short header that cannot hold them
+    // at work_exp turns long for good
+    if (h.hdr_words == 1 && mp_header_words_for(work_exp, h.length + 2) != 1) return false;
+    const int length = words_normalize(mp_mantissa(x), h.length);
+    mp_write_result_header(x, h.hdr_words, h.exp, h.negative, length);
+    return true;
+}
+
+// A sum is brought to the working exponent when that keeps it within the word limit; with
+// `held`, one a unit coarser stays there (hold_as_moved_back), as the caller cuts it back.
 [[nodiscard]] static int add_sub_and_cut(MpNumber* dest, const MpNumber* right, int token,
-                                         int work_exp, int word_limit) {
+                                         int work_exp, int word_limit, bool held) {
     bool cut = false;
     const int status = add_sub_at_common_exponent(dest, right, token, word_limit, &cut);
     if (status != EXPR_OK) return status;
@@ -159,7 +171,8 @@ int add_sub_aligned(MpNumber* dest, const MpNumber* right, int token, int work_e
     // whose finer operand lost places is not extended again, or zeros would stand for them
     const bool extends = mp_exponent(dest) > work_exp;
     if (mp_exponent(dest) != work_exp && !(cut && extends) &&
-        (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)))
+        (mp_sign(dest) == 0 || fits_working_exponent(dest, work_exp, word_limit)) &&
+        !(held && hold_as_moved_back(dest, work_exp)))
         (void)cut_to_exponent(dest, work_exp);
     return EXPR_OK;
 }
@@ -196,11 +209,11 @@ int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int wo
 }
 
 int add_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
-    return add_sub_and_cut(dest, right, TOKEN_PLUS, work_exp, word_limit);
+    return add_sub_and_cut(dest, right, TOKEN_PLUS, work_exp, word_limit, false);
 }
 
 int sub_within_limit(MpNumber* dest, const MpNumber* right, int work_exp, int word_limit) {
-    return add_sub_and_cut(dest, right, TOKEN_MINUS, work_exp, word_limit);
+    return add_sub_and_cut(dest, right, TOKEN_MINUS, work_exp, word_limit, false);
 }
 
 // The row's operand rule says whether the operands must fit at the working exponent first.
@@ -211,6 +224,13 @@ int apply_operator(MpNumber* dest, const MpNumber* right, int token, int work_ex
                                                 fits_working_exponent(right, work_exp, word_limit)))
         return EXPR_NO_ROOM;
     return op->apply(dest, right, work_exp, word_limit);
+}
+
+int apply_last_operator(MpNumber* dest, const MpNumber* right, int token, int work_exp,
+                        int word_limit) {
+    if (token == TOKEN_PLUS || token == TOKEN_MINUS)
+        return add_sub_and_cut(dest, right, token, work_exp, word_limit, true);
+    return apply_operator(dest, right, token, work_exp, word_limit);
 }
 
 // Bounds of the room each operation may use in its destination: a carry word, a header that

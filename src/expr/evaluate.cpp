@@ -155,9 +155,10 @@ static bool depth_within_limit(const unsigned char* code) {
     return status != EXPR_OK ? status : copy_into_slot(ev, dest_slot, operand_address(ev, l));
 }
 
+// `last`: the line's last operation, for a caller that cuts the result back a unit.
 [[nodiscard]] static ExprStatus apply_token(const Evaluation& ev, unsigned char* stack, int& top,
                                             int& n, unsigned char token, int work_exp,
-                                            int word_limit) {
+                                            int word_limit, bool last) {
     int dest_slot = 0;
     const MpNumber* right = nullptr;
     ExprStatus status = take_operands(ev, stack, top, n, dest_slot, right);
@@ -166,31 +167,32 @@ static bool depth_within_limit(const unsigned char* code) {
     if (is_unset(dest) || is_unset(right)) return EXPR_NO_VALUE;
     status = check_room(dest_slot, operation_room(dest, right, token, work_exp, word_limit));
     if (status != EXPR_OK) return status;
-    return apply_operator(dest, right, token, work_exp, word_limit) != EXPR_OK
-               ? EXPR_OPERATION_FAILED
-               : EXPR_OK;
+    const int applied = last && dest_slot == 0
+                            ? apply_last_operator(dest, right, token, work_exp, word_limit)
+                            : apply_operator(dest, right, token, work_exp, word_limit);
+    return applied != EXPR_OK ? EXPR_OPERATION_FAILED : EXPR_OK;
 }
 
 // A lone operand left at the end goes into the accumulator at the working exponent; one that
 // the accumulator cannot hold there keeps its own exponent, where it is exact.
 [[nodiscard]] static ExprStatus finish_with_operand(const Evaluation& ev, unsigned char token,
-                                                    int work_exp) {
+                                                    int work_exp, bool held) {
     const MpNumber* value = operand_address(ev, token);
     if (is_unset(value)) return EXPR_NO_VALUE;
     if (mp_length(value) + 2 > EXPR_ACCUMULATOR_WORDS) return EXPR_NO_ROOM;
     mp_copy(ev.acc, value);
     if (mp_length(value) + rise_words(mp_exponent(value) - work_exp) + 2 > EXPR_ACCUMULATOR_WORDS)
         return EXPR_OK;
+    if (held && hold_as_moved_back(ev.acc, work_exp)) return EXPR_OK;
     return mp_mul_small(ev.acc, 1, EXP_GIVEN, ROUND_DOWN, work_exp) == MP_OK ? EXPR_OK
                                                                              : EXPR_NO_ROOM;
 }
 
-ExprStatus expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
-                         MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
-                         const MpNumber* arg3, int work_exp, int word_limit) {
+// `held`: the caller cuts the result back a unit (expr_evaluate_for_cut).
+static ExprStatus evaluate(const Evaluation& ev, const unsigned char* code, int work_exp,
+                           int word_limit, bool held) {
     const unsigned char* tokens = code + 1;
     if (!depth_within_limit(tokens)) return EXPR_CODE_FULL;
-    const Evaluation ev{acc, literals, name_table, {arg1, arg2, arg3}};
     unsigned char* stack = expr_areas.cfhwrk;
     int top = 0;
     int n = 0;
@@ -200,10 +202,25 @@ ExprStatus expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* l
             stack[++top] = tokens[i];
             continue;
         }
-        const ExprStatus status = apply_token(ev, stack, top, n, tokens[i], work_exp, word_limit);
+        const bool last = held && (i + 1 == EXPR_CODE_BYTES - 1 || tokens[i + 1] == TOKEN_END);
+        const ExprStatus status =
+            apply_token(ev, stack, top, n, tokens[i], work_exp, word_limit, last);
         if (status != EXPR_OK) return status;
     }
     if (top == 0 || (top == 1 && stack[1] == 0)) return EXPR_OK;
     if (top != 1 || !is_operand_token(stack[1])) return EXPR_SYNTAX; // not one value left
-    return finish_with_operand(ev, stack[1], work_exp);
+    return finish_with_operand(ev, stack[1], work_exp, held);
+}
+
+ExprStatus expr_evaluate(MpNumber* acc, const unsigned char* code, const Word* literals,
+                         MpNumber* const* name_table, const MpNumber* arg1, const MpNumber* arg2,
+                         const MpNumber* arg3, int work_exp, int word_limit) {
+    const Evaluation ev{acc, literals, name_table, {arg1, arg2, arg3}};
+    return evaluate(ev, code, work_exp, word_limit, false);
+}
+
+ExprStatus expr_evaluate_for_cut(MpNumber* acc, const unsigned char* code, const Word* literals,
+                                 MpNumber* const* name_table, int work_exp, int word_limit) {
+    const Evaluation ev{acc, literals, name_table, {nullptr, nullptr, nullptr}};
+    return evaluate(ev, code, work_exp, word_limit, true);
 }

@@ -52,6 +52,12 @@ Word* expr_setup(Word* p, int a, int b, unsigned char* byte_area, int c);
                                        const Word* literals, MpNumber* const* name_table,
                                        const MpNumber* arg1, const MpNumber* arg2,
                                        const MpNumber* arg3, int work_exp, int word_limit);
+// As expr_evaluate, for a caller that cuts a result at work_exp to work_exp + 1: a last sum or
+// a lone operand that stands there already is left there, in the form the move to work_exp
+// and the cut back give it.
+[[nodiscard]] ExprStatus expr_evaluate_for_cut(MpNumber* acc, const unsigned char* code,
+                                               const Word* literals, MpNumber* const* name_table,
+                                               int work_exp, int word_limit);
 
 // text helpers, shared with the command interpreter
 int char_position(const char* text, char c);       // 1-based, 0 when absent
@@ -80,6 +86,13 @@ int operator_priority(unsigned char token);
                                    int word_limit);
 [[nodiscard]] int div_within_limit(MpNumber* dest, const MpNumber* right, int work_exp,
                                    int word_limit);
+// apply_operator for the last operation of expr_evaluate_for_cut, into the accumulator.
+[[nodiscard]] int apply_last_operator(MpNumber* dest, const MpNumber* right, int token,
+                                      int work_exp, int word_limit);
+// x, at work_exp + 1, as moving it to work_exp and cutting it back leaves it (the mantissa
+// from its first nonzero word, the header rewritten); false, x unchanged, where that is not
+// sure, or x stands elsewhere.
+bool hold_as_moved_back(MpNumber* x, int work_exp);
 // Words the destination may occupy while apply_operator works on it.
 int operation_room(const MpNumber* dest, const MpNumber* right, int token, int work_exp,
                    int word_limit);

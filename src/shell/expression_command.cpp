@@ -84,8 +84,8 @@ Status expression_command(const char* text) {
     if (compiled == EXPR_LITERAL_RANGE) return ST_DATA_ERROR; // a well-formed number too large
     if (compiled != EXPR_OK)
         return text[0] != '\0' ? ST_COMMAND_ERROR : ST_OK; // an empty command is no error
-    if (expr_evaluate(session.acc, expr_code, expr_literals, session.name_table, nullptr, nullptr,
-                      nullptr, work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)
+    if (expr_evaluate_for_cut(session.acc, expr_code, expr_literals, session.name_table,
+                              work_exponent(), EXPR_WORD_LIMIT) != EXPR_OK)
         return ST_DATA_ERROR;
     if (mp_exponent(session.acc) == work_exponent())
         mp_mul_small(session.acc, 1, EXP_GIVEN, ROUND_DOWN, kept_exponent());

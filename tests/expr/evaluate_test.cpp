@@ -324,3 +324,64 @@ TEST_F(EvaluateTest, MalformedCodeIsRefused) {
             << c.tokens.size() << " tokens, first " << (c.tokens.empty() ? 0 : int(c.tokens[0]));
     }
 }
+
+// A number written word by word: leading zero words and a long header kept as given.
+static void place(MpNumber* x, int exp, bool negative, const std::vector<Word>& mantissa,
+                  bool long_header) {
+    const int n = static_cast<int>(mantissa.size());
+    int hdr = 1;
+    if (long_header) {
+        x[0] = Word(0x8000 | (exp & 0x7FFF));
+        x[1] = Word((negative ? 0x8000 : 0) | n);
+        hdr = 2;
+    } else {
+        mp_write_header(x, exp, negative ? 1 : 0, n);
+    }
+    for (int i = 0; i < n; ++i)
+        x[hdr + i] = mantissa[i];
+}
+
+// A line's value cut back to the kept exponent is the same, word for word, whether the last
+// sum or lone operand goes through the working exponent or stays where it stands.
+TEST_F(EvaluateTest, ALineCutBackHasTheFormOfTheMoveAndTheCut) {
+    struct Case {
+        const char* text;
+        int work_exp;
+    };
+    const Case cases[] = {
+        {"a+1", -9},   {"a-1", -9},  {"a-a", -9}, {"a-b", -9}, {"b-a", -9},   {"c", -9},
+        {"c+0", -9},   {"z", -9},    {"z+z", -9}, {"a", -9},   {"a+d", -9},   {"d+a", -9},
+        {"a*2+1", -9}, {"1+a", -9},  {"l+1", -9}, {"l", -9},   {"a+1", -64},  {"c", -64},
+        {"c+1", -64},  {"a+1", -63}, {"a", -10},  {"a+1", -8}, {"a-a", -64},  {"z", -64},
+        {"m", -64},    {"m+1", -64}, {"1+2", -9}, {"c*1", -9}, {"a+1.5", -9}, {"0-a", -9},
+    };
+    for (const Case& k : cases) {
+        const int kept = k.work_exp + 1;
+        place(memory('a'), kept, false, {0, 0, 0x1234, 0xFFFF, 0x0001}, false);
+        place(memory('b'), kept, false, {0x1234, 0xFFFF, 0x0000}, false);
+        place(memory('c'), kept, true, {0, 0x00FF, 0xFFFF, 0xFFFF}, true);
+        place(memory('z'), kept, true, {0, 0, 0}, false);
+        place(memory('d'), kept - 3, false, {0x0007, 0x0001}, false);
+        place(memory('m'), kept, false, {0x0001}, true);
+        std::vector<Word> long_mantissa(98, 0xFFFF);
+        place(memory('l'), kept, false, long_mantissa, false); // does not fit a unit finer
+        ASSERT_EQ(compile(k.text), 0) << k.text;
+
+        // the expression path's cut of a value left at the working exponent
+        const auto cut_back = [&]() {
+            return mp_exponent(acc) == k.work_exp
+                       ? mp_mul_small(acc, 1, EXP_GIVEN, ROUND_DOWN, kept)
+                       : MP_OK;
+        };
+        ASSERT_EQ(evaluate(k.work_exp), 0) << k.text;
+        ASSERT_EQ(cut_back(), MP_OK) << k.text;
+        const std::vector<Word> moved(acc, acc + mp_length(acc));
+        const mpq_class value = value_of(acc);
+
+        ASSERT_EQ(expr_evaluate_for_cut(acc, code, literals, names, k.work_exp, EXPR_WORD_LIMIT), 0)
+            << k.text;
+        ASSERT_EQ(cut_back(), MP_OK) << k.text;
+        EXPECT_EQ(std::vector<Word>(acc, acc + mp_length(acc)), moved) << k.text;
+        EXPECT_EQ(value_of(acc), value) << k.text;
+    }
+}

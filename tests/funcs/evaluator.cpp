@@ -31,8 +31,7 @@ ExprStatus evaluator_compile(const char* text) {
 }
 
 ExprStatus evaluator_evaluate(int work) {
-    return expr_evaluate(acc, code, literals, names, nullptr, nullptr, nullptr, work,
-                         EXPR_WORD_LIMIT);
+    return expr_evaluate_for_cut(acc, code, literals, names, work, EXPR_WORD_LIMIT);
 }
 
 void evaluator_cut(int P) {

@@ -10,8 +10,9 @@
 void evaluator_set_up();
 // Compiles text for the evaluations that follow.
 [[nodiscard]] ExprStatus evaluator_compile(const char* text);
-// Evaluates what was compiled last at working exponent work into evaluator_result(). The
-// length guard leaves by its exception.
+// Evaluates what was compiled last at working exponent work into evaluator_result(), as the
+// calculator evaluates a line it cuts afterwards: a last sum already at the precision may
+// stay there. The length guard leaves by its exception.
 [[nodiscard]] ExprStatus evaluator_evaluate(int work);
 // Cuts the result from the working exponent to precision P, as the calculator does before it
 // shows the value.
