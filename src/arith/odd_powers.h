@@ -41,15 +41,17 @@ constexpr int ONE_LIMB_UNITS = 2;
 
 // The odd parts the library keeps (in MpLibrary): k = 1..63 each built on its first use, a
 // few beyond; and the one-limb powers made ready for division.
+// The small members come first, on the page of the library's own fields, which a start
+// touches anyway.
 struct OddPowers {
-    OddPowerEntry table[MP_POWER_TABLE_UNITS + 1];
     Limb one_limb[ONE_LIMB_UNITS + 1]; // [k] = 10^(8k)
     Limb
         one_limb_normalised[ONE_LIMB_UNITS + 1]; // their limbs as limbs_prepare_divisor shifts them
     LimbDivisor one_limb_divisor[ONE_LIMB_UNITS + 1];
     std::uint64_t table_built; // bit k: the table's entry k is built
-    OddPowerSlot built[ODD_BUILT_SLOTS];
     unsigned use_clock;
+    OddPowerEntry table[MP_POWER_TABLE_UNITS + 1];
+    OddPowerSlot built[ODD_BUILT_SLOTS];
     Limb product[ODD_BUILT_LIMBS + ODD_TABLE_LIMBS]; // scratch of a power being built
 };
 

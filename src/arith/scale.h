@@ -8,9 +8,10 @@
 
 // A mantissa held as limbs for the length of one operation.
 constexpr int LIMB_VALUE_LIMBS = 2 * LIMBS_MAX + 2;
+// The count comes first, on the page of the low limbs: a short value touches one page.
 struct LimbValue {
-    Limb v[LIMB_VALUE_LIMBS];
     int n; // limbs in use, at least 1
+    Limb v[LIMB_VALUE_LIMBS];
 };
 
 void limb_value_from_words(LimbValue* a, const Word* w, int n);

@@ -6,7 +6,10 @@
 
 #include "funcs/funcs.h"
 
-FuncsAreas funcs_areas;
+// 64-aligned, as the few other variables every start touches: the link sorts variables by
+// alignment, so these lie together on the first pages of .bss (a page first touched costs
+// about 2 us).
+alignas(64) FuncsAreas funcs_areas;
 
 void set_from_text(MpNumber* dst, const char* text) {
     mp_from_text(dst, 8, text, static_cast<int>(std::strlen(text)));

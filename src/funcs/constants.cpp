@@ -75,7 +75,10 @@ struct LoadedConstant {
     bool from_built_record;
     std::uint64_t value_digest;
 };
-static LoadedConstant loaded[4];
+// 64-aligned, as the few other variables every start touches: the link sorts variables by
+// alignment, so these lie together on the first pages of .bss (a page first touched costs
+// about 2 us).
+alignas(64) static LoadedConstant loaded[4];
 
 static bool built_record(std::uint64_t digest) {
     for (std::uint64_t d : BUILT_RECORD_DIGESTS)
@@ -340,7 +343,8 @@ FuncStatus load_searched_constants(int a, ConstantsRefusal told) {
     for (;;) {
         const FuncStatus status = load_usable_constants_from(path, a);
         if (status == FUNC_OK) return FUNC_OK;
-        char next[PATH_BYTES];
+        // not on the stack: a start that finds its file would carry it below every later call
+        static char next[PATH_BYTES];
         int next_place = place + 1;
         bool going_on = locate_data_file_from(CONSTANTS_FILE_NAME, &next_place, next, sizeof next);
         told(path, place, refused_records(), going_on);

@@ -30,11 +30,16 @@ static bool join_path(const char* dir, const char* name, char* path, int size) {
     return n >= 0 && n < size;
 }
 
-// The directory of the running executable, or "" when it cannot be read. Read once: the
-// executable does not move while it runs.
+// The directory of the running executable ("" when it cannot be read) and, after its NUL,
+// the share directory beside it (P/share/tavix for P/bin; "" too when unknown). Both in one
+// buffer, read once (the executable does not move while it runs): a start touches one page.
+static constexpr char SHARE_SUFFIX[] = "/../share/tavix";
+static char known_dirs[2 * DIR_BYTES + sizeof SHARE_SUFFIX];
+static const char* share_dir_name = known_dirs;
+
 static const char* executable_dir() {
-    static char dir[DIR_BYTES];
     static bool known = false;
+    char* dir = known_dirs;
     if (known) return dir;
     known = true;
     // The name the program was started by, its links resolved, names the same file as the
@@ -42,7 +47,7 @@ static const char* executable_dir() {
     // serves where that name cannot be resolved.
     const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
     if (started == nullptr || realpath(started, dir) == nullptr) {
-        ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+        ssize_t n = readlink("/proc/self/exe", dir, DIR_BYTES - 1);
         if (n <= 0) n = 0;
         dir[n] = '\0';
     }
@@ -53,6 +58,14 @@ static const char* executable_dir() {
         dir[1] = '\0'; // the root directory
     else
         *slash = '\0';
+    const std::size_t length = std::strlen(dir); // below DIR_BYTES: room for both
+    char* share = dir + length + 1;
+    share_dir_name = share;
+    share[0] = '\0';
+    if (length > 0) {
+        std::memcpy(share, dir, length);
+        std::memcpy(share + length, SHARE_SUFFIX, sizeof SHARE_SUFFIX);
+    }
     return dir;
 }
 
@@ -61,10 +74,12 @@ static bool found_before(const char* path, const char* name, const char* const* 
     struct stat info;
     if (stat(path, &info) != 0) return false;
     for (int i = 0; i < count; i++) {
-        char earlier[2 * DIR_BYTES];
+        // not on the stack, where it would push the stat below onto a page of its own
+        static char earlier[2 * DIR_BYTES + 32];
+        const char* joined = dirs[i][0] == '\0' ? name : earlier;
         struct stat other;
-        if (join_path(dirs[i], name, earlier, sizeof earlier) && stat(earlier, &other) == 0 &&
-            other.st_dev == info.st_dev && other.st_ino == info.st_ino)
+        if ((joined == name || join_path(dirs[i], name, earlier, sizeof earlier)) &&
+            stat(joined, &other) == 0 && other.st_dev == info.st_dev && other.st_ino == info.st_ino)
             return true;
     }
     return false;
@@ -93,10 +108,7 @@ bool locate_data_file_in(const char* name, const char* const* dirs, int dir_coun
 bool locate_data_file_from(const char* name, int* place, char* path, int size) {
     const char* exe_dir = executable_dir(); // "" when unknown: the current directory again
     // An installed tavix in P/bin finds its data in P/share/tavix, whatever the prefix.
-    char share_dir[DIR_BYTES + 16] = "";
-    if (exe_dir[0] != '\0')
-        std::snprintf(share_dir, sizeof share_dir, "%s/../share/tavix", exe_dir);
-    const char* const dirs[] = {"", exe_dir, share_dir, TAVIX_DATA_DIR};
+    const char* const dirs[] = {"", exe_dir, share_dir_name, TAVIX_DATA_DIR};
     return locate_data_file_in_from(name, dirs, DATA_FILE_PLACES, place, path, size);
 }
 

@@ -149,7 +149,11 @@ static void on_stop(int) {
 // safe in a signal handler is done here.
 static const int FAULT_SIGNALS[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 static constexpr int FAULT_SIGNAL_COUNT = sizeof FAULT_SIGNALS / sizeof FAULT_SIGNALS[0];
-static struct sigaction fault_previous[FAULT_SIGNAL_COUNT]; // a sanitizer's, or the default
+// 64-aligned, as the few other variables every start touches: the link sorts variables by
+// alignment, so these lie together on the first pages of .bss (a page first touched costs
+// about 2 us).
+// a sanitizer's, or the default
+alignas(64) static struct sigaction fault_previous[FAULT_SIGNAL_COUNT];
 static constexpr std::size_t FAULT_STACK_BYTES = 65536;
 static char fault_stack[FAULT_STACK_BYTES]; // a stack overflow leaves none to run on
 

@@ -8,7 +8,10 @@ constexpr int MEMORY_COUNT_MIN = 51; // the lettered memories need slots 0..50 a
 
 // Where the name table points for letters beyond a table of fewer than 52 slots: an unset
 // place of the largest memory size, so that nothing reads or writes past the region.
-static Word beyond_table[MEMORY_SIZE_MAX];
+// 64-aligned, as the few other variables every start touches: the link sorts variables by
+// alignment, so these lie together on the first pages of .bss (a page first touched costs
+// about 2 us).
+alignas(64) static Word beyond_table[MEMORY_SIZE_MAX];
 
 // The first layout finds the region as the program was loaded, all zeros, and leaves it
 // untouched: its pages are not mapped before a memory is used.

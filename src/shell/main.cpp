@@ -16,7 +16,9 @@
 
 // The script's lines become standard input before anything reads it.
 static bool start_script(const ProgramOptions& options) {
-    char error[SCRIPT_ERROR_BYTES];
+    // not on the stack: inlined into main, 16 KB there would push every later frame of a
+    // start onto pages of its own
+    static char error[SCRIPT_ERROR_BYTES];
     if (!script_make_input(options.script, options.script_count, error, sizeof error)) {
         err_print_shown_line(error);
         return false;

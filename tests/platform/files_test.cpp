@@ -98,3 +98,21 @@ TEST(Locate, NothingFoundAnywhere) {
     EXPECT_FALSE(locate_data_file("tavix-no-such-file.bin", path, sizeof path));
     EXPECT_STREQ(path, "");
 }
+
+// A later directory that names the same file as an earlier one (the current directory among
+// them) is passed over: a file refused once is not read again.
+TEST_F(LocateTest, TheSameFileFromALaterDirectoryIsPassedOver) {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(a_.c_str()), 0);
+    write_file(a_ + "/data.bin");
+    write_file(b_ + "/data.bin");
+    const char* dirs[] = {"", a_.c_str(), b_.c_str()};
+    char path[PATH_MAX];
+    int place = 1; // the search after the current directory's file was refused
+    bool found = locate_data_file_in_from("data.bin", dirs, 3, &place, path, sizeof path);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(place, 2);
+    EXPECT_EQ(std::string(path), b_ + "/data.bin");
+}
