@@ -1,11 +1,12 @@
-// Sine and cosine of a small argument on fixed point: every value v is held as the integer
+// Sine, cosine and tangent of a small argument on fixed point: every value v is held as the integer
 // V = floor-ish(v 2^120) in an unsigned __int128, and errors are counted in units of 2^-120
-// ("ulps"). The argument is reduced by N pi/2 (N below 42), r's sine or cosine is summed in
+// ("ulps"). The argument is reduced by N pi/2 (N below 42), r's sine and cosine are summed in
 // u = r^2 by Horner's rule with the coefficients 1/n! held to the same unit, and the value
 // with its bound goes to the truncation the general path uses, which decides it exactly or
 // refuses; a refusal leaves the call to the general path.
 #include <cstdint>
 
+#include "arith/limbs.h"
 #include "funcs/bin_number.h"
 #include "funcs/estimates.h"
 #include "funcs/funcs.h"
@@ -93,21 +94,25 @@ void set_fixed(BinFloat* y, U128 v, bool negative) {
     y->negative = negative && y->n != 0;
 }
 
-} // namespace
-
 // |x| = N pi/2 + r with N the nearest integer to |x| / (pi/2) from a double (|x| < 64: within
 // 2^-40 of it, so |r| <= pi/4 + 2^-39, checked against R_LIMIT). The bound of r: x's
-// conversion (its relative bound at 3 limbs), X's floor (1 ulp) and N times pi/2's cut (pi/2
-// is 0.63 ulps short: N ulps); the sine and the cosine move by at most as much as r.
-// sin x = sin r, cos r, -sin r, -cos r and cos x = cos r, -sin r, -cos r, sin r for N mod 4 =
-// 0, 1, 2, 3.
-bool small_sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
+// conversion (its relative bound at 3 limbs, below 2^-122 |x|: under ex ulps), X's floor
+// (1 ulp) and N times pi/2's cut (pi/2 is 0.63 ulps short: N ulps); sine and cosine move by at
+// most as much as r.
+struct SmallReduced {
+    U128 r; // |r| 2^120
+    bool r_negative;
+    bool x_negative;
+    std::uint64_t n;
+    std::uint64_t error_ulps;
+};
+constexpr int CONVERSION_LIMBS = 3;
+bool reduce_small(SmallReduced* red, const MpNumber* x, int p) {
     if (p < FINEST_UNIT) return false;
-    constexpr int conversion_limbs = 3;
     BinFloat ax;
-    const EpsUnits ex = bf_from_number(&ax, x, conversion_limbs);
-    if (bf_is_zero(&ax) || bf_bits(&ax) > ARGUMENT_BITS) return false;
-    const bool negative_x = ax.negative;
+    const EpsUnits ex = bf_from_number(&ax, x, CONVERSION_LIMBS);
+    if (bf_is_zero(&ax) || bf_bits(&ax) > ARGUMENT_BITS || ex > (1u << 20)) return false;
+    red->x_negative = ax.negative;
     ax.negative = false;
     Limb limbs[2];
     bf_place(limbs, 2, &ax, -FRACTION_BITS);
@@ -115,21 +120,64 @@ bool small_sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) 
     double mantissa = 0;
     long e2 = 0;
     bf_frexp(&ax, &mantissa, &e2);
-    const std::uint64_t N =
-        static_cast<std::uint64_t>(times_2exp(mantissa, e2) * 0.6366197723675814 + 0.5);
-    const U128 reduction = U128(N) * HALF_PI;
-    const bool r_negative = reduction > X;
-    const U128 R = r_negative ? reduction - X : X - reduction;
-    if (R > R_LIMIT) return false;
-    const int quadrant = static_cast<int>((N + (cosine ? 1 : 0)) % 4);
+    red->n = static_cast<std::uint64_t>(times_2exp(mantissa, e2) * 0.6366197723675814 + 0.5);
+    const U128 reduction = U128(red->n) * HALF_PI;
+    red->r_negative = reduction > X;
+    red->r = red->r_negative ? reduction - X : X - reduction;
+    red->error_ulps = ex + 1 + red->n;
+    return red->r <= R_LIMIT;
+}
+
+// The smallest cosine or sine a tangent divides by here: 2^-20 (nearer a pole the general
+// path finds the digits the result needs).
+constexpr long SMALLEST_DIVISOR_BITS = FRACTION_BITS - 19;
+
+long bit_length(U128 v) {
+    const std::uint64_t high = std::uint64_t(v >> 64);
+    return high != 0 ? 64 + limb_bit_length(high) : limb_bit_length(std::uint64_t(v));
+}
+
+} // namespace
+
+// sin x = sin r, cos r, -sin r, -cos r and cos x = cos r, -sin r, -cos r, sin r for N mod 4 =
+// 0, 1, 2, 3; the value within 9 ulps and r's error.
+bool small_sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
+    SmallReduced red;
+    if (!reduce_small(&red, x, p)) return false;
+    const int quadrant = static_cast<int>((red.n + (cosine ? 1 : 0)) % 4);
     const bool sine = quadrant % 2 == 0;
-    const U128 v = sine_or_cosine_of(R, sine);
+    const U128 v = sine_or_cosine_of(red.r, sine);
     bool negative = quadrant >= 2;
-    if (sine && r_negative) negative = !negative;
-    if (!cosine && negative_x) negative = !negative;
+    if (sine && red.r_negative) negative = !negative;
+    if (!cosine && red.x_negative) negative = !negative;
     BinFloat y;
     set_fixed(&y, v, negative);
-    const ErrorBound e = error_sum({std::uint64_t(EVALUATION_ULPS + 1) + N, -FRACTION_BITS},
-                                   error_of_units(&ax, ex, conversion_limbs));
+    const ErrorBound e = {std::uint64_t(EVALUATION_ULPS) + red.error_ulps, -FRACTION_BITS};
     return bf_truncate(dst, &y, e, p, FUNCS_WORD_LIMIT) == BF_DONE;
+}
+
+// tan |x| = tan r = S / C for even N and -cot r = -C / S for odd N (S = sin |r| signed as r,
+// C = cos r), as A / B, each within d = 9 ulps + r's error. The quotient of the computed
+// values errs from A / B by at most (d + d |A / B|) / B~ (|A/B| < (A~ + d) / (B~ - d) < 2^m)
+// and bf_div's eps of the quotient: the bound (d + d 2^m) 2^(1 - bits(B~)) absolutely, B~ at
+// least 2^-20.
+bool small_tangent(MpNumber* dst, const MpNumber* x, int p) {
+    SmallReduced red;
+    if (!reduce_small(&red, x, p)) return false;
+    const U128 sine = sine_or_cosine_of(red.r, true), cosine = sine_or_cosine_of(red.r, false);
+    const bool odd = red.n % 2 == 1;
+    const U128 A = odd ? cosine : sine, B = odd ? sine : cosine;
+    const std::uint64_t d = std::uint64_t(EVALUATION_ULPS) + red.error_ulps;
+    if (bit_length(B) < SMALLEST_DIVISOR_BITS) return false;
+    const long b_bits = bit_length(B);
+    long m = bit_length(A + d) - bit_length(B - d) + 1;
+    if (m < 0) m = 0;
+    BinFloat a, b, q;
+    set_fixed(&a, A, false);
+    set_fixed(&b, B, false);
+    bf_div(&q, &a, &b, CONVERSION_LIMBS);
+    q.negative = (odd != red.r_negative) != red.x_negative && !bf_is_zero(&q);
+    const ErrorBound e =
+        error_sum({d + (d << m), 1 - b_bits}, error_of_units(&q, 1, CONVERSION_LIMBS));
+    return bf_truncate(dst, &q, e, p, FUNCS_WORD_LIMIT) == BF_DONE;
 }

@@ -397,6 +397,7 @@ static ErrorBound tangent_error(const BinFloat* y, const Reduced* red, const Sin
 
 FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
+    if (small_tangent(dst, x, p)) return FUNC_OK;
     const bool negative = mp_sign(x) < 0;
     int extra = 0;
     long digits = digits_below_one(p);

@@ -1,4 +1,4 @@
-// The sine and cosine of small arguments at 0 to 24 places, where they are computed on
+// The sine, cosine and tangent of small arguments at 0 to 24 places, where they are computed on
 // 128-bit fixed point: values next to a truncation boundary, from 2^-40 of a unit down to a
 // few 2^-120 absolutely (the size of that path's own error), and the arguments at its limits:
 // the largest reduced angle, the multiples of pi/2, the largest argument it takes and tiny
@@ -23,9 +23,11 @@ struct Function {
     FuncStatus (*ours)(MpNumber* dst, const MpNumber* x, int p);
     MpfrFunction forward;
     MpfrFunction inverse;
+    double largest; // of the values built
 };
-const Function FUNCTIONS[] = {{"sin", sine, mpfr_sin, mpfr_asin},
-                              {"cos", cosine, mpfr_cos, mpfr_acos}};
+const Function FUNCTIONS[] = {{"sin", sine, mpfr_sin, mpfr_asin, 0.99},
+                              {"cos", cosine, mpfr_cos, mpfr_acos, 0.99},
+                              {"tan", tangent, mpfr_tan, mpfr_atan, 3000}};
 
 // The exponents p of the units 1, 10^-8, 10^-16 and 10^-24.
 const int EXPONENTS[] = {0, -1, -2, -3};
@@ -80,7 +82,7 @@ std::string argument_for(const Function& f, const mpfr_t value, long turns, bool
 // absolutely), on either side, for arguments up to `most_turns` full turns out either way.
 void near_boundaries(const Function& f, int p, std::mt19937_64& gen, bool of_a_unit, int low,
                      int high, int most_turns, std::vector<std::string>* arguments) {
-    std::uniform_real_distribution<double> lead(-0.99, 0.99);
+    std::uniform_real_distribution<double> lead(-f.largest, f.largest);
     std::uniform_int_distribution<int> scale(low, high), size(1, 99),
         turns(-most_turns, most_turns), coin(0, 1);
     mpfr_t v, offset;
@@ -99,7 +101,8 @@ void near_boundaries(const Function& f, int p, std::mt19937_64& gen, bool of_a_u
             for (int k = 0; k < -8 * p; ++k)
                 mpfr_div_ui(offset, offset, 10, MPFR_RNDN);
         mpfr_add(v, v, offset, MPFR_RNDN);
-        if (mpfr_cmp_si(v, 1) >= 0 || mpfr_cmp_si(v, -1) <= 0) { // past +-1: the other side
+        if (f.largest < 1 &&
+            (mpfr_cmp_si(v, 1) >= 0 || mpfr_cmp_si(v, -1) <= 0)) { // the other side
             mpfr_mul_2ui(offset, offset, 1, MPFR_RNDN);
             mpfr_sub(v, v, offset, MPFR_RNDN);
         }
