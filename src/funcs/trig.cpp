@@ -12,6 +12,7 @@
 #include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/series.h"
+#include "funcs/small_trig.h"
 #include "funcs/steps.h"
 #include "funcs/ziv.h"
 
@@ -325,6 +326,7 @@ static bool cosine_below_the_unit(MpNumber* dst, const MpNumber* x, int p) {
 static FuncStatus sine_or_cosine(MpNumber* dst, const MpNumber* x, int p, bool cosine) {
     if (mp_sign(x) == 0) return exact_value(dst, cosine ? 1 : 0, p);
     if (cosine && cosine_below_the_unit(dst, x, p)) return FUNC_OK;
+    if (small_sine_or_cosine(dst, x, p, cosine)) return FUNC_OK;
     const bool negate = !cosine && mp_sign(x) < 0;
     const long digits = digits_below_one(p);
     return ziv_loop(bf_first_precision(digits), [&](int& prec) {
@@ -395,6 +397,7 @@ static ErrorBound tangent_error(const BinFloat* y, const Reduced* red, const Sin
 
 FuncStatus tangent(MpNumber* dst, const MpNumber* x, int p) {
     if (mp_sign(x) == 0) return exact_value(dst, 0, p);
+    if (small_tangent(dst, x, p)) return FUNC_OK;
     const bool negative = mp_sign(x) < 0;
     int extra = 0;
     long digits = digits_below_one(p);
