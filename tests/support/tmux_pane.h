@@ -74,8 +74,10 @@ class Pane {
     ~Pane() { tmux("kill-server"); }
 
     void tmux(const std::string& args) const {
+        // The pane's command list runs in bash: dash, the login shell of many users, drops
+        // the rest of the list after a Ctrl-C that the program in front of it caught.
         std::string command =
-            "tmux -u -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1";
+            "SHELL=/bin/bash tmux -u -f /dev/null -L " + socket_ + " " + args + " >/dev/null 2>&1";
         int status = std::system(command.c_str());
         (void)status;
     }
