@@ -47,15 +47,14 @@ int limbs_for_bits(double bits) {
 // - s squarings, each doubling the relative error and adding eps': within
 //   2^s (3 terms + 2k + 10) eps' + |dr| relatively; the factor 2^k is exact.
 ErrorBound bf_exp_by_squarings(BinFloat* r, const BinFloat* a, int halvings, int wp) {
-    double am;
-    long a2;
-    bf_frexp(a, &am, &a2);
-    const double abs_a = times_2exp(am, a2 > 40 ? 40 : a2);
+    const long a2 = bf_is_zero(a) ? 0 : bf_bits(a);
+    const double a_value = bf_to_double(a);
+    const double abs_a = a_value < 0 ? -a_value : a_value;
     const int s = halvings;
     const int ln2_limbs = working_limbs(wp + limbs_for_bits(double(a2 > 0 ? a2 : 0)));
     const BinFloat* ln2 = bf_ln2(ln2_limbs);
     // k = nearest integer to a / ln 2
-    const std::int64_t k = nearest_integer((a->negative ? -abs_a : abs_a) / 0.6931471805599453);
+    const std::int64_t k = nearest_integer(a_value / 0.6931471805599453);
     bf_set_i64(&k_ln2, k);
     bf_mul(&k_ln2, &k_ln2, ln2, ln2_limbs);
     bf_sub(&reduced, a, &k_ln2, wp);

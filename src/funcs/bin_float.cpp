@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "funcs/estimates.h"
+
 // Room of an exact intermediate: a product of two full values, or a sum aligned over both.
 constexpr int WIDE_LIMBS = 2 * BF_LIMBS + 2;
 
@@ -73,6 +75,15 @@ void bf_frexp(const BinFloat* a, double* mantissa, long* e2) {
     if (t < 64 && a->n > 1) top |= a->m[a->n - 2] >> t;
     *mantissa = double(top >> 11) / 9007199254740992.0; // 2^53
     *e2 = bf_bits(a);
+}
+
+double bf_to_double(const BinFloat* a) {
+    if (a->n == 0) return 0;
+    double mantissa = 0;
+    long e2 = 0;
+    bf_frexp(a, &mantissa, &e2);
+    const double magnitude = times_2exp(mantissa, e2 < 40 ? e2 : 40);
+    return a->negative ? -magnitude : magnitude;
 }
 
 // The t-th 64 bits of a's mantissa from its top bit down (zeros past its lowest bit).

@@ -45,6 +45,9 @@ inline long bf_bits(const BinFloat* a) {
 // |a| as a double to about 50 bits, with a's binary exponent apart: |a| ~ *mantissa * 2^*e2,
 // 0.5 <= *mantissa < 1.
 void bf_frexp(const BinFloat* a, double* mantissa, long* e2);
+// a as a double, saturated at +-2^40: the estimates that size or reduce an evaluation take
+// another way beyond.
+double bf_to_double(const BinFloat* a);
 // -1, 0, +1 for |a| against |b|, and signed.
 int bf_cmp_abs(const BinFloat* a, const BinFloat* b);
 int bf_cmp(const BinFloat* a, const BinFloat* b);

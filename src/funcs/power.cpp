@@ -379,23 +379,13 @@ static RangeSide beyond_range(const BinFloat* t, ErrorBound bound, int q) {
     return d.negative ? WITHIN_RANGE : BEYOND_RANGE;
 }
 
-// v as a double, saturated at +-2^40 (beyond, a power is out of range anyway).
-static double double_of(const BinFloat* v) {
-    if (bf_is_zero(v)) return 0;
-    double mantissa = 0;
-    long e2 = 0;
-    bf_frexp(v, &mantissa, &e2);
-    const double magnitude = times_2exp(mantissa, e2 < 40 ? e2 : 40);
-    return v->negative ? -magnitude : magnitude;
-}
-
 // t = y ln x (x null: y) about, in doubles from the leading bits of x and y: enough to size
 // the first evaluation. ln x in doubles is off by some 2^-50 (much more relatively near 1),
 // so |y| must stay below 2^40; false otherwise.
 static bool estimate_argument(double* t, const MpNumber* x, const MpNumber* y) {
     BinFloat v;
     bf_from_number(&v, y, 2);
-    const double y_value = double_of(&v);
+    const double y_value = bf_to_double(&v);
     if (y_value > 0x1p40 || y_value < -0x1p40) return false;
     if (x == nullptr) {
         *t = y_value;
@@ -434,7 +424,7 @@ static FuncStatus power_by_exponent(MpNumber* dst, const MpNumber* x, const MpNu
     if (!estimate_argument(&estimate, x, y)) {
         if (exponent_argument(&t, &bound, x, y, 2, RELATIVE_TARGET) == ARGUMENT_OUT_OF_ROOM)
             return FUNC_TOO_LARGE;
-        estimate = double_of(&t);
+        estimate = bf_to_double(&t);
     }
     const double lead10 = estimate * 0.43429448190325182;
     return ziv_loop(first_precision(lead10, p, W), [&](int& prec) {

@@ -8,7 +8,6 @@
 
 #include "arith/limbs.h"
 #include "funcs/bin_number.h"
-#include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/small_trig.h"
 
@@ -117,10 +116,7 @@ bool reduce_small(SmallReduced* red, const MpNumber* x, int p) {
     Limb limbs[2];
     bf_place(limbs, 2, &ax, -FRACTION_BITS);
     const U128 X = (U128(limbs[1]) << 64) | limbs[0];
-    double mantissa = 0;
-    long e2 = 0;
-    bf_frexp(&ax, &mantissa, &e2);
-    red->n = static_cast<std::uint64_t>(times_2exp(mantissa, e2) * 0.6366197723675814 + 0.5);
+    red->n = static_cast<std::uint64_t>(bf_to_double(&ax) * 0.6366197723675814 + 0.5);
     const U128 reduction = U128(red->n) * HALF_PI;
     red->r_negative = reduction > X;
     red->r = red->r_negative ? reduction - X : X - reduction;

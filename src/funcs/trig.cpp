@@ -9,7 +9,6 @@
 #include "funcs/bin_constants.h"
 #include "funcs/bin_number.h"
 #include "funcs/common.h"
-#include "funcs/estimates.h"
 #include "funcs/funcs.h"
 #include "funcs/series.h"
 #include "funcs/small_trig.h"
@@ -56,11 +55,7 @@ static int low_two_bits(const BinFloat* n) {
 // 2^-50 relatively), else the quotient to 64 bits past its point.
 static void count_quarter_turns(BinFloat* n, const BinFloat* ax, const BinFloat* half_pi) {
     if (bf_bits(ax) <= 30) {
-        double mantissa = 0;
-        long e2 = 0;
-        bf_frexp(ax, &mantissa, &e2);
-        const double quarter_turns = times_2exp(mantissa, e2) * 0.6366197723675814;
-        bf_set_u64(n, static_cast<std::uint64_t>(quarter_turns + 0.5));
+        bf_set_u64(n, static_cast<std::uint64_t>(bf_to_double(ax) * 0.6366197723675814 + 0.5));
         return;
     }
     const int pn = static_cast<int>(bf_bits(ax) / 64) + 2;
